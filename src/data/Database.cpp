@@ -1,0 +1,266 @@
+#include "data/Database.h"
+
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+#include "data/MessageSink.h"
+#include "data/PgEngine.h"
+#include "data/Schema.h"
+#include "data/SqliteEngine.h"
+
+namespace {
+
+constexpr int kAdaptCacheLimit = 2000;
+
+QString embeddedProvider() { return QStringLiteral("QSQLITE"); }
+
+} // namespace
+
+TDatabase::TDatabase() { RegisterIdentifierCase(SchemaIdentifiers()); }
+
+TDatabase::~TDatabase()
+{
+    if (engine_)
+        engine_->Close();
+}
+
+TConnectionSettings TDatabase::ParseConnectionString(const QString &connStr)
+{
+    TConnectionSettings s;
+    for (const QString &item : connStr.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = int(item.indexOf(QLatin1Char('=')));
+        if (eq < 0)
+            continue;
+        const QString key = item.left(eq).trimmed().toLower();
+        const QString value = item.mid(eq + 1).trimmed();
+        if (key == QLatin1String("provider"))
+            s.Provider = value;
+        else if (key == QLatin1String("data source"))
+            s.DataSource = value;
+        else if (key == QLatin1String("initial catalog") || key == QLatin1String("database"))
+            s.Database = value;
+        else if (key == QLatin1String("user id"))
+            s.User = value;
+        else if (key == QLatin1String("password"))
+            s.Password = value;
+        else if (key == QLatin1String("port"))
+            s.Port = value.toInt();
+        else if (key == QLatin1String("connect timeout"))
+            s.ConnectTimeout = value.toInt();
+    }
+    // "host,port" as the server engine's data source names both.
+    const int comma = int(s.DataSource.indexOf(QLatin1Char(',')));
+    if (comma >= 0) {
+        s.Host = s.DataSource.left(comma).trimmed();
+        bool ok = false;
+        const int port = s.DataSource.mid(comma + 1).trimmed().toInt(&ok);
+        if (ok)
+            s.Port = port;
+    } else {
+        s.Host = s.DataSource;
+    }
+    if (s.ConnectTimeout <= 0)
+        s.ConnectTimeout = 120;
+    return s;
+}
+
+bool TDatabase::TryConnect(const QString &connStr, QString &error)
+{
+    if (engine_)
+        engine_->Close();
+    engine_.reset();
+    adapted_.clear();
+    depth_ = 0;
+    connStr_ = connStr;
+    const TConnectionSettings settings = ParseConnectionString(connStr);
+    if (settings.Provider.compare(embeddedProvider(), Qt::CaseInsensitive) == 0)
+        engine_ = std::make_unique<TSqliteEngine>();
+    else if (settings.Provider.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
+        engine_ = std::make_unique<TPgEngine>();
+    else {
+        error = QStringLiteral("未知的数据库提供者: %1").arg(settings.Provider);
+        return false;
+    }
+    return engine_->Open(settings, error);
+}
+
+bool TDatabase::Connect(const QString &connStr)
+{
+    QString error;
+    if (TryConnect(connStr, error))
+        return true;
+    ShowMsg(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(error));
+    return false;
+}
+
+bool TDatabase::Connected() const { return engine_ && engine_->IsOpen(); }
+
+void TDatabase::SetConnected(bool connected)
+{
+    if (connected) {
+        ensureOpen();
+    } else if (engine_) {
+        engine_->Close();
+        depth_ = 0;
+    }
+}
+
+void TDatabase::ensureOpen()
+{
+    if (Connected())
+        return;
+    if (connStr_.isEmpty())
+        throw EDatabaseError(QStringLiteral("没有连接数据库"), EDatabaseError::Kind::Connection);
+    QString error;
+    if (!TryConnect(connStr_, error))
+        throw EDatabaseError(error, EDatabaseError::Kind::Connection);
+}
+
+TSqlDialect TDatabase::Dialect() const
+{
+    if (engine_)
+        return engine_->Dialect();
+    return IsMsSql() ? TSqlDialect::Postgres : TSqlDialect::Sqlite;
+}
+
+const TAdaptedSql &TDatabase::adapt(const QString &sql)
+{
+    auto it = adapted_.constFind(sql);
+    if (it != adapted_.constEnd())
+        return it.value();
+    if (adapted_.size() >= kAdaptCacheLimit)
+        adapted_.clear();
+    return *adapted_.insert(sql, AdaptSql(sql, Dialect()));
+}
+
+void TDatabase::rethrowWithSql(const EDatabaseError &e, const QString &sql) const
+{
+    if (e.ErrorKind() == EDatabaseError::Kind::Parameter)
+        throw e;
+    throw EDatabaseError(e.Message() + QStringLiteral("\r\n") + sql, e.ErrorKind(), e.NativeCode());
+}
+
+int TDatabase::ExecSql(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    ensureOpen();
+    try {
+        return engine_->Exec(adapt(sql), params, blobs);
+    } catch (const EDatabaseError &e) {
+        rethrowWithSql(e, sql);
+    }
+}
+
+void TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    ExecSql(sql, params, blobs);
+}
+
+void TDatabase::ExecDirect(const QString &sql)
+{
+    ensureOpen();
+    try {
+        engine_->ExecDirect(adapt(sql).Text);
+    } catch (const EDatabaseError &e) {
+        rethrowWithSql(e, sql);
+    }
+}
+
+void TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, TMemDataSet &target)
+{
+    ensureOpen();
+    engine_->Query(adapt(sql), params, target);
+}
+
+QString TDatabase::ConnProperty(const QString &name) const
+{
+    const int at = int(connStr_.indexOf(name, 0, Qt::CaseSensitive));
+    if (at < 0)
+        return QString();
+    const int valueStart = at + int(name.size()) + 1; // skip the name and "="
+    const int end = int(connStr_.indexOf(QLatin1Char(';'), valueStart));
+    if (end < 0)
+        return QString();
+    return connStr_.mid(valueStart, end - valueStart);
+}
+
+bool TDatabase::IsMsSql() const { return Provider() != embeddedProvider(); }
+
+QString TDatabase::SqlDate(const QDateTime &date) const { return SqlDate(date.date()); }
+
+QString TDatabase::SqlDate(const QDate &date) const
+{
+    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+QDateTime TDatabase::ServerNow()
+{
+    if (clockOverride_.isValid())
+        return clockOverride_;
+    TMemDataSet ds;
+    OpenQuery(QStringLiteral("select GetDate()"), {}, ds);
+    const QVariant v = ds.IsEmpty() ? QVariant() : ds.ValueAt(0, 0);
+    const QDateTime now = v.typeId() == QMetaType::QString ? ParseDateTimeText(v.toString()) : v.toDateTime();
+    return now.isValid() ? now : QDateTime::currentDateTime();
+}
+
+int TDatabase::BeginTrans()
+{
+    ensureOpen();
+    if (depth_ == 0)
+        ExecDirect(Dialect() == TSqlDialect::Sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+    else
+        ExecDirect(QStringLiteral("savepoint sp%1").arg(depth_));
+    return ++depth_;
+}
+
+void TDatabase::CommitTrans()
+{
+    if (depth_ <= 0)
+        throw EDatabaseError(QStringLiteral("没有打开的事务"));
+    --depth_;
+    if (depth_ == 0)
+        ExecDirect(QStringLiteral("commit"));
+    else
+        ExecDirect(QStringLiteral("release savepoint sp%1").arg(depth_));
+}
+
+void TDatabase::RollbackTrans()
+{
+    if (depth_ <= 0)
+        throw EDatabaseError(QStringLiteral("没有打开的事务"));
+    --depth_;
+    if (!Connected())
+        return; // a lost connection has rolled back already
+    if (depth_ == 0) {
+        ExecDirect(QStringLiteral("rollback"));
+    } else {
+        ExecDirect(QStringLiteral("rollback to savepoint sp%1").arg(depth_));
+        ExecDirect(QStringLiteral("release savepoint sp%1").arg(depth_));
+    }
+}
+
+TTransaction::TTransaction(TDatabase &db) : db_(db) { db_.BeginTrans(); }
+
+TTransaction::~TTransaction()
+{
+    if (done_)
+        return;
+    try {
+        db_.RollbackTrans();
+    } catch (...) {
+        // Rolling back after a failure must not hide the failure itself.
+    }
+}
+
+void TTransaction::Commit()
+{
+    db_.CommitTrans();
+    done_ = true;
+}
+
+void ShowRefError(const QString &msg)
+{
+    ShowMsg(QStringLiteral("为了数据的完整性,现在不能删除该记录.\r\n"
+                           "因为至少有一个表已经关联到该记录,除非先删除关联表中的记录.\r\n"
+                           "如果是清除演示数据,请选择菜单里相应的功能来操作. 以下是原文描述:\r\n\r\n")
+            + msg);
+}

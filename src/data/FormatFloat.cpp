@@ -1,0 +1,74 @@
+#include "data/FormatFloat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+double RoundTo(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    // Re-read the scaled value through 15 significant digits so that binary
+    // noise (267.49999999999997) does not decide the rounding.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value * scale);
+    const double scaled = std::strtod(buffer, nullptr);
+    return std::round(scaled) / scale;
+}
+
+int FormatDecimals(const QString &format)
+{
+    const int dot = format.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return 0;
+    int count = 0;
+    for (int i = dot + 1; i < format.size() && format[i] == QLatin1Char('0'); ++i)
+        ++count;
+    return count;
+}
+
+QString FormatFloat(const QString &format, double value)
+{
+    const int dot = format.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? format : format.left(dot);
+    const QString decPart = dot < 0 ? QString() : format.mid(dot + 1);
+    int required = 0, optional = 0;
+    for (QChar c : decPart) {
+        if (c == QLatin1Char('0'))
+            ++required;
+        else if (c == QLatin1Char('#'))
+            ++optional;
+    }
+    const bool thousands = intPart.contains(QLatin1Char(','));
+    const int minIntDigits = int(intPart.count(QLatin1Char('0')));
+
+    const int decimals = required + optional;
+    const double rounded = RoundTo(value, decimals);
+    QString text = QString::number(std::fabs(rounded), 'f', decimals);
+    QString whole = text, fraction;
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        whole = text.left(point);
+        fraction = text.mid(point + 1);
+    }
+    while (fraction.size() > required && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (minIntDigits == 0 && whole == QLatin1String("0"))
+        whole.clear();
+    while (whole.size() < minIntDigits)
+        whole.prepend(QLatin1Char('0'));
+    if (thousands) {
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char(','));
+    }
+    QString result = whole;
+    if (!fraction.isEmpty())
+        result += QLatin1Char('.') + fraction;
+    const bool isZero = rounded == 0.0;
+    if (rounded < 0 && !isZero)
+        result.prepend(QLatin1Char('-'));
+    if (result.isEmpty())
+        result = QStringLiteral("0");
+    return result;
+}

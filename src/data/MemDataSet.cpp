@@ -1,0 +1,498 @@
+#include "data/MemDataSet.h"
+
+#include "data/Exceptions.h"
+
+#include <algorithm>
+
+TMemDataSet::TMemDataSet(QObject *parent) : QObject(parent) {}
+
+TMemDataSet::~TMemDataSet() = default;
+
+TField *TMemDataSet::AddField(const QString &name, TFieldType type, int size, bool visible,
+                              const QString &displayLabel)
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("数据集已打开,不能再添加字段: %1").arg(name));
+    if (autoFields_)
+        ClearFields();
+    if (FindField(name))
+        throw EDatabaseError(QStringLiteral("字段重复: %1").arg(name));
+    auto field = std::make_unique<TField>(this, int(fields_.size()), name, type, size);
+    field->Visible = visible;
+    field->DisplayLabel = displayLabel;
+    fields_.push_back(std::move(field));
+    return fields_.back().get();
+}
+
+void TMemDataSet::ClearFields()
+{
+    if (Active())
+        Close();
+    fields_.clear();
+    autoFields_ = false;
+}
+
+TField *TMemDataSet::FindField(const QString &name) const
+{
+    for (const auto &f : fields_)
+        if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField *TMemDataSet::FieldByName(const QString &name) const
+{
+    if (TField *f = FindField(name))
+        return f;
+    throw EDatabaseError(QStringLiteral("字段不存在: %1").arg(name));
+}
+
+QStringList TMemDataSet::FieldNames() const
+{
+    QStringList names;
+    for (const auto &f : fields_)
+        names << f->FieldName;
+    return names;
+}
+
+void TMemDataSet::CreateDataSet()
+{
+    Close();
+    state_ = State::Browse;
+    rebuildView(nullptr);
+    notifyReset();
+}
+
+void TMemDataSet::Close()
+{
+    if (state_ == State::Inactive && store_.empty())
+        return;
+    state_ = State::Inactive;
+    store_.clear();
+    view_.clear();
+    buffer_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    if (autoFields_) {
+        fields_.clear();
+        autoFields_ = false;
+    }
+    notifyReset();
+}
+
+void TMemDataSet::EmptyDataSet()
+{
+    requireActive();
+    state_ = State::Browse;
+    buffer_.clear();
+    store_.clear();
+    view_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    notifyReset();
+}
+
+std::vector<int> TMemDataSet::BeginLoad(const std::vector<TColumnInfo> &columns)
+{
+    Close();
+    std::vector<int> targets(columns.size(), -1);
+    if (fields_.empty()) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QString name = columns[i].Name;
+            if (name.isEmpty() || FindField(name))
+                name = QStringLiteral("Column%1").arg(i + 1);
+            fields_.push_back(std::make_unique<TField>(this, int(fields_.size()), name, columns[i].Type, 0));
+            targets[i] = int(i);
+        }
+        autoFields_ = true;
+    } else {
+        std::vector<bool> filled(fields_.size(), false);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (const TField *f = FindField(columns[i].Name)) {
+                if (!filled[size_t(f->Index())]) {
+                    targets[i] = f->Index();
+                    filled[size_t(f->Index())] = true;
+                }
+            }
+        }
+        for (size_t f = 0; f < fields_.size(); ++f)
+            if (!filled[f])
+                throw EDatabaseError(QStringLiteral("字段不在查询结果中: %1").arg(fields_[f]->FieldName));
+    }
+    state_ = State::Browse;
+    return targets;
+}
+
+void TMemDataSet::EndLoad()
+{
+    rebuildView(nullptr);
+    notifyReset();
+}
+
+void TMemDataSet::requireActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("数据集未打开"));
+}
+
+bool TMemDataSet::rowVisible(const StoredRow &row) const
+{
+    if (row.deleted)
+        return false;
+    return !(filtered_ && filter_) || filter_->Matches(row.values);
+}
+
+void TMemDataSet::rebuildView(const void *keepCurrent)
+{
+    view_.clear();
+    view_.reserve(store_.size());
+    for (StoredRow &row : store_)
+        if (rowVisible(row))
+            view_.push_back(&row);
+    sortView();
+    cur_ = view_.empty() ? -1 : 0;
+    if (keepCurrent) {
+        const auto it = std::find(view_.begin(), view_.end(), keepCurrent);
+        if (it != view_.end())
+            cur_ = int(it - view_.begin());
+    }
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+namespace {
+
+int compareCells(const QVariant &a, const QVariant &b, TFieldType type)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    switch (type) {
+    case TFieldType::Integer:
+    case TFieldType::Float:
+    case TFieldType::Currency:
+    case TFieldType::Boolean: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case TFieldType::DateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default:
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    }
+}
+
+} // namespace
+
+void TMemDataSet::sortView()
+{
+    if (sortKeys_.empty())
+        return;
+    std::stable_sort(view_.begin(), view_.end(), [this](const StoredRow *x, const StoredRow *y) {
+        for (const auto &[field, descending] : sortKeys_) {
+            const int c = compareCells(x->values[size_t(field)], y->values[size_t(field)],
+                                       fields_[size_t(field)]->DataType);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void TMemDataSet::setCurrent(int index)
+{
+    cur_ = view_.empty() ? -1 : std::clamp(index, 0, int(view_.size()) - 1);
+    if (!disabled_)
+        emit CurrentChanged(cur_);
+}
+
+void TMemDataSet::notifyReset()
+{
+    if (disabled_) {
+        pendingReset_ = true;
+        return;
+    }
+    emit DataReset();
+    emit CurrentChanged(cur_);
+}
+
+void TMemDataSet::notifyChanged(int index)
+{
+    if (disabled_)
+        pendingReset_ = true;
+    else
+        emit RowChanged(index);
+}
+
+void TMemDataSet::EnableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0 && pendingReset_) {
+        pendingReset_ = false;
+        emit DataReset();
+        emit CurrentChanged(cur_);
+    }
+}
+
+void TMemDataSet::SetRecNo(int index)
+{
+    CheckBrowseMode();
+    setCurrent(index);
+    bof_ = eof_ = view_.empty();
+}
+
+void TMemDataSet::First()
+{
+    CheckBrowseMode();
+    setCurrent(0);
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+void TMemDataSet::Last()
+{
+    CheckBrowseMode();
+    setCurrent(int(view_.size()) - 1);
+    eof_ = true;
+    bof_ = view_.empty();
+}
+
+void TMemDataSet::Next()
+{
+    CheckBrowseMode();
+    if (cur_ + 1 < int(view_.size())) {
+        setCurrent(cur_ + 1);
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void TMemDataSet::Prior()
+{
+    CheckBrowseMode();
+    if (cur_ > 0) {
+        setCurrent(cur_ - 1);
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+bool TMemDataSet::Locate(const QString &fieldName, const QVariant &value)
+{
+    CheckBrowseMode();
+    const TField *field = FieldByName(fieldName);
+    const QVariant wanted = CoerceValue(value, field->DataType);
+    for (size_t i = 0; i < view_.size(); ++i) {
+        const QVariant &cell = view_[i]->values[size_t(field->Index())];
+        if (cell.isNull() ? wanted.isNull() : (!wanted.isNull() && compareCells(cell, wanted, field->DataType) == 0)) {
+            setCurrent(int(i));
+            bof_ = eof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+TMemDataSet::TBookmark TMemDataSet::Bookmark() const
+{
+    return cur_ >= 0 ? static_cast<const void *>(view_[size_t(cur_)]) : nullptr;
+}
+
+bool TMemDataSet::GotoBookmark(TBookmark bookmark)
+{
+    CheckBrowseMode();
+    const auto it = std::find(view_.begin(), view_.end(), bookmark);
+    if (it == view_.end())
+        return false;
+    setCurrent(int(it - view_.begin()));
+    bof_ = eof_ = false;
+    return true;
+}
+
+void TMemDataSet::Edit()
+{
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (view_.empty()) {
+        Append();
+        return;
+    }
+    buffer_ = view_[size_t(cur_)]->values;
+    state_ = State::Edit;
+}
+
+void TMemDataSet::Append()
+{
+    requireActive();
+    CheckBrowseMode();
+    buffer_.assign(fields_.size(), QVariant());
+    insertAt_ = int(view_.size());
+    state_ = State::Insert;
+}
+
+void TMemDataSet::Insert()
+{
+    requireActive();
+    CheckBrowseMode();
+    buffer_.assign(fields_.size(), QVariant());
+    insertAt_ = cur_ < 0 ? 0 : cur_;
+    state_ = State::Insert;
+}
+
+void TMemDataSet::Post()
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    if (state_ == State::Edit) {
+        view_[size_t(cur_)]->values = std::move(buffer_);
+        buffer_.clear();
+        state_ = State::Browse;
+        notifyChanged(cur_);
+        return;
+    }
+    store_.push_back({std::move(buffer_), false});
+    buffer_.clear();
+    state_ = State::Browse;
+    StoredRow *row = &store_.back();
+    const int at = std::clamp(insertAt_, 0, int(view_.size()));
+    view_.insert(view_.begin() + at, row);
+    if (!sortKeys_.empty()) {
+        rebuildView(row);
+        notifyReset();
+        return;
+    }
+    if (!disabled_)
+        emit RowInserted(at);
+    else
+        pendingReset_ = true;
+    setCurrent(at);
+    bof_ = eof_ = false;
+}
+
+void TMemDataSet::Cancel()
+{
+    if (state_ == State::Edit || state_ == State::Insert) {
+        const bool wasEdit = state_ == State::Edit;
+        state_ = State::Browse;
+        buffer_.clear();
+        if (wasEdit)
+            notifyChanged(cur_);
+    }
+}
+
+void TMemDataSet::CheckBrowseMode()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        Post();
+}
+
+void TMemDataSet::Delete()
+{
+    requireActive();
+    if (state_ == State::Insert) {
+        Cancel();
+        return;
+    }
+    state_ = State::Browse;
+    buffer_.clear();
+    if (cur_ < 0)
+        return;
+    const int at = cur_;
+    view_[size_t(at)]->deleted = true;
+    view_[size_t(at)]->values.clear();
+    view_.erase(view_.begin() + at);
+    if (!disabled_)
+        emit RowRemoved(at);
+    else
+        pendingReset_ = true;
+    setCurrent(std::min(at, int(view_.size()) - 1));
+    eof_ = bof_ = view_.empty();
+}
+
+QVariant TMemDataSet::CurrentValue(int fieldIndex) const
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        return buffer_[size_t(fieldIndex)];
+    if (cur_ < 0)
+        return QVariant();
+    return view_[size_t(cur_)]->values[size_t(fieldIndex)];
+}
+
+void TMemDataSet::SetCurrentValue(int fieldIndex, const QVariant &value)
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw EDatabaseError(QStringLiteral("数据集不在编辑状态"));
+    buffer_[size_t(fieldIndex)] = value;
+    if (state_ == State::Edit)
+        notifyChanged(cur_);
+}
+
+void TMemDataSet::SetSort(const QString &text)
+{
+    std::vector<std::pair<int, bool>> keys;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const bool descending = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        keys.emplace_back(FieldByName(words[0])->Index(), descending);
+    }
+    CheckBrowseMode();
+    sortText_ = text;
+    sortKeys_ = std::move(keys);
+    if (Active()) {
+        rebuildView(Bookmark());
+        notifyReset();
+    }
+}
+
+void TMemDataSet::SetFilterText(const QString &text)
+{
+    filter_ = TFilterExpr::Parse(text, *this);
+    filterText_ = text;
+    if (filtered_ && Active()) {
+        CheckBrowseMode();
+        rebuildView(Bookmark());
+        notifyReset();
+    }
+}
+
+void TMemDataSet::SetFilterExpr(TFilterExpr::Ptr expr)
+{
+    filter_ = std::move(expr);
+    filterText_.clear();
+    if (filtered_ && Active()) {
+        CheckBrowseMode();
+        rebuildView(Bookmark());
+        notifyReset();
+    }
+}
+
+void TMemDataSet::SetFiltered(bool on)
+{
+    if (filtered_ == on)
+        return;
+    filtered_ = on;
+    if (Active()) {
+        CheckBrowseMode();
+        rebuildView(Bookmark());
+        notifyReset();
+    }
+}
+
+double SumField(const TField *field)
+{
+    TMemDataSet *ds = field->DataSet();
+    if (!ds->Active())
+        return 0.0;
+    ds->CheckBrowseMode();
+    double sum = 0.0;
+    for (int i = 0; i < ds->RecordCount(); ++i)
+        sum += VariantToDouble(ds->ValueAt(i, field->Index()));
+    return sum;
+}

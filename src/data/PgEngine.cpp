@@ -1,0 +1,210 @@
+#include "data/PgEngine.h"
+
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr size_t kCacheLimit = 200;
+
+TFieldType typeOf(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return TFieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TFieldType::Float;
+    case QMetaType::Bool:
+        return TFieldType::Boolean;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return TFieldType::DateTime;
+    case QMetaType::QByteArray:
+        return TFieldType::Blob;
+    default:
+        return TFieldType::String;
+    }
+}
+
+// Dates go to the server as plain text so no time-zone conversion applies.
+QVariant bindable(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    }
+    return v;
+}
+
+} // namespace
+
+TPgEngine::TPgEngine()
+{
+    static QAtomicInt counter;
+    connectionName_ = QStringLiteral("xiangbo-pg-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+TPgEngine::~TPgEngine()
+{
+    Close();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool TPgEngine::Open(const TConnectionSettings &settings, QString &error)
+{
+    Close();
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
+                                                               : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    db.setHostName(settings.Host);
+    db.setPort(settings.Port);
+    db.setDatabaseName(settings.Database);
+    db.setUserName(settings.User);
+    db.setPassword(settings.Password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.ConnectTimeout));
+    if (!db.open()) {
+        error = db.lastError().databaseText().trimmed();
+        if (error.isEmpty())
+            error = db.lastError().text();
+        return false;
+    }
+    direct_ = std::make_unique<QSqlQuery>(db);
+    try {
+        ExecDirect(QStringLiteral("set client_min_messages to warning"));
+        ExecDirect(QStringLiteral("set statement_timeout to 300000"));
+    } catch (const EDatabaseError &e) {
+        error = e.Message();
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void TPgEngine::Close()
+{
+    prepared_.clear();
+    direct_.reset();
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+}
+
+bool TPgEngine::IsOpen() const
+{
+    return direct_ && QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+void TPgEngine::fail(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    EDatabaseError::Kind kind = EDatabaseError::Kind::General;
+    if (code == QLatin1String("23503"))
+        kind = EDatabaseError::Kind::ForeignKey;
+    else if (code == QLatin1String("23505"))
+        kind = EDatabaseError::Kind::UniqueKey;
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text();
+    throw EDatabaseError(text, kind, code);
+}
+
+QSqlQuery &TPgEngine::run(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs,
+                          bool forwardOnly)
+{
+    CheckParamsUsed(sql, params, blobs);
+    if (sql.ParamOrder.isEmpty()) {
+        direct_->finish();
+        direct_->setForwardOnly(forwardOnly);
+        if (!direct_->exec(sql.Text))
+            fail(direct_->lastError());
+        return *direct_;
+    }
+    auto it = prepared_.find(sql.Text);
+    if (it == prepared_.end()) {
+        if (prepared_.size() >= kCacheLimit)
+            prepared_.clear();
+        auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+        query->setForwardOnly(true);
+        if (!query->prepare(sql.Text))
+            fail(query->lastError());
+        it = prepared_.emplace(sql.Text, std::move(query)).first;
+    }
+    QSqlQuery &query = *it->second;
+    query.finish();
+    for (const QString &name : sql.ParamOrder) {
+        QByteArray blob;
+        bool isBlob = false;
+        const QVariant &v = ParamValue(params, blobs, name, &blob, &isBlob);
+        query.addBindValue(isBlob ? QVariant(blob) : bindable(v));
+    }
+    if (!query.exec())
+        fail(query.lastError());
+    return query;
+}
+
+int TPgEngine::Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    QSqlQuery &query = run(sql, params, blobs, true);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected < 0 ? 0 : affected;
+}
+
+void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target)
+{
+    QSqlQuery &query = run(sql, params, TxDBParameters(), true);
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    std::vector<TColumnInfo> info(size_t(columns), TColumnInfo{});
+    for (int c = 0; c < columns; ++c)
+        info[size_t(c)] = {RestoreIdentifierCase(record.fieldName(c), sql), typeOf(record.field(c).metaType())};
+    try {
+        const std::vector<int> targets = target.BeginLoad(info);
+        std::vector<TFieldType> types(size_t(columns), TFieldType::String);
+        for (int c = 0; c < columns; ++c)
+            if (targets[size_t(c)] >= 0)
+                types[size_t(c)] = target.Fields(targets[size_t(c)])->DataType;
+        const size_t width = size_t(target.FieldCount());
+        while (query.next()) {
+            TMemDataSet::Row row(width);
+            for (int c = 0; c < columns; ++c) {
+                const int slot = targets[size_t(c)];
+                if (slot < 0)
+                    continue;
+                const QVariant v = query.value(c);
+                row[size_t(slot)] = v.isNull() ? QVariant() : CoerceValue(v, types[size_t(c)]);
+            }
+            target.AppendLoadedRow(std::move(row));
+        }
+        if (query.lastError().isValid())
+            fail(query.lastError());
+    } catch (...) {
+        query.finish();
+        target.Close();
+        throw;
+    }
+    query.finish();
+    target.EndLoad();
+}
+
+void TPgEngine::ExecDirect(const QString &sql)
+{
+    direct_->finish();
+    if (!direct_->exec(sql))
+        fail(direct_->lastError());
+    direct_->finish();
+}

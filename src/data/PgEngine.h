@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/SqlEngine.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+#include <unordered_map>
+
+// The server engine: PostgreSQL through Qt's PSQL driver. Statements with
+// parameters are prepared once per text and kept.
+class TPgEngine : public TSqlEngine {
+public:
+    TPgEngine();
+    ~TPgEngine() override;
+
+    TSqlDialect Dialect() const override { return TSqlDialect::Postgres; }
+    bool Open(const TConnectionSettings &settings, QString &error) override;
+    void Close() override;
+    bool IsOpen() const override;
+    int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) override;
+    void Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target) override;
+    void ExecDirect(const QString &sql) override;
+
+private:
+    QSqlQuery &run(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs, bool forwardOnly);
+    [[noreturn]] static void fail(const QSqlError &error);
+
+    QString connectionName_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    std::unique_ptr<QSqlQuery> direct_;
+};

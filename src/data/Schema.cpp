@@ -1,0 +1,234 @@
+#include "data/Schema.h"
+
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <functional>
+
+namespace schema {
+TColumnDef Int(const QString &name, bool notNull) { return {name, TColumnType::Integer, 0, notNull}; }
+TColumnDef Float(const QString &name) { return {name, TColumnType::Float, 0, false}; }
+TColumnDef Text(const QString &name, int size, bool notNull) { return {name, TColumnType::Text, size, notNull}; }
+TColumnDef Memo(const QString &name) { return {name, TColumnType::Memo, 0, false}; }
+TColumnDef Date(const QString &name) { return {name, TColumnType::DateTime, 0, false}; }
+TColumnDef Bool(const QString &name) { return {name, TColumnType::Boolean, 0, false}; }
+TColumnDef Blob(const QString &name) { return {name, TColumnType::Blob, 0, false}; }
+TColumnDef Serial(const QString &name) { return {name, TColumnType::Serial, 0, true}; }
+} // namespace schema
+
+namespace {
+
+bool isPg(TDatabase &db) { return db.Dialect() == TSqlDialect::Postgres; }
+
+QString quoted(TDatabase &db, const QString &ident)
+{
+    return QLatin1Char('"') + (isPg(db) ? ident.toLower() : ident) + QLatin1Char('"');
+}
+
+QString columnType(TDatabase &db, const TColumnDef &c)
+{
+    const bool pg = isPg(db);
+    switch (c.Type) {
+    case TColumnType::Integer: return QStringLiteral("integer");
+    case TColumnType::Float: return pg ? QStringLiteral("double precision") : QStringLiteral("real");
+    case TColumnType::Text: return QStringLiteral("varchar(%1)").arg(c.Size > 0 ? c.Size : 255);
+    case TColumnType::Memo: return QStringLiteral("text");
+    case TColumnType::DateTime: return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("timestamp");
+    case TColumnType::Boolean: return QStringLiteral("boolean");
+    case TColumnType::Blob: return pg ? QStringLiteral("bytea") : QStringLiteral("blob");
+    case TColumnType::Serial: return pg ? QStringLiteral("serial") : QStringLiteral("integer");
+    }
+    return QStringLiteral("text");
+}
+
+QString columnSql(TDatabase &db, const TTableDef &t, const TColumnDef &c)
+{
+    QString sql = quoted(db, c.Name) + QLatin1Char(' ') + columnType(db, c);
+    if (c.Type == TColumnType::Serial && !isPg(db))
+        return sql + QStringLiteral(" primary key autoincrement");
+    if (c.NotNull)
+        sql += QStringLiteral(" not null");
+    return sql;
+}
+
+QString joinQuoted(TDatabase &db, const QStringList &names)
+{
+    QStringList parts;
+    for (const QString &n : names)
+        parts << quoted(db, n);
+    return parts.join(QLatin1Char(','));
+}
+
+QString createTableSql(TDatabase &db, const TTableDef &t)
+{
+    QStringList parts;
+    bool serialKey = false;
+    for (const TColumnDef &c : t.Columns) {
+        parts << columnSql(db, t, c);
+        serialKey = serialKey || (c.Type == TColumnType::Serial && !isPg(db));
+    }
+    if (!t.PrimaryKey.isEmpty() && !serialKey)
+        parts << QStringLiteral("primary key (%1)").arg(joinQuoted(db, t.PrimaryKey));
+    for (const TForeignKeyDef &fk : t.ForeignKeys)
+        parts << QStringLiteral("foreign key (%1) references %2 (%3)")
+                     .arg(joinQuoted(db, fk.Columns), quoted(db, fk.RefTable), joinQuoted(db, fk.RefColumns));
+    return QStringLiteral("create table %1 (%2)").arg(quoted(db, t.Name), parts.join(QStringLiteral(", ")));
+}
+
+QStringList existingTables(TDatabase &db)
+{
+    TMemDataSet ds;
+    if (isPg(db))
+        db.OpenQuery(QStringLiteral("select table_name from information_schema.tables where table_schema=current_schema()"), {}, ds);
+    else
+        db.OpenQuery(QStringLiteral("select name from sqlite_master where type='table'"), {}, ds);
+    QStringList names;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        names << ds.ValueAt(i, 0).toString().toLower();
+    return names;
+}
+
+QSet<QString> existingColumns(TDatabase &db, const QString &table)
+{
+    TMemDataSet ds;
+    QSet<QString> names;
+    if (isPg(db)) {
+        db.OpenQuery(QStringLiteral("select column_name from information_schema.columns "
+                                    "where table_schema=current_schema() and table_name=:t"),
+                     {DBParam(QStringLiteral("t"), table.toLower())}, ds);
+        for (int i = 0; i < ds.RecordCount(); ++i)
+            names.insert(ds.ValueAt(i, 0).toString().toLower());
+    } else {
+        db.OpenQuery(QStringLiteral("select name from pragma_table_info(:t)"), {DBParam(QStringLiteral("t"), table)}, ds);
+        for (int i = 0; i < ds.RecordCount(); ++i)
+            names.insert(ds.ValueAt(i, 0).toString().toLower());
+    }
+    return names;
+}
+
+void insertSeedRow(TDatabase &db, const TTableDef &t, const QVariantMap &row)
+{
+    QStringList columns, params;
+    TDBParameters values;
+    int n = 0;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++n) {
+        columns << quoted(db, it.key());
+        params << QStringLiteral(":p%1").arg(n);
+        values << DBParam(QStringLiteral("p%1").arg(n), it.value());
+    }
+    db.ExecSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                   .arg(quoted(db, t.Name), columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))),
+               values);
+}
+
+void createFunctions(TDatabase &db)
+{
+    if (!isPg(db))
+        return; // registered on the connection by the embedded engine
+    db.ExecDirect(QStringLiteral("create or replace function getdate() returns timestamp language sql stable "
+                                 "as 'select localtimestamp(0)'"));
+    const char *parts[] = {"year", "month", "day"};
+    for (const char *part : parts) {
+        for (const char *type : {"timestamp", "timestamptz"}) {
+            db.ExecDirect(QStringLiteral("create or replace function %1(%2) returns integer language sql immutable "
+                                         "as 'select extract(%1 from $1)::integer'")
+                              .arg(QLatin1String(part), QLatin1String(type)));
+        }
+    }
+}
+
+// Steps for changes that adding missing tables and columns cannot express,
+// by the version they bring the database to.
+const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
+{
+    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps;
+    return steps;
+}
+
+} // namespace
+
+QStringList SchemaIdentifiers()
+{
+    QStringList names;
+    for (const TTableDef &t : SchemaTables()) {
+        names << t.Name;
+        for (const TColumnDef &c : t.Columns)
+            names << c.Name;
+    }
+    return names;
+}
+
+int StoredSchemaVersion(TDatabase &db)
+{
+    if (!existingTables(db).contains(QStringLiteral("keyvalue")))
+        return 0;
+    TMemDataSet ds;
+    db.OpenQuery(QStringLiteral("select Vint from keyvalue where KeyId=:Id"),
+                 {DBParam(QStringLiteral("Id"), kSchemaVersionKey)}, ds);
+    return ds.IsEmpty() ? 0 : VariantToInt(ds.ValueAt(0, 0));
+}
+
+void EnsureSchema(TDatabase &db)
+{
+    const int stored = StoredSchemaVersion(db);
+    if (stored > SchemaVersion())
+        throw EDatabaseError(QStringLiteral("数据库版本(%1)比程序新(%2),请升级程序.").arg(stored).arg(SchemaVersion()));
+    TTransaction transaction(db);
+    const QStringList tables = existingTables(db);
+    for (const TTableDef &t : SchemaTables()) {
+        if (!tables.contains(t.Name.toLower())) {
+            db.ExecDirect(createTableSql(db, t));
+            for (const QVariantMap &seed : t.SeedRows)
+                insertSeedRow(db, t, seed);
+        } else {
+            const QSet<QString> columns = existingColumns(db, t.Name);
+            for (const TColumnDef &c : t.Columns)
+                if (!columns.contains(c.Name.toLower()))
+                    db.ExecDirect(QStringLiteral("alter table %1 add column %2").arg(quoted(db, t.Name), columnSql(db, t, c)));
+        }
+        for (const TIndexDef &ix : t.Indexes) {
+            const QString name = QStringLiteral("ix_%1_%2").arg(t.Name, ix.Columns.join(QLatin1Char('_'))).toLower();
+            db.ExecDirect(QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+                              .arg(ix.Unique ? QStringLiteral("unique ") : QString(), name, quoted(db, t.Name),
+                                   joinQuoted(db, ix.Columns)));
+        }
+    }
+    createFunctions(db);
+    for (const auto &[version, step] : migrations())
+        if (version > stored && stored > 0)
+            step(db);
+    const TDBParameters params{DBParam(QStringLiteral("Vint"), SchemaVersion()),
+                               DBParam(QStringLiteral("KeyId"), kSchemaVersionKey)};
+    if (db.ExecSql(QStringLiteral("update keyvalue set Vint=:Vint where KeyId=:KeyId"), params) == 0)
+        db.ExecSql(QStringLiteral("insert into keyvalue(KeyId, Vint) values (:KeyId, :Vint)"), params);
+    transaction.Commit();
+}
+
+bool CreateEmbeddedFile(const QString &path, QString &error)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return true;
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("不能创建目录: %1").arg(info.absolutePath());
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("不能创建数据库文件: %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+QString EmbeddedConnectionString(const QString &path)
+{
+    return QStringLiteral("Provider=QSQLITE;Data Source=%1;").arg(path);
+}

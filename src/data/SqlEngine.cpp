@@ -1,0 +1,35 @@
+#include "data/SqlEngine.h"
+
+#include "data/Exceptions.h"
+
+const QVariant &ParamValue(const TDBParameters &params, const TxDBParameters &blobs,
+                           const QString &name, QByteArray *blob, bool *isBlob)
+{
+    static const QVariant null;
+    for (const TDBParameter &p : params) {
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            *isBlob = false;
+            return p.Value;
+        }
+    }
+    for (const TxDBParameter &b : blobs) {
+        if (b.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            *isBlob = true;
+            *blob = b.Stream;
+            return null;
+        }
+    }
+    throw EDatabaseError(QStringLiteral("参数 %1 没有值").arg(name), EDatabaseError::Kind::Parameter);
+}
+
+void CheckParamsUsed(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    auto check = [&](const QString &name) {
+        if (!sql.ParamOrder.contains(name, Qt::CaseInsensitive))
+            throw EDatabaseError(QStringLiteral("参数 %1 不存在").arg(name), EDatabaseError::Kind::Parameter);
+    };
+    for (const TDBParameter &p : params)
+        check(p.Name);
+    for (const TxDBParameter &b : blobs)
+        check(b.Name);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/DBParameter.h"
+#include "data/SqlAdapter.h"
+
+#include <QHash>
+#include <QString>
+
+class TMemDataSet;
+
+// Where and how to connect, read from a "Name=Value;" connection string.
+struct TConnectionSettings {
+    QString Provider; // "QSQLITE" or "QPSQL"
+    QString DataSource; // file path, or host[,port]
+    QString Host;
+    int Port = 5432;
+    QString Database;
+    QString User;
+    QString Password;
+    int ConnectTimeout = 120;
+};
+
+// One open connection of one engine. Statement texts arrive already adapted;
+// errors are thrown as EDatabaseError carrying the driver's text only.
+class TSqlEngine {
+public:
+    virtual ~TSqlEngine() = default;
+    virtual TSqlDialect Dialect() const = 0;
+    // Opens; on failure returns false and the driver's text in Error.
+    virtual bool Open(const TConnectionSettings &settings, QString &error) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Runs a statement that returns no rows; the result is rows affected.
+    virtual int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) = 0;
+    // Runs a query and moves its rows into Target.
+    virtual void Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target) = 0;
+    // Runs a statement without parameters and without preparing it (DDL,
+    // transaction control).
+    virtual void ExecDirect(const QString &sql) = 0;
+};
+
+// Looks up the value of each name of Order in Params (names compared
+// case-insensitively, as ADO does); a missing value is an error.
+const QVariant &ParamValue(const TDBParameters &params, const TxDBParameters &blobs,
+                           const QString &name, QByteArray *blob, bool *isBlob);
+// Every supplied parameter must occur in the statement.
+void CheckParamsUsed(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs);

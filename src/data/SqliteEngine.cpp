@@ -1,0 +1,352 @@
+#include "data/SqliteEngine.h"
+
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCacheLimit = 200;
+
+// year(x), month(x), day(x) over the stored date text.
+void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int part = int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QDateTime dt = ParseDateTimeText(QString::fromUtf8(text));
+    if (!dt.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDate d = dt.date();
+    sqlite3_result_int(ctx, part == 0 ? d.year() : (part == 1 ? d.month() : d.day()));
+}
+
+void nowFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const QByteArray text = DateTimeToText(QDateTime::currentDateTime()).toUtf8();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+TFieldType typeFromDecl(const char *decl, int storageClass)
+{
+    if (decl) {
+        const QByteArray d = QByteArray(decl).toLower();
+        if (d.contains("int"))
+            return TFieldType::Integer;
+        if (d.contains("real") || d.contains("double") || d.contains("float") || d.contains("numeric"))
+            return TFieldType::Float;
+        if (d.contains("timestamp") || d.contains("date"))
+            return TFieldType::DateTime;
+        if (d.contains("bool") || d == "bit")
+            return TFieldType::Boolean;
+        if (d.contains("blob"))
+            return TFieldType::Blob;
+        if (d == "text" || d.contains("memo"))
+            return TFieldType::Memo;
+        return TFieldType::String;
+    }
+    switch (storageClass) {
+    case SQLITE_INTEGER: return TFieldType::Integer;
+    case SQLITE_FLOAT: return TFieldType::Float;
+    case SQLITE_BLOB: return TFieldType::Blob;
+    default: return TFieldType::String;
+    }
+}
+
+QVariant readValue(sqlite3_stmt *stmt, int col, TFieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, col);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case TFieldType::Integer:
+        if (storage == SQLITE_INTEGER)
+            return int(sqlite3_column_int64(stmt, col));
+        if (storage == SQLITE_FLOAT)
+            return int(std::llround(sqlite3_column_double(stmt, col)));
+        break;
+    case TFieldType::Float:
+    case TFieldType::Currency:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, col);
+        break;
+    case TFieldType::Boolean:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, col) != 0.0;
+        break;
+    case TFieldType::Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
+    case TFieldType::String:
+    case TFieldType::Memo:
+        if (storage == SQLITE_FLOAT)
+            return QString::number(sqlite3_column_double(stmt, col), 'g', 15);
+        break;
+    case TFieldType::DateTime:
+        if (storage == SQLITE_TEXT)
+            return ParseDateTimeText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                                       sqlite3_column_bytes(stmt, col)));
+        break;
+    }
+    if (storage == SQLITE_INTEGER && (type == TFieldType::String || type == TFieldType::Memo))
+        return QString::number(sqlite3_column_int64(stmt, col));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                           sqlite3_column_bytes(stmt, col));
+    if (type == TFieldType::String || type == TFieldType::Memo)
+        return text;
+    return CoerceValue(text, type);
+}
+
+} // namespace
+
+TSqliteEngine::TSqliteEngine()
+{
+    static QAtomicInt counter;
+    connectionName_ = QStringLiteral("xiangbo-sqlite-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+TSqliteEngine::~TSqliteEngine()
+{
+    Close();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool TSqliteEngine::Open(const TConnectionSettings &settings, QString &error)
+{
+    Close();
+    const QString path = settings.DataSource;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        error = QStringLiteral("找不到数据库文件: %1").arg(path);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
+                                                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        error = db.lastError().text();
+        return false;
+    }
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) {
+        db.close();
+        error = QStringLiteral("SQLite driver handle unavailable");
+        return false;
+    }
+    handle_ = *static_cast<sqlite3 *const *>(h.constData());
+    // A file that is not a database fails on its first read, not at open.
+    char *message = nullptr;
+    if (sqlite3_exec(handle_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                     nullptr, nullptr, &message) != SQLITE_OK) {
+        error = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_));
+        sqlite3_free(message);
+        handle_ = nullptr;
+        db.close();
+        return false;
+    }
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle_, "year", 1, flags, reinterpret_cast<void *>(intptr_t(0)), datePartFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle_, "month", 1, flags, reinterpret_cast<void *>(intptr_t(1)), datePartFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle_, "day", 1, flags, reinterpret_cast<void *>(intptr_t(2)), datePartFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle_, "now", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle_, "GetDate", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr, nullptr, nullptr);
+    return true;
+}
+
+void TSqliteEngine::clearCache()
+{
+    for (sqlite3_stmt *stmt : std::as_const(cache_))
+        sqlite3_finalize(stmt);
+    cache_.clear();
+}
+
+void TSqliteEngine::Close()
+{
+    clearCache();
+    handle_ = nullptr;
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+}
+
+void TSqliteEngine::fail()
+{
+    const int code = sqlite3_extended_errcode(handle_);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+    EDatabaseError::Kind kind = EDatabaseError::Kind::General;
+    if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
+        kind = EDatabaseError::Kind::ForeignKey;
+    else if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
+        kind = EDatabaseError::Kind::UniqueKey;
+    throw EDatabaseError(message, kind, QString::number(code));
+}
+
+sqlite3_stmt *TSqliteEngine::prepare(const TAdaptedSql &sql)
+{
+    if (sqlite3_stmt *cached = cache_.take(sql.Text))
+        return cached;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.Text.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK)
+        fail();
+    if (!stmt) // only whitespace or a comment
+        throw EDatabaseError(QStringLiteral("空的SQL语句"));
+    return stmt;
+}
+
+void TSqliteEngine::release(sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const QString key = QString::fromUtf8(sqlite3_sql(stmt));
+    if (cache_.size() >= kCacheLimit)
+        clearCache();
+    if (sqlite3_stmt *old = cache_.value(key))
+        sqlite3_finalize(old);
+    cache_.insert(key, stmt);
+}
+
+void TSqliteEngine::bind(sqlite3_stmt *stmt, const TAdaptedSql &sql, const TDBParameters &params,
+                         const TxDBParameters &blobs)
+{
+    CheckParamsUsed(sql, params, blobs);
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char *rawName = sqlite3_bind_parameter_name(stmt, i);
+        if (!rawName)
+            continue;
+        QByteArray blob;
+        bool isBlob = false;
+        const QVariant &v = ParamValue(params, blobs, QString::fromUtf8(rawName + 1), &blob, &isBlob);
+        int rc = SQLITE_OK;
+        if (isBlob) {
+            rc = sqlite3_bind_blob(stmt, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+        } else if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime:
+            case QMetaType::QDate: {
+                const QByteArray text = DateTimeToText(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+}
+
+int TSqliteEngine::Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    try {
+        bind(stmt, sql, params, blobs);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail();
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const int changes = sqlite3_changes(handle_);
+    release(stmt);
+    return changes;
+}
+
+void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    int rc = SQLITE_DONE;
+    try {
+        bind(stmt, sql, params, TxDBParameters());
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<TColumnInfo> info(size_t(columns), TColumnInfo{});
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        info[size_t(c)] = {name, typeFromDecl(sqlite3_column_decltype(stmt, c),
+                                              rc == SQLITE_ROW ? sqlite3_column_type(stmt, c) : SQLITE_TEXT)};
+    }
+    try {
+        const std::vector<int> targets = target.BeginLoad(info);
+        std::vector<TFieldType> types(size_t(columns), TFieldType::String);
+        for (int c = 0; c < columns; ++c)
+            if (targets[size_t(c)] >= 0)
+                types[size_t(c)] = target.Fields(targets[size_t(c)])->DataType;
+        const size_t width = size_t(target.FieldCount());
+        while (rc == SQLITE_ROW) {
+            TMemDataSet::Row row(width);
+            for (int c = 0; c < columns; ++c)
+                if (targets[size_t(c)] >= 0)
+                    row[size_t(targets[size_t(c)])] = readValue(stmt, c, types[size_t(c)]);
+            target.AppendLoadedRow(std::move(row));
+            rc = sqlite3_step(stmt);
+        }
+        if (rc != SQLITE_DONE)
+            fail();
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        target.Close();
+        throw;
+    }
+    release(stmt);
+    target.EndLoad();
+}
+
+void TSqliteEngine::ExecDirect(const QString &sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_));
+        sqlite3_free(message);
+        throw EDatabaseError(text);
+    }
+}

@@ -1,0 +1,136 @@
+#include "maintenance/AdminCommand.h"
+
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/Schema.h"
+#include "maintenance/DemoData.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+const char *kUsage =
+    "usage: xiangbo-admin <command> [options] <database>\n"
+    "\n"
+    "commands:\n"
+    "  init               create the schema of the database, or upgrade it in place\n"
+    "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
+    "                     (N >= 1 multiplies the amount)\n"
+    "\n"
+    "<database> is either a path of an embedded database file (created when missing)\n"
+    "or a connection string such as\n"
+    "  \"Provider=QPSQL;Data Source=127.0.0.1,5432;Initial Catalog=zivur3;User ID=postgres;Password=...;\"\n"
+    "(a missing PostgreSQL database is created).\n";
+
+int usage(const QString &problem)
+{
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "xiangbo-admin: %s\n", problem.toLocal8Bit().constData());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int failure(const QString &message)
+{
+    QString line = message.simplified();
+    std::fprintf(stderr, "xiangbo-admin: %s\n", line.toLocal8Bit().constData());
+    return 1;
+}
+
+// Creates a missing PostgreSQL database through the server's maintenance database.
+bool createPgDatabase(const QString &connStr, QString &error)
+{
+    const TConnectionSettings s = TDatabase::ParseConnectionString(connStr);
+    if (s.Database.isEmpty())
+        return false;
+    QString maintenance = connStr;
+    maintenance.replace(QRegularExpression(QStringLiteral("(Initial Catalog|Database)=[^;]*"),
+                                           QRegularExpression::CaseInsensitiveOption),
+                        QStringLiteral("Initial Catalog=postgres"));
+    TDatabase admin;
+    if (!admin.TryConnect(maintenance, error))
+        return false;
+    QString name = s.Database;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    try {
+        admin.ExecDirect(QStringLiteral("create database \"%1\" encoding 'UTF8'").arg(name));
+    } catch (const EDatabaseError &e) {
+        error = e.Message().section(QStringLiteral("\r\n"), 0, 0);
+        return false;
+    }
+    return true;
+}
+
+bool open(TDatabase &db, const QString &target, QString &error)
+{
+    QString connStr = target;
+    if (!target.contains(QLatin1String("Provider="), Qt::CaseInsensitive)) {
+        const QString path = QFileInfo(target).absoluteFilePath();
+        if (!CreateEmbeddedFile(path, error))
+            return false;
+        connStr = EmbeddedConnectionString(path);
+    }
+    if (db.TryConnect(connStr, error))
+        return true;
+    const bool missingDatabase = error.contains(QLatin1String("does not exist"));
+    if (db.Dialect() == TSqlDialect::Postgres && missingDatabase) {
+        QString createError;
+        if (createPgDatabase(connStr, createError))
+            return db.TryConnect(connStr, error);
+        if (!createError.isEmpty())
+            error = createError;
+    }
+    return false;
+}
+
+} // namespace
+
+int RunAdminCommand(const QStringList &arguments)
+{
+    if (arguments.isEmpty() || arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))
+        return usage(arguments.isEmpty() ? QStringLiteral("no command given") : QString());
+    const QString command = arguments[0];
+    int scale = 0;
+    QString target;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString a = arguments[i];
+        if (a == QLatin1String("--scale") && command == QLatin1String("demo")) {
+            if (i + 1 >= arguments.size())
+                return usage(QStringLiteral("--scale needs a number"));
+            bool ok = false;
+            scale = arguments[++i].toInt(&ok);
+            if (!ok || scale < 1)
+                return usage(QStringLiteral("--scale needs a whole number of at least 1, not '%1'").arg(arguments[i]));
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("unknown option '%1'").arg(a));
+        } else if (target.isEmpty()) {
+            target = a;
+        } else {
+            return usage(QStringLiteral("unexpected argument '%1'").arg(a));
+        }
+    }
+    if (command != QLatin1String("init") && command != QLatin1String("demo"))
+        return usage(QStringLiteral("unknown command '%1'").arg(command));
+    if (target.isEmpty())
+        return usage(QStringLiteral("no database given"));
+    if (command == QLatin1String("demo") && scale == 0)
+        scale = 1;
+
+    TDatabase db;
+    QString error;
+    if (!open(db, target, error))
+        return failure(QStringLiteral("cannot open the database: %1").arg(error));
+    try {
+        EnsureSchema(db);
+        if (command == QLatin1String("demo"))
+            FillDemoData(db, scale);
+    } catch (const EDatabaseError &e) {
+        return failure(e.Message());
+    }
+    QTextStream(stdout) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
+                        << SchemaVersion() << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,297 @@
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+#include "data/RecordSet.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+    TRecordingSink *sink = nullptr;
+
+    QVariant scalar(const QString &sql, const TDBParameters &params = {})
+    {
+        TMemDataSet ds;
+        Database->OpenQuery(sql, params, ds);
+        return ds.IsEmpty() ? QVariant() : ds.ValueAt(0, 0);
+    }
+
+    void createItems()
+    {
+        Database->ExecDirect(QStringLiteral("create table items (Id integer primary key, Code varchar(50), "
+                                            "[Note] varchar(100), Qty %1, BizDate timestamp, Pic %2)")
+                                 .arg(db->IsPg() ? QStringLiteral("double precision") : QStringLiteral("real"),
+                                      db->IsPg() ? QStringLiteral("bytea") : QStringLiteral("blob")));
+        const char *codes[] = {"A1", "A2", "B1"};
+        for (int i = 0; i < 3; ++i)
+            Database->ExecSql(QStringLiteral("insert into items(Id, Code, [Note], Qty) values (:Id, :Code, :Note, :Qty)"),
+                              {DBParam(QStringLiteral("Id"), i + 1), DBParam(QStringLiteral("Code"), QString::fromLatin1(codes[i])),
+                               DBParam(QStringLiteral("Note"), QStringLiteral("备注%1").arg(i)),
+                               DBParam(QStringLiteral("Qty"), 1.5 * (i + 1))});
+    }
+
+private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+        createItems();
+    }
+    void cleanup() { db.reset(); }
+
+    void execSqlReportsRowsAffected_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no row") << "Code='Z9'" << 0;
+        QTest::newRow("one row") << "Code='B1'" << 1;
+        QTest::newRow("two rows") << "Code like 'A%'" << 2;
+    }
+    void execSqlReportsRowsAffected()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, rows);
+        QCOMPARE(Database->ExecSql(QStringLiteral("update items set Qty=:Qty where ") + where,
+                                   {DBParam(QStringLiteral("Qty"), 9)}),
+                 rows);
+    }
+
+    void failingStatementEndsWithItsSql()
+    {
+        const QString sql = QStringLiteral("update nosuchtable set X=:X where Id=1");
+        try {
+            Database->ExecSql(sql, {DBParam(QStringLiteral("X"), 1)});
+            QFAIL("the statement should fail");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().endsWith(QStringLiteral("\r\n") + sql), qPrintable(e.Message()));
+            QVERIFY(e.Message().size() > sql.size() + 2); // the driver text comes first
+        }
+    }
+
+    void unknownParameterIsAnErrorBeforeExecution()
+    {
+        try {
+            Database->ExecSql(QStringLiteral("update items set Qty=1 where Id=:Id"),
+                              {DBParam(QStringLiteral("Id"), 1), DBParam(QStringLiteral("Other"), 2)});
+            QFAIL("an unused parameter must be refused");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.ErrorKind(), EDatabaseError::Kind::Parameter);
+            QVERIFY(!e.Message().contains(QStringLiteral("\r\n")));
+        }
+        QCOMPARE(scalar(QStringLiteral("select Qty from items where Id=1")).toDouble(), 1.5);
+    }
+
+    void execSqlReopensAClosedConnection()
+    {
+        Database->SetConnected(false);
+        QVERIFY(!Database->Connected());
+        QCOMPARE(Database->ExecSql(QStringLiteral("delete from items where Id=:Id"), {DBParam(QStringLiteral("Id"), 3)}), 1);
+        QVERIFY(Database->Connected());
+        QVERIFY(sink->Messages.isEmpty());
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 2);
+    }
+
+    void connectFailureShowsTheDriverText()
+    {
+        const QString bad = db->IsPg()
+            ? QStringLiteral("Provider=QPSQL;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=postgres;Connect Timeout=5;")
+            : QStringLiteral("Provider=QSQLITE;Data Source=/nonexistent/folder/zivur3.db;");
+        QVERIFY(!Database->Connect(bad));
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY(sink->Last().startsWith(QStringLiteral("连接时失败,提示如下:\r\n")));
+        QVERIFY(sink->Last().size() > QStringLiteral("连接时失败,提示如下:\r\n").size());
+        QVERIFY(!Database->Connected());
+        QVERIFY(Database->Connect(db->ConnectionString()));
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+    }
+
+    void connProperty_data()
+    {
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("middle item") << "Provider=QSQLITE;Data Source=/d/zivur3.db;Mode=x;" << "Data Source" << "/d/zivur3.db";
+        QTest::newRow("first item") << "Provider=QPSQL;Data Source=h;" << "Provider" << "QPSQL";
+        QTest::newRow("last item without ;") << "Provider=QPSQL;Data Source=h" << "Data Source" << "";
+        QTest::newRow("missing") << "Provider=QPSQL;" << "Data Source" << "";
+        QTest::newRow("case-sensitive") << "provider=QPSQL;" << "Provider" << "";
+    }
+    void connProperty()
+    {
+        QFETCH(QString, connStr);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        TDatabase other;
+        QString error;
+        other.TryConnect(connStr, error); // the string is kept even when opening fails
+        QCOMPARE(other.ConnProperty(name), value);
+    }
+
+    void isMsSql_data()
+    {
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("embedded") << "Provider=QSQLITE;Data Source=x.db;" << false;
+        QTest::newRow("postgres") << "Provider=QPSQL;Data Source=h;" << true;
+        QTest::newRow("any other provider") << "Provider=SQLOLEDB.1;Data Source=h;" << true;
+    }
+    void isMsSql()
+    {
+        QFETCH(QString, connStr);
+        QFETCH(bool, server);
+        TDatabase other;
+        QString error;
+        other.TryConnect(connStr, error);
+        QCOMPARE(other.IsMsSql(), server);
+        QCOMPARE(Database->IsMsSql(), db->IsPg());
+    }
+
+    void sqlDateDropsTheTime()
+    {
+        QCOMPARE(Database->SqlDate(QDateTime(QDate(2013, 1, 16), QTime(17, 45, 3))), QStringLiteral("'2013-01-16'"));
+        QCOMPARE(Database->SqlDate(QDate(2013, 1, 16)), QStringLiteral("'2013-01-16'"));
+    }
+
+    void datesRoundTripAndCompareWithSqlDate()
+    {
+        Database->ExecSql(QStringLiteral("update items set BizDate=:D where Id=1"),
+                          {DBParam(QStringLiteral("D"), QDateTime(QDate(2013, 1, 16), QTime(0, 0)))});
+        Database->ExecSql(QStringLiteral("update items set BizDate=:D where Id=2"),
+                          {DBParam(QStringLiteral("D"), QDateTime(QDate(2013, 1, 17), QTime(9, 30, 5)))});
+        TMemDataSet ds;
+        Database->OpenQuery(QStringLiteral("select Id, BizDate from items where BizDate<=") + Database->SqlDate(QDate(2013, 1, 16))
+                                + QStringLiteral(" order by Id"),
+                            {}, ds);
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(ds.FieldByName(QStringLiteral("BizDate"))->AsDateTime(), QDateTime(QDate(2013, 1, 16), QTime(0, 0)));
+        Database->OpenQuery(QStringLiteral("select BizDate, year(BizDate) as Y, month(BizDate) as M from items where Id=2"), {}, ds);
+        QCOMPARE(ds.FieldByName(QStringLiteral("BizDate"))->AsDateTime(), QDateTime(QDate(2013, 1, 17), QTime(9, 30, 5)));
+        QCOMPARE(ds.FieldByName(QStringLiteral("Y"))->AsInteger(), 2013);
+        QCOMPARE(ds.FieldByName(QStringLiteral("M"))->AsInteger(), 1);
+    }
+
+    void serverNowComesFromTheServer()
+    {
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-120);
+        const QDateTime now = Database->ServerNow();
+        QVERIFY(now.isValid());
+        QVERIFY2(now >= before && now <= QDateTime::currentDateTime().addSecs(120), qPrintable(now.toString()));
+        const QDateTime fixed(QDate(2013, 1, 16), QTime(8, 0));
+        Database->SetClockOverride(fixed);
+        QCOMPARE(Database->ServerNow(), fixed);
+    }
+
+    void bracketsTopAndFunctionsAreAdapted()
+    {
+        TMemDataSet ds;
+        Database->OpenQuery(QStringLiteral("select top 2 Id, [Note] from [items] where [Note] like :p order by Id desc"),
+                            {DBParam(QStringLiteral("p"), QStringLiteral("备注%"))}, ds);
+        QCOMPARE(ds.RecordCount(), 2);
+        QCOMPARE(ds.FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("备注2"));
+        QCOMPARE(ds.Fields(1)->FieldName, QStringLiteral("Note"));
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select year(GetDate())"))), QDate::currentDate().year());
+    }
+
+    void textWithQuotesAndChineseIsBoundNotFormatted()
+    {
+        const QString tricky = QStringLiteral("O'Brien'); delete from items; --中文");
+        QCOMPARE(Database->ExecSql(QStringLiteral("update items set Code=:Code where Id=:Id"),
+                                   {DBParam(QStringLiteral("Code"), tricky), DBParam(QStringLiteral("Id"), 1)}),
+                 1);
+        QCOMPARE(scalar(QStringLiteral("select Code from items where Id=1")).toString(), tricky);
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+    }
+
+    void blobsRoundTrip()
+    {
+        QByteArray bytes("\x00\x01\xff\x00zz", 6);
+        bytes += QByteArray(100000, '\x7f');
+        QCOMPARE(Database->ExecSql(QStringLiteral("update items set Pic=:Pic where Id=:Id"), {DBParam(QStringLiteral("Id"), 2)},
+                                   {BlobParam(QStringLiteral("Pic"), bytes)}),
+                 1);
+        TMemDataSet ds;
+        Database->OpenQuery(QStringLiteral("select Pic from items where Id=2"), {}, ds);
+        QCOMPARE(ds.Fields(0)->AsBytes(), bytes);
+    }
+
+    void nullParametersStoreNull()
+    {
+        Database->ExecSql(QStringLiteral("update items set Qty=:Qty, Code=:Code where Id=1"),
+                          {DBParam(QStringLiteral("Qty"), QVariant()), DBParam(QStringLiteral("Code"), QVariant())});
+        TMemDataSet ds;
+        Database->OpenQuery(QStringLiteral("select Qty, Code from items where Id=1"), {}, ds);
+        QVERIFY(ds.Fields(0)->IsNull());
+        QCOMPARE(ds.Fields(0)->AsFloat(), 0.0); // NULL reads as 0
+        QCOMPARE(ds.Fields(1)->AsString(), QString());
+    }
+
+    void referentialRefusalIsRecognised()
+    {
+        Database->ExecDirect(QStringLiteral("create table itemlines (dlId integer primary key, MastId integer, "
+                                            "foreign key (MastId) references items (Id))"));
+        Database->ExecSql(QStringLiteral("insert into itemlines(dlId, MastId) values (1, 2)"));
+        try {
+            Database->ExecSql(QStringLiteral("delete from items where Id=:Id"), {DBParam(QStringLiteral("Id"), 2)});
+            QFAIL("the delete must be refused");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.IsReferentialError());
+            ShowRefError(e.Message());
+        }
+        QVERIFY(sink->Last().startsWith(QStringLiteral("为了数据的完整性,现在不能删除该记录.\r\n因为至少有一个表已经关联到该记录")));
+        QVERIFY(sink->Last().contains(QStringLiteral("以下是原文描述:\r\n\r\n")));
+        QVERIFY(sink->Last().endsWith(QStringLiteral("delete from items where Id=:Id")));
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+    }
+
+    void duplicateKeyIsRecognised()
+    {
+        try {
+            Database->ExecSql(QStringLiteral("insert into items(Id, Code) values (:Id, 'X')"), {DBParam(QStringLiteral("Id"), 1)});
+            QFAIL("a duplicate key must be refused");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.IsUniqueViolation());
+            QVERIFY(!e.IsReferentialError());
+        }
+    }
+
+    void transactionsCommitAndRollBack()
+    {
+        Database->BeginTrans();
+        Database->ExecSql(QStringLiteral("delete from items where Id=1"));
+        Database->RollbackTrans();
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+
+        Database->BeginTrans();
+        Database->ExecSql(QStringLiteral("delete from items where Id=1"));
+        Database->BeginTrans(); // nested: a savepoint
+        Database->ExecSql(QStringLiteral("delete from items where Id=2"));
+        Database->RollbackTrans();
+        Database->CommitTrans();
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 2);
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items where Id=2"))), 1);
+        QCOMPARE(Database->TransactionDepth(), 0);
+    }
+
+    void scopeGuardRollsBackOnFailure()
+    {
+        try {
+            TTransaction t(*Database);
+            Database->ExecSql(QStringLiteral("delete from items where Id=3"));
+            Database->ExecSql(QStringLiteral("insert into items(Id) values (1)")); // duplicate key
+            t.Commit();
+            QFAIL("the insert must fail");
+        } catch (const EDatabaseError &) {
+        }
+        QCOMPARE(Database->TransactionDepth(), 0);
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

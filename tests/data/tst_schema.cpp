@@ -1,0 +1,88 @@
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestSchema : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+
+    int count(const QString &sql)
+    {
+        SharedRecordSet->OpenSql(sql);
+        return VariantToInt(SharedRecordSet->FirstValue());
+    }
+
+private slots:
+    void init() { TRecordingSink::Install(); }
+    void cleanup() { db.reset(); }
+
+    void freshDatabaseHasEveryTableAndItsSeeds()
+    {
+        db = std::make_unique<TTestDatabase>();
+        for (const TTableDef &t : SchemaTables()) {
+            const int versionRow = t.Name == QLatin1String("keyvalue") ? 1 : 0;
+            QVERIFY2(count(QStringLiteral("select count(*) from [%1]").arg(t.Name)) == t.SeedRows.size() + versionRow,
+                     qPrintable(t.Name));
+        }
+        SharedRecordSet->OpenSql(QStringLiteral("select LoginId, [Password], Rights from [operator]"));
+        QCOMPARE(SharedRecordSet->DataSet()->RecordCount(), 1);
+        QCOMPARE(SharedRecordSet->DataSet()->FieldByName(QStringLiteral("LoginId"))->AsString(), QStringLiteral("sa"));
+        QCOMPARE(SharedRecordSet->DataSet()->FieldByName(QStringLiteral("Password"))->AsString(), QString());
+        QCOMPARE(count(QStringLiteral("select count(*) from [backup]")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from options")), 4);
+        QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+    }
+
+    void ensureSchemaTwiceChangesNothing()
+    {
+        db = std::make_unique<TTestDatabase>();
+        Database->ExecSql(QStringLiteral("update Company set CompanyName='x'"));
+        EnsureSchema(*Database);
+        QCOMPARE(count(QStringLiteral("select count(*) from [operator]")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from options")), 4);
+        QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId=9000")), 1);
+    }
+
+    void olderDatabaseIsUpgradedInPlace()
+    {
+        db = std::make_unique<TTestDatabase>(false);
+        // An older database: a link table without its Note column and a row in it.
+        Database->ExecDirect(QStringLiteral("create table link (Id integer primary key, GroupId integer, Title varchar(100), "
+                                            "lpFile varchar(255), lpParameters varchar(255))"));
+        Database->ExecSql(QStringLiteral("insert into link(Id, GroupId, Title) values (1, 0, '旧链接')"));
+        QCOMPARE(StoredSchemaVersion(*Database), 0);
+        EnsureSchema(*Database);
+        SharedRecordSet->OpenSql(QStringLiteral("select Title, [Note] from link"));
+        QCOMPARE(SharedRecordSet->DataSet()->FieldByName(QStringLiteral("Title"))->AsString(), QStringLiteral("旧链接"));
+        QVERIFY(SharedRecordSet->DataSet()->FieldByName(QStringLiteral("Note"))->IsNull());
+        QCOMPARE(count(QStringLiteral("select count(*) from [operator]")), 1);
+        QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+    }
+
+    void newerDatabaseIsRefused()
+    {
+        db = std::make_unique<TTestDatabase>();
+        Database->ExecSql(QStringLiteral("update keyvalue set Vint=:V where KeyId=9000"), {DBParam(QStringLiteral("V"), SchemaVersion() + 1)});
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, EnsureSchema(*Database));
+    }
+
+    void linkIdsComeFromTheDatabase()
+    {
+        db = std::make_unique<TTestDatabase>();
+        for (int i = 0; i < 2; ++i)
+            Database->ExecSql(QStringLiteral("insert into link(GroupId,Title,lpFile,lpParameters,[Note])values(0,:T,'a','b','c')"),
+                              {DBParam(QStringLiteral("T"), QString::number(i))});
+        QCOMPARE(count(QStringLiteral("select max(Id) from link")), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,79 @@
+#include "data/Database.h"
+#include "data/MemDataSet.h"
+#include "data/Schema.h"
+#include "maintenance/AdminCommand.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestAdminCommand : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+
+    static int count(TDatabase &target, const QString &sql)
+    {
+        TMemDataSet ds;
+        target.OpenQuery(sql, {}, ds);
+        return VariantToInt(ds.ValueAt(0, 0));
+    }
+
+    static QString connStrOf(const QString &target)
+    {
+        return target.contains(QLatin1String("Provider=")) ? target : EmbeddedConnectionString(target);
+    }
+
+private slots:
+    void init()
+    {
+        TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>(false);
+    }
+    void cleanup() { db.reset(); }
+
+    void initThenDemoFillsANewDatabase()
+    {
+        const QString target = db->NewTarget();
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"), target}), 0);
+        QCOMPARE(RunAdminCommand({QStringLiteral("demo"), QStringLiteral("--scale"), QStringLiteral("1"), target}), 0);
+        QCOMPARE(RunAdminCommand({QStringLiteral("demo"), target, QStringLiteral("--scale"), QStringLiteral("2")}), 0);
+        TDatabase check;
+        QString error;
+        QVERIFY2(check.TryConnect(connStrOf(target), error), qPrintable(error));
+        QCOMPARE(StoredSchemaVersion(check), SchemaVersion());
+        QCOMPARE(count(check, QStringLiteral("select count(*) from Company")), 1);
+        QCOMPARE(count(check, QStringLiteral("select count(*) from [operator] where LoginId like 'demo%'")), 9);
+        QCOMPARE(count(check, QStringLiteral("select count(*) from link")), 3);
+        check.SetConnected(false);
+    }
+
+    void badUsageExitsWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"frobnicate", "x.db"};
+        QTest::newRow("no database") << QStringList{"init"};
+        QTest::newRow("scale not a number") << QStringList{"demo", "--scale", "many", "x.db"};
+        QTest::newRow("scale zero") << QStringList{"demo", "--scale", "0", "x.db"};
+        QTest::newRow("unknown option") << QStringList{"init", "--fast", "x.db"};
+        QTest::newRow("two databases") << QStringList{"init", "a.db", "b.db"};
+    }
+    void badUsageExitsWithTwo()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(RunAdminCommand(args), 2);
+    }
+
+    void unreachableDatabaseExitsWithOne()
+    {
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"),
+                                  QStringLiteral("Provider=QPSQL;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=u;Connect Timeout=5;")}),
+                 1);
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"), QStringLiteral("/proc/no/such/folder/x.db")}), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdminCommand)
+#include "tst_admincommand.moc"

@@ -1,0 +1,17 @@
+#include "support/RecordingSink.h"
+
+TRecordingSink *TRecordingSink::Install()
+{
+    auto sink = std::make_unique<TRecordingSink>();
+    TRecordingSink *raw = sink.get();
+    SetMessageSink(std::move(sink));
+    return raw;
+}
+
+void TRecordingSink::Show(const QString &text, Icon) { Messages << text; }
+
+bool TRecordingSink::Ask(const QString &text, Icon)
+{
+    Messages << text;
+    return Answers.isEmpty() ? false : Answers.takeFirst();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/MessageSink.h"
+
+#include <QStringList>
+
+// Records every message the system shows and answers questions from a queue
+// (no when the queue is empty). Installed for the lifetime of the object.
+class TRecordingSink : public TMessageSink {
+public:
+    static TRecordingSink *Install();
+
+    void Show(const QString &text, Icon icon) override;
+    bool Ask(const QString &text, Icon icon) override;
+
+    QStringList Messages;
+    QList<bool> Answers;
+
+    QString Last() const { return Messages.isEmpty() ? QString() : Messages.last(); }
+    void Clear() { Messages.clear(); }
+};
