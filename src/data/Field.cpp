@@ -4,6 +4,7 @@
 #include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
 
+#include <QHash>
 #include <cmath>
 
 TField::TField(TMemDataSet *dataSet, int index, const QString &name, TFieldType type, int size)
@@ -120,6 +121,34 @@ QDateTime ParseDateTimeText(const QString &text)
             return QDateTime();
     }
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+}
+
+QDateTime ParseDateTimeBytes(const char *t, int n)
+{
+    auto digits = [t](int pos, int count, int &out) {
+        out = 0;
+        for (int i = pos; i < pos + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            out = out * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int year, month, day, hour = 0, minute = 0, second = 0;
+    const bool plain = n >= 10 && t[4] == '-' && t[7] == '-' && digits(0, 4, year) && digits(5, 2, month)
+        && digits(8, 2, day) && (n == 10 || (n == 19 && digits(11, 2, hour) && digits(14, 2, minute) && digits(17, 2, second)));
+    if (!plain)
+        return ParseDateTimeText(QString::fromUtf8(t, n));
+    // Making a local date-time looks up the time zone each time; business
+    // data repeats the same dates, so keep the recent ones.
+    thread_local QHash<qint64, QDateTime> recent;
+    const qint64 key = ((((qint64(year) * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60 + second;
+    const auto it = recent.constFind(key);
+    if (it != recent.constEnd())
+        return it.value();
+    if (recent.size() >= 4096)
+        recent.clear();
+    return *recent.insert(key, QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
 }
 
 QString DateTimeToText(const QDateTime &value)

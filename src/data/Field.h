@@ -63,6 +63,8 @@ QVariant CoerceValue(const QVariant &value, TFieldType type);
 
 // Reads "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]" or the ISO "T" form.
 QDateTime ParseDateTimeText(const QString &text);
+// The same over UTF-8 bytes, without making a string first.
+QDateTime ParseDateTimeBytes(const char *text, int length);
 // The text a date-time is stored as on the embedded engine and shown as:
 // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss".
 QString DateTimeToText(const QDateTime &value);

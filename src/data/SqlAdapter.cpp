@@ -100,7 +100,10 @@ TAdaptedSql AdaptSql(const QString &sql, TSqlDialect dialect)
             int j = i + 1;
             while (j < n && isIdentChar(source[j]))
                 ++j;
-            out.ParamOrder << source.mid(i + 1, j - i - 1);
+            const QString name = source.mid(i + 1, j - i - 1);
+            out.ParamOrder << name;
+            if (!out.UniqueParams.contains(name))
+                out.UniqueParams << name;
             if (pg)
                 t += QLatin1Char('?');
             else

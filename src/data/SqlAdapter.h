@@ -11,6 +11,9 @@ struct TAdaptedSql {
     QString Text;
     // Parameter names in order of appearance (a name used twice appears twice).
     QStringList ParamOrder;
+    // The distinct parameter names in order of first appearance (the
+    // embedded engine numbers its parameters this way).
+    QStringList UniqueParams;
     // lower-case identifier -> spelling in the original text, so that result
     // columns folded to lower case by PostgreSQL get their case back.
     QHash<QString, QString> IdentifierCase;

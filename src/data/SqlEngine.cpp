@@ -6,6 +6,12 @@ const QVariant &ParamValue(const TDBParameters &params, const TxDBParameters &bl
                            const QString &name, QByteArray *blob, bool *isBlob)
 {
     static const QVariant null;
+    for (const TDBParameter &p : params) { // exact spelling first: the common case
+        if (p.Name == name) {
+            *isBlob = false;
+            return p.Value;
+        }
+    }
     for (const TDBParameter &p : params) {
         if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
             *isBlob = false;
@@ -25,7 +31,7 @@ const QVariant &ParamValue(const TDBParameters &params, const TxDBParameters &bl
 void CheckParamsUsed(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
     auto check = [&](const QString &name) {
-        if (!sql.ParamOrder.contains(name, Qt::CaseInsensitive))
+        if (!sql.UniqueParams.contains(name) && !sql.UniqueParams.contains(name, Qt::CaseInsensitive))
             throw EDatabaseError(QStringLiteral("参数 %1 不存在").arg(name), EDatabaseError::Kind::Parameter);
     };
     for (const TDBParameter &p : params)

@@ -94,8 +94,8 @@ QVariant readValue(sqlite3_stmt *stmt, int col, TFieldType type)
         break;
     case TFieldType::DateTime:
         if (storage == SQLITE_TEXT)
-            return ParseDateTimeText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
-                                                       sqlite3_column_bytes(stmt, col)));
+            return ParseDateTimeBytes(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                      sqlite3_column_bytes(stmt, col));
         break;
     }
     if (storage == SQLITE_INTEGER && (type == TFieldType::String || type == TFieldType::Memo))
@@ -206,11 +206,10 @@ sqlite3_stmt *TSqliteEngine::prepare(const TAdaptedSql &sql)
     return stmt;
 }
 
-void TSqliteEngine::release(sqlite3_stmt *stmt)
+void TSqliteEngine::release(sqlite3_stmt *stmt, const QString &key)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    const QString key = QString::fromUtf8(sqlite3_sql(stmt));
     if (cache_.size() >= kCacheLimit)
         clearCache();
     if (sqlite3_stmt *old = cache_.value(key))
@@ -222,14 +221,14 @@ void TSqliteEngine::bind(sqlite3_stmt *stmt, const TAdaptedSql &sql, const TDBPa
                          const TxDBParameters &blobs)
 {
     CheckParamsUsed(sql, params, blobs);
+    // Named parameters are numbered in order of first appearance.
     const int count = sqlite3_bind_parameter_count(stmt);
+    if (count != sql.UniqueParams.size())
+        throw EDatabaseError(QStringLiteral("参数个数不符"), EDatabaseError::Kind::Parameter);
     for (int i = 1; i <= count; ++i) {
-        const char *rawName = sqlite3_bind_parameter_name(stmt, i);
-        if (!rawName)
-            continue;
         QByteArray blob;
         bool isBlob = false;
-        const QVariant &v = ParamValue(params, blobs, QString::fromUtf8(rawName + 1), &blob, &isBlob);
+        const QVariant &v = ParamValue(params, blobs, sql.UniqueParams[i - 1], &blob, &isBlob);
         int rc = SQLITE_OK;
         if (isBlob) {
             rc = sqlite3_bind_blob(stmt, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
@@ -291,7 +290,7 @@ int TSqliteEngine::Exec(const TAdaptedSql &sql, const TDBParameters &params, con
         throw;
     }
     const int changes = sqlite3_changes(handle_);
-    release(stmt);
+    release(stmt, sql.Text);
     return changes;
 }
 
@@ -337,7 +336,7 @@ void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, T
         target.Close();
         throw;
     }
-    release(stmt);
+    release(stmt, sql.Text);
     target.EndLoad();
 }
 

@@ -27,7 +27,7 @@ public:
 private:
     sqlite3_stmt *prepare(const TAdaptedSql &sql);
     void bind(sqlite3_stmt *stmt, const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs);
-    void release(sqlite3_stmt *stmt);
+    void release(sqlite3_stmt *stmt, const QString &key);
     [[noreturn]] void fail();
     void clearCache();
 

@@ -1,0 +1,176 @@
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/KeyValue.h"
+#include "data/Labels.h"
+#include "data/NewCode.h"
+#include "data/PickList.h"
+#include "data/RecordSet.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+
+    int count(const QString &sql, const TDBParameters &params = {})
+    {
+        SharedRecordSet->OpenSql(sql, params);
+        return VariantToInt(SharedRecordSet->FirstValue());
+    }
+
+private slots:
+    void init()
+    {
+        TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+    }
+    void cleanup() { db.reset(); }
+
+    void keyDataRoundTrip()
+    {
+        KeyData data;
+        QVERIFY(!TKeyValueSet::GetData(500, data));
+        data.Vstr = QStringLiteral("文本");
+        data.Vint = 42;
+        data.Vfloat = 2.25;
+        data.Vbool = true;
+        QVERIFY(TKeyValueSet::SetData(500, data)); // inserted
+        data.Vint = 43;
+        QVERIFY(TKeyValueSet::SetData(500, data)); // updated
+        KeyData read;
+        QVERIFY(TKeyValueSet::GetData(500, read));
+        QCOMPARE(read.Vstr, data.Vstr);
+        QCOMPARE(read.Vint, 43);
+        QCOMPARE(read.Vfloat, 2.25);
+        QCOMPARE(read.Vbool, true);
+        QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId=500")), 1);
+        QVERIFY(TKeyValueSet::SetStr(500, QStringLiteral("x")));
+        QVERIFY(TKeyValueSet::GetData(500, read));
+        QCOMPARE(read.Vint, 0);
+        QCOMPARE(read.Vbool, false);
+        QCOMPARE(TKeyValueSet::GetStr(501), QString());
+    }
+
+    void untypedValue_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QVariant() << -1;
+        QTest::newRow("number") << QVariant(3) << 3;
+        QTest::newRow("zero") << QVariant(0) << 0;
+        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << -1;
+    }
+    void untypedValue()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        if (stored.isValid())
+            TKeyValue::SetValue(600, stored);
+        QCOMPARE(TKeyValue::GetValueDef(600, -1), expected);
+        TKeyValue::SetValue(600, 8); // an existing key is updated, not duplicated
+        QCOMPARE(TKeyValue::GetValueDef(600, -1), 8);
+        QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId=600")), 1);
+    }
+
+    void inMemorySettingsCreateKeysOnFirstUse()
+    {
+        TKeyValue2 options;
+        QCOMPARE(options.GetBool(700), false);
+        QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId=700")), 1);
+        options.SetBool(700, true);
+        QVERIFY(options.SetInt(701, 12));
+        QCOMPARE(options.GetBool(700), true);
+        QCOMPARE(options.GetInt(701), 12);
+        options.SetFeedbackPrompt(true);
+        TKeyValue2 fresh; // another workstation's view after a restart
+        QCOMPARE(fresh.GetBool(700), true);
+        QCOMPARE(fresh.GetInt(701), 12);
+        QCOMPARE(fresh.FeedbackPrompt(), true);
+        QCOMPARE(fresh.DailyTipPrompt(), false);
+    }
+
+    void labels()
+    {
+        TLabels labels;
+        QCOMPARE(labels.GetLabel(QStringLiteral("WareS05")), QStringLiteral("WareS05"));
+        labels.SetLabel(QStringLiteral("WareS05"), QStringLiteral("品牌"));
+        labels.SetLabel(QStringLiteral("WareS01"), QStringLiteral("编号=代码")); // '=' in a caption
+        labels.SetLabel(QStringLiteral("WareS05"), QStringLiteral("厂牌"));
+        QVERIFY(labels.Save());
+        const TLabels reread;
+        QCOMPARE(reread.GetLabel(QStringLiteral("WareS05")), QStringLiteral("厂牌"));
+        QCOMPARE(reread.GetLabel(QStringLiteral("WareS01")), QStringLiteral("编号=代码"));
+        QCOMPARE(reread.GetLabel(QStringLiteral("WareS0")), QStringLiteral("WareS0"));
+        QCOMPARE(TLabels::WareLabelNames().size(), 20);
+    }
+
+    void pickLists()
+    {
+        Database->ExecSql(QStringLiteral("update options set [Label]='old' where [Key]=2"));
+        QVERIFY(TPickList::SetList(2, QStringLiteral("A\r\nB")));
+        QCOMPARE(TPickList::GetList(2), QStringLiteral("A\r\nB"));
+        SharedRecordSet->OpenSql(QStringLiteral("select [Label] from options where [Key]=2"));
+        QVERIFY(SharedRecordSet->FirstValue().toString().isEmpty());
+        QVERIFY(TPickList::SetList(9, QStringLiteral("new")));
+        QCOMPARE(TPickList::GetList(9), QStringLiteral("new"));
+        QCOMPARE(TPickList::GetList(10), QString());
+    }
+
+    void pickListCountAddsMissingKeys()
+    {
+        Database->ExecSql(QStringLiteral("delete from options"));
+        TPickListSet lists;
+        QCOMPARE(lists.Count(), 0);
+        lists.SetCount(4);
+        QCOMPARE(lists.Count(), 4);
+        lists.OpenAll(true);
+        QCOMPARE(lists.JoinValues(lists.KeyFld, QStringLiteral(",")), QStringLiteral("1,2,3,4"));
+        lists.SetCount(2); // never removes
+        QCOMPARE(lists.Count(), 4);
+        TPickList::SetList(10, QStringLiteral("x"));
+        lists.OpenAll(true);
+        lists.SetCount(6);
+        lists.OpenAll(true);
+        QCOMPARE(lists.JoinValues(lists.KeyFld, QStringLiteral(",")), QStringLiteral("1,2,3,4,10,11"));
+    }
+
+    void newCode_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("first of the month") << QStringList{} << "PL13010001";
+        QTest::newRow("after an existing code") << QStringList{"PL13010007", "PL13010003"} << "PL13010008";
+        QTest::newRow("other months do not count") << QStringList{"PL12120099", "PL13020005"} << "PL13010001";
+        QTest::newRow("other prefixes do not count") << QStringList{"AP13010050"} << "PL13010001";
+        QTest::newRow("past 9999") << QStringList{"PL13019999", "PL13010002"} << "PL130110000";
+        QTest::newRow("five digits compare by number") << QStringList{"PL13019999", "PL130110000"} << "PL130110001";
+    }
+    void newCode()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, next);
+        Database->ExecDirect(QStringLiteral("create table testbills (Id integer primary key, Code varchar(50))"));
+        int id = 0;
+        for (const QString &code : existing)
+            Database->ExecSql(QStringLiteral("insert into testbills(Id, Code) values (:Id, :Code)"),
+                              {DBParam(QStringLiteral("Id"), ++id), DBParam(QStringLiteral("Code"), code)});
+        Database->SetClockOverride(QDateTime(QDate(2013, 1, 16), QTime(10, 0)));
+        QCOMPARE(GetNewCode(QStringLiteral("PL"), QStringLiteral("testbills")), next);
+    }
+
+    void newCodeWithABrokenSequenceFails()
+    {
+        Database->ExecDirect(QStringLiteral("create table testbills (Id integer primary key, Code varchar(50))"));
+        Database->ExecSql(QStringLiteral("insert into testbills(Id, Code) values (1, 'PL1301ABCD')"));
+        Database->SetClockOverride(QDateTime(QDate(2013, 1, 16), QTime(10, 0)));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, GetNewCode(QStringLiteral("PL"), QStringLiteral("testbills")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
