@@ -1,0 +1,207 @@
+#include "app/Configer.h"
+
+#include "app/DataFolder.h"
+#include "app/ServerAlias.h"
+#include "data/MessageSink.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+namespace
+{
+
+const QString kDb = QStringLiteral("db");
+const QString kLogin = QStringLiteral("Login");
+
+const QString kProviderIdx = QStringLiteral("providerIdx");
+const QString kDefaultCon = QStringLiteral("defaultCon");
+const QString kMssqlServer = QStringLiteral("mssqlServer");
+const QString kMssqlPort = QStringLiteral("mssqlPort");
+const QString kMssqlDb = QStringLiteral("mssqlDb");
+const QString kMssqlUser = QStringLiteral("mssqlUser");
+const QString kMssqlPw = QStringLiteral("mssqlPw");
+const QString kJetFile = QStringLiteral("jetfile");
+const QString kJetUser = QStringLiteral("jetUser");
+const QString kJetPw = QStringLiteral("jetPw");
+const QString kRurUrl = QStringLiteral("rurUrl");
+const QString kRurUser = QStringLiteral("rurUser");
+const QString kConnStr = QStringLiteral("ConnStr");
+const QString kDefaultPw = QStringLiteral("defaultPw");
+const QString kLastLoginId = QStringLiteral("LastLoginId");
+
+QString readScrambled(const TIniFile &ini, const QString &key)
+{
+    return QString::fromUtf8(ScrambleText(ini.ReadBytes(kDb, key)));
+}
+
+void writeScrambled(TIniFile &ini, const QString &key, const QString &value)
+{
+    ini.WriteBytes(kDb, key, ScrambleText(value.toUtf8()));
+}
+
+// "host,port", or the host alone when there is no port.
+QString serverSource(const QString &host, const QString &port)
+{
+    return port.isEmpty() ? host : host + QLatin1Char(',') + port;
+}
+
+QString serverConnStr(const QString &source, const QString &db, const QString &user, const QString &password)
+{
+    // One pass of arg(), so a "%1" inside a value stays as it is.
+    return QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4;")
+        .arg(source, db, user, password);
+}
+
+// The lines of a reply body, split the way a text list splits them: at "\r\n",
+// "\n" or "\r", and a final line break opens no further line.
+QStringList replyLines(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = QString::fromUtf8(body).split(lineBreak);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QByteArray ScrambleText(const QByteArray &text)
+{
+    static const char key[] = "quorvintal";
+    QByteArray result = text;
+    for (qsizetype i = 1; i <= result.size(); ++i)
+        result[i - 1] = char(result[i - 1] ^ (uchar(key[i % 10]) % 10));
+    return result;
+}
+
+TConfiger::TConfiger(const QString &folder)
+    : folder_(folder.isEmpty() ? DataFolder() : folder), ini_(QDir(folder_).filePath(QStringLiteral("cfg.ini")))
+{
+    // It holds passwords, scrambled but not encrypted.
+    ini_.SetOwnerOnly(true);
+    Load();
+}
+
+QString TConfiger::DefaultDatabaseFile() const
+{
+    return QDir(folder_).filePath(QStringLiteral("zivur3.db"));
+}
+
+void TConfiger::Load()
+{
+    ini_.Refresh();
+    ProviderIdx = ini_.ReadInteger(kDb, kProviderIdx, kProviderServer);
+    DefaultCon = ini_.ReadBool(kDb, kDefaultCon, true);
+    MssqlServer = ini_.ReadString(kDb, kMssqlServer);
+    MssqlPort = ini_.ReadInteger(kDb, kMssqlPort, 1433);
+    MssqlDb = ini_.ReadString(kDb, kMssqlDb);
+    MssqlUser = ini_.ReadString(kDb, kMssqlUser);
+    MssqlPw = readScrambled(ini_, kMssqlPw);
+    JetFile = readScrambled(ini_, kJetFile);
+    JetUser = ini_.ReadString(kDb, kJetUser);
+    JetPw = readScrambled(ini_, kJetPw);
+    RurUrl = ini_.ReadString(kDb, kRurUrl);
+    RurUser = ini_.ReadString(kDb, kRurUser);
+    ConnStr = readScrambled(ini_, kConnStr);
+    DefaultPw = ini_.ValueExists(kDb, kDefaultPw) ? readScrambled(ini_, kDefaultPw) : kDefaultDatabasePassword;
+}
+
+QString TConfiger::buildConnStr() const
+{
+    switch (ProviderIdx) {
+    case kProviderServer:
+        return serverConnStr(serverSource(MssqlServer, QString::number(MssqlPort)), MssqlDb, MssqlUser, MssqlPw);
+    case kProviderEmbedded:
+        // Also with defaultCon, although GetConnStr then uses the default file.
+        return EmbeddedConnectionString(JetFile);
+    default:
+        return QString();
+    }
+}
+
+bool TConfiger::Save()
+{
+    // Keep what was written since this object read the file (the last login id).
+    ini_.Refresh();
+    ini_.WriteString(kDb, kMssqlServer, MssqlServer);
+    ini_.WriteInteger(kDb, kMssqlPort, MssqlPort);
+    ini_.WriteString(kDb, kMssqlDb, MssqlDb);
+    ini_.WriteString(kDb, kMssqlUser, MssqlUser);
+    writeScrambled(ini_, kMssqlPw, MssqlPw);
+    writeScrambled(ini_, kJetFile, JetFile);
+    ini_.WriteString(kDb, kJetUser, JetUser);
+    writeScrambled(ini_, kJetPw, JetPw);
+    ini_.WriteString(kDb, kRurUrl, RurUrl);
+    ini_.WriteString(kDb, kRurUser, RurUser);
+    ini_.WriteInteger(kDb, kProviderIdx, ProviderIdx);
+    ini_.WriteBool(kDb, kDefaultCon, DefaultCon);
+    ConnStr = buildConnStr();
+    if (ProviderIdx == kProviderServer)
+        SetServerAlias(MssqlServer, QString::number(MssqlPort), SmartConnect);
+    writeScrambled(ini_, kConnStr, ConnStr);
+    return ini_.UpdateFile();
+}
+
+QString TConfiger::GetConnStr()
+{
+    if (ProviderIdx == kProviderEmbedded && DefaultCon)
+        return EmbeddedConnectionString(DefaultDatabaseFile());
+    const QString connStr = ProviderIdx == kProviderRur ? FetchRurConnStr() : ConnStr;
+    return ResolveServerAlias(connStr, folder_);
+}
+
+void TConfiger::SetServerAlias(const QString &server, const QString &port, bool remove)
+{
+    WriteServerAlias(folder_, server, remove ? QString() : QStringLiteral("DBMSSOCN,") + serverSource(server, port));
+}
+
+QString TConfiger::FetchRurConnStr()
+{
+    // The user name is encoded, so no character of it can end or extend the query.
+    const QUrl url(RurUrl + QStringLiteral("?user=") + QString::fromLatin1(QUrl::toPercentEncoding(RurUser)));
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    if (!reply->isFinished()) {
+        deadline.start(RurTimeoutMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        ShowMsg(QStringLiteral("无法获得RUR连接信息,请检查网络是否畅通."));
+        return QString();
+    }
+    const QStringList lines = replyLines(reply->readAll());
+    if (lines.size() != 5)
+        return QString();
+    const QString &server = lines[0];
+    const QString &port = lines[1];
+    SetServerAlias(server, port, false);
+    return serverConnStr(serverSource(server, port), lines[4], lines[2], lines[3]);
+}
+
+QString TConfiger::GetLastLoginId()
+{
+    ini_.Refresh();
+    return ini_.ReadString(kLogin, kLastLoginId);
+}
+
+void TConfiger::SetLastLoginId(const QString &loginId)
+{
+    ini_.Refresh();
+    ini_.WriteString(kLogin, kLastLoginId, loginId);
+    ini_.UpdateFile();
+}
