@@ -1,5 +1,7 @@
 #include "data/MessageSink.h"
 
+#include "data/MemDataSet.h"
+
 #include <cstdio>
 
 namespace {
@@ -10,7 +12,7 @@ public:
     {
         std::fprintf(stderr, "%s\n", text.trimmed().toLocal8Bit().constData());
     }
-    bool Ask(const QString &text, Icon icon) override
+    bool Ask(const QString &text, Icon icon, Buttons) override
     {
         Show(text, icon);
         return false;
@@ -32,4 +34,27 @@ void SetMessageSink(std::unique_ptr<TMessageSink> sink)
 
 TMessageSink &MessageSink() { return *currentSink(); }
 
-void ShowMsg(const QString &text) { MessageSink().Show(text, TMessageSink::Icon::Information); }
+void ShowMsg(const QString &text)
+{
+    MessageSink().Show(QStringLiteral("\r\n") + text + QLatin1Char('\t'), TMessageSink::Icon::Information);
+}
+
+bool ConfirmDelete(const QString &what)
+{
+    const QString subject = what.isEmpty() ? QStringLiteral("当前记录") : what;
+    return MessageSink().Ask(QStringLiteral("\r您确定要删除 %1 吗?\t\t").arg(subject), TMessageSink::Icon::Warning,
+                             TMessageSink::Buttons::OkCancel);
+}
+
+bool AskYesNo(const QString &text)
+{
+    return MessageSink().Ask(QStringLiteral("\r") + text, TMessageSink::Icon::Question, TMessageSink::Buttons::YesNo);
+}
+
+bool CheckActive(const TMemDataSet *dataSet)
+{
+    if (dataSet && dataSet->Active())
+        return true;
+    MessageSink().Show(QStringLiteral("\r\n系统提示：请先打开数据集再操作."), TMessageSink::Icon::Information);
+    return false;
+}

@@ -3,16 +3,20 @@
 #include <QString>
 #include <memory>
 
+class TMemDataSet;
+
 // Every message box of the system goes through one replaceable sink, so the
 // core can report without widgets and tests can record and answer messages.
+// The sink receives the text exactly as the box shows it.
 class TMessageSink {
 public:
     enum class Icon { Information, Warning, Error, Question };
+    enum class Buttons { YesNo, OkCancel };
     virtual ~TMessageSink() = default;
     // Shows Text with an OK button.
     virtual void Show(const QString &text, Icon icon) = 0;
-    // Asks a yes/no question; true for yes.
-    virtual bool Ask(const QString &text, Icon icon) = 0;
+    // Asks a question; true for "yes" or "OK".
+    virtual bool Ask(const QString &text, Icon icon, Buttons buttons) = 0;
 };
 
 // Installs a sink (taking ownership); nullptr restores the default sink,
@@ -20,5 +24,12 @@ public:
 void SetMessageSink(std::unique_ptr<TMessageSink> sink);
 TMessageSink &MessageSink();
 
-// The information box of the system.
+// The message helpers of the screens.
+// Information box: "\r\n" + Text + "\t".
 void ShowMsg(const QString &text);
+// Warning, OK/Cancel: "\r您确定要删除 <What> 吗?\t\t" ("当前记录" when empty).
+bool ConfirmDelete(const QString &what = QString());
+// Confirmation, Yes/No: "\r" + Text.
+bool AskYesNo(const QString &text);
+// False, with "\r\n系统提示：请先打开数据集再操作.", when the data set is closed.
+bool CheckActive(const TMemDataSet *dataSet);

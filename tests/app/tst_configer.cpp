@@ -15,7 +15,7 @@
 namespace
 {
 
-const QString kRurFailure = QStringLiteral("无法获得RUR连接信息,请检查网络是否畅通.");
+const QString kRurFailure = QStringLiteral("\r\n无法获得RUR连接信息,请检查网络是否畅通.\t");
 
 // A minimal HTTP/1.1 peer on the loopback interface: records the target of
 // every request and answers each with Status and Body.

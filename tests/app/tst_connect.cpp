@@ -51,7 +51,7 @@ class TestConnect : public QObject
     {
         QCOMPARE(sink->Messages.size(), count);
         for (const QString &message : sink->Messages)
-            QVERIFY2(message.startsWith(QStringLiteral("连接时失败,提示如下:\r\n")), qPrintable(message));
+            QVERIFY2(message.startsWith(QStringLiteral("\r\n连接时失败,提示如下:\r\n")), qPrintable(message));
     }
 
   private slots:

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).");
-const QString kLoginExists = QStringLiteral("登陆名已经存在,请换一个.");
+const QString kNoRight = QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t");
+const QString kLoginExists = QStringLiteral("\r\n登陆名已经存在,请换一个.\t");
 
 QString storedPassword(const QString &loginId)
 {

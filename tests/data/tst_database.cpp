@@ -104,8 +104,8 @@ private slots:
             : QStringLiteral("Provider=QSQLITE;Data Source=/nonexistent/folder/zivur3.db;");
         QVERIFY(!Database->Connect(bad));
         QCOMPARE(sink->Messages.size(), 1);
-        QVERIFY(sink->Last().startsWith(QStringLiteral("连接时失败,提示如下:\r\n")));
-        QVERIFY(sink->Last().size() > QStringLiteral("连接时失败,提示如下:\r\n").size());
+        QVERIFY(sink->Last().startsWith(QStringLiteral("\r\n连接时失败,提示如下:\r\n")));
+        QVERIFY(sink->Last().size() > QStringLiteral("\r\n连接时失败,提示如下:\r\n\t").size());
         QVERIFY(!Database->Connected());
         QVERIFY(Database->Connect(db->ConnectionString()));
         QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
@@ -243,9 +243,9 @@ private slots:
             QVERIFY(e.IsReferentialError());
             ShowRefError(e.Message());
         }
-        QVERIFY(sink->Last().startsWith(QStringLiteral("为了数据的完整性,现在不能删除该记录.\r\n因为至少有一个表已经关联到该记录")));
+        QVERIFY(sink->Last().startsWith(QStringLiteral("\r\n为了数据的完整性,现在不能删除该记录.\r\n因为至少有一个表已经关联到该记录")));
         QVERIFY(sink->Last().contains(QStringLiteral("以下是原文描述:\r\n\r\n")));
-        QVERIFY(sink->Last().endsWith(QStringLiteral("delete from items where Id=:Id")));
+        QVERIFY(sink->Last().endsWith(QStringLiteral("delete from items where Id=:Id\t")));
         QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
     }
 

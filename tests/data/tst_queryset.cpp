@@ -40,7 +40,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EAbort, rs.OpenSql(bad, {DBParam(QStringLiteral("Id"), 1)}));
         QCOMPARE(sink->Messages.size(), 1);
         const QString msg = sink->Last();
-        QVERIFY(msg.startsWith(QStringLiteral("SQL语句错误,原文如下:\r\n") + bad + QStringLiteral("\r\n\r\n错误提示:\r\n")));
+        QVERIFY(msg.startsWith(QStringLiteral("\r\nSQL语句错误,原文如下:\r\n") + bad + QStringLiteral("\r\n\r\n错误提示:\r\n")));
         QVERIFY(msg.size() > QStringLiteral("SQL语句错误,原文如下:\r\n\r\n\r\n错误提示:\r\n").size() + bad.size());
         QVERIFY(!rs.DataSet()->Active());
     }

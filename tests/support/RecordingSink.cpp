@@ -10,7 +10,7 @@ TRecordingSink *TRecordingSink::Install()
 
 void TRecordingSink::Show(const QString &text, Icon) { Messages << text; }
 
-bool TRecordingSink::Ask(const QString &text, Icon)
+bool TRecordingSink::Ask(const QString &text, Icon, Buttons)
 {
     Messages << text;
     return Answers.isEmpty() ? false : Answers.takeFirst();

@@ -4,14 +4,15 @@
 
 #include <QStringList>
 
-// Records every message the system shows and answers questions from a queue
-// (no when the queue is empty). Installed for the lifetime of the object.
+// Records every message the system shows, exactly as shown, and answers
+// questions from a queue (no when the queue is empty). Install() makes it the
+// sink; it lives until another sink is installed.
 class TRecordingSink : public TMessageSink {
 public:
     static TRecordingSink *Install();
 
     void Show(const QString &text, Icon icon) override;
-    bool Ask(const QString &text, Icon icon) override;
+    bool Ask(const QString &text, Icon icon, Buttons buttons) override;
 
     QStringList Messages;
     QList<bool> Answers;

@@ -19,12 +19,23 @@ void TMessageBoxSink::Show(const QString &text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
     box.exec();
 }
 
-bool TMessageBoxSink::Ask(const QString &text, Icon icon)
+bool TMessageBoxSink::Ask(const QString &text, Icon icon, Buttons buttons)
 {
-    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No,
+    const bool yesNo = buttons == Buttons::YesNo;
+    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel,
                     QApplication::activeWindow());
-    return box.exec() == QMessageBox::Yes;
+    if (yesNo) {
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("是"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("否"));
+    } else {
+        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+    }
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
