@@ -2,6 +2,7 @@
 
 #include "app/DataFolder.h"
 #include "app/ServerAlias.h"
+#include "data/Database.h"
 #include "data/MessageSink.h"
 #include "data/Schema.h"
 
@@ -57,7 +58,7 @@ QString serverConnStr(const QString &source, const QString &db, const QString &u
 {
     // One pass of arg(), so a "%1" inside a value stays as it is.
     return QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4;")
-        .arg(source, db, user, password);
+        .arg(ConnStrValue(source), ConnStrValue(db), ConnStrValue(user), ConnStrValue(password));
 }
 
 // The lines of a reply body, split the way a text list splits them: at "\r\n",

@@ -23,15 +23,65 @@ TDatabase::~TDatabase()
         engine_->Close();
 }
 
+QString ConnStrValue(const QString &value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"'))
+        && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QList<QPair<QString, QString>> ConnStrItems(const QString &connStr)
+{
+    QList<QPair<QString, QString>> items;
+    const int n = int(connStr.size());
+    int i = 0;
+    while (i < n) {
+        const int eq = int(connStr.indexOf(QLatin1Char('='), i));
+        const int semi = int(connStr.indexOf(QLatin1Char(';'), i));
+        if (eq < 0 || (semi >= 0 && semi < eq)) { // an item without "=": skipped
+            i = semi < 0 ? n : semi + 1;
+            continue;
+        }
+        const QString key = connStr.mid(i, eq - i).trimmed();
+        int j = eq + 1;
+        while (j < n && connStr[j] == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < n && connStr[j] == QLatin1Char('"')) { // "quoted; value" with "" for a quote
+            ++j;
+            while (j < n) {
+                if (connStr[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && connStr[j + 1] == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += connStr[j++];
+            }
+            const int end = int(connStr.indexOf(QLatin1Char(';'), j));
+            i = end < 0 ? n : end + 1;
+        } else {
+            const int end = int(connStr.indexOf(QLatin1Char(';'), eq + 1));
+            value = connStr.mid(eq + 1, (end < 0 ? n : end) - eq - 1).trimmed();
+            i = end < 0 ? n : end + 1;
+        }
+        items.append({key, value});
+    }
+    return items;
+}
+
 TConnectionSettings TDatabase::ParseConnectionString(const QString &connStr)
 {
     TConnectionSettings s;
-    for (const QString &item : connStr.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = int(item.indexOf(QLatin1Char('=')));
-        if (eq < 0)
-            continue;
-        const QString key = item.left(eq).trimmed().toLower();
-        const QString value = item.mid(eq + 1).trimmed();
+    for (const auto &[rawKey, value] : ConnStrItems(connStr)) {
+        const QString key = rawKey.toLower();
         if (key == QLatin1String("provider"))
             s.Provider = value;
         else if (key == QLatin1String("data source"))

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -86,6 +88,12 @@ private:
     TDatabase &db_;
     bool done_ = false;
 };
+
+// A value for a "Name=Value;" connection string: quoted ("...", a quote
+// doubled) when it holds ";" or a quote or starts or ends with a space.
+QString ConnStrValue(const QString &value);
+// The Name=Value items of a connection string, quoted values unquoted.
+QList<QPair<QString, QString>> ConnStrItems(const QString &connStr);
 
 // Shows the referential-integrity delete message with the driver's text.
 void ShowRefError(const QString &msg);

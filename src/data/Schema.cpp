@@ -230,5 +230,5 @@ bool CreateEmbeddedFile(const QString &path, QString &error)
 
 QString EmbeddedConnectionString(const QString &path)
 {
-    return QStringLiteral("Provider=QSQLITE;Data Source=%1;").arg(path);
+    return QStringLiteral("Provider=QSQLITE;Data Source=%1;").arg(ConnStrValue(path));
 }

@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(other.ConnProperty(name), value);
     }
 
+    void connectionStringValuesMayBeQuoted_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "secret";
+        QTest::newRow("semicolon and quote") << "a;b\"c";
+        QTest::newRow("outer spaces") << " pw ";
+        QTest::newRow("empty") << "";
+    }
+    void connectionStringValuesMayBeQuoted()
+    {
+        QFETCH(QString, value);
+        const QString connStr = QStringLiteral("Provider=QPSQL;Data Source=h,5433;Password=%1;User ID=u;").arg(ConnStrValue(value));
+        const TConnectionSettings s = TDatabase::ParseConnectionString(connStr);
+        QCOMPARE(s.Password, value);
+        QCOMPARE(s.User, QStringLiteral("u"));
+        QCOMPARE(s.Host, QStringLiteral("h"));
+        QCOMPARE(s.Port, 5433);
+    }
+
     void isMsSql_data()
     {
         QTest::addColumn<QString>("connStr");
