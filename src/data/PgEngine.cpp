@@ -3,7 +3,6 @@
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
@@ -53,9 +52,8 @@ QVariant bindable(const QVariant &v)
 } // namespace
 
 TPgEngine::TPgEngine()
+    : connectionName_(UniqueConnectionName(QStringLiteral("xiangbo-pg")))
 {
-    static QAtomicInt counter;
-    connectionName_ = QStringLiteral("xiangbo-pg-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
 TPgEngine::~TPgEngine()
@@ -67,8 +65,7 @@ TPgEngine::~TPgEngine()
 bool TPgEngine::Open(const TConnectionSettings &settings, QString &error)
 {
     Close();
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
-                                                               : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    QSqlDatabase db = NamedConnection(connectionName_, QStringLiteral("QPSQL"));
     db.setHostName(settings.Host);
     db.setPort(settings.Port);
     db.setDatabaseName(settings.Database);
@@ -174,10 +171,7 @@ void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemD
         info[size_t(c)] = {RestoreIdentifierCase(record.fieldName(c), sql), typeOf(record.field(c).metaType())};
     try {
         const std::vector<int> targets = target.BeginLoad(info);
-        std::vector<TFieldType> types(size_t(columns), TFieldType::String);
-        for (int c = 0; c < columns; ++c)
-            if (targets[size_t(c)] >= 0)
-                types[size_t(c)] = target.Fields(targets[size_t(c)])->DataType;
+        const std::vector<TFieldType> types = TargetTypes(target, targets);
         const size_t width = size_t(target.FieldCount());
         while (query.next()) {
             TMemDataSet::Row row(width);

@@ -1,6 +1,9 @@
 #include "data/SqlEngine.h"
 
 #include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+
+#include <QAtomicInt>
 
 const QVariant &ParamValue(const TDBParameters &params, const TxDBParameters &blobs,
                            const QString &name, QByteArray *blob, bool *isBlob)
@@ -38,4 +41,24 @@ void CheckParamsUsed(const TAdaptedSql &sql, const TDBParameters &params, const 
         check(p.Name);
     for (const TxDBParameter &b : blobs)
         check(b.Name);
+}
+
+QString UniqueConnectionName(const QString &prefix)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("%1-%2").arg(prefix).arg(counter.fetchAndAddRelaxed(1));
+}
+
+QSqlDatabase NamedConnection(const QString &name, const QString &driver)
+{
+    return QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::addDatabase(driver, name);
+}
+
+std::vector<TFieldType> TargetTypes(const TMemDataSet &target, const std::vector<int> &targets)
+{
+    std::vector<TFieldType> types(targets.size(), TFieldType::String);
+    for (size_t c = 0; c < targets.size(); ++c)
+        if (targets[c] >= 0)
+            types[c] = target.Fields(targets[c])->DataType;
+    return types;
 }

@@ -4,9 +4,12 @@
 #include "data/SqlAdapter.h"
 
 #include <QHash>
+#include <QSqlDatabase>
 #include <QString>
+#include <vector>
 
 class TMemDataSet;
+enum class TFieldType;
 
 // Where and how to connect, read from a "Name=Value;" connection string.
 struct TConnectionSettings {
@@ -45,3 +48,10 @@ const QVariant &ParamValue(const TDBParameters &params, const TxDBParameters &bl
                            const QString &name, QByteArray *blob, bool *isBlob);
 // Every supplied parameter must occur in the statement.
 void CheckParamsUsed(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs);
+
+// A connection name of its own for every engine object ("<prefix>-<n>").
+QString UniqueConnectionName(const QString &prefix);
+// The Qt connection of that name, added with Driver when it does not exist yet.
+QSqlDatabase NamedConnection(const QString &name, const QString &driver);
+// The type of the field each result column fills (String for columns not kept).
+std::vector<TFieldType> TargetTypes(const TMemDataSet &target, const std::vector<int> &targets);

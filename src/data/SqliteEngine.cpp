@@ -3,7 +3,6 @@
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -110,9 +109,8 @@ QVariant readValue(sqlite3_stmt *stmt, int col, TFieldType type)
 } // namespace
 
 TSqliteEngine::TSqliteEngine()
+    : connectionName_(UniqueConnectionName(QStringLiteral("xiangbo-sqlite")))
 {
-    static QAtomicInt counter;
-    connectionName_ = QStringLiteral("xiangbo-sqlite-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
 TSqliteEngine::~TSqliteEngine()
@@ -129,8 +127,7 @@ bool TSqliteEngine::Open(const TConnectionSettings &settings, QString &error)
         error = QStringLiteral("找不到数据库文件: %1").arg(path);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
-                                                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    QSqlDatabase db = NamedConnection(connectionName_, QStringLiteral("QSQLITE"));
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
@@ -316,10 +313,7 @@ void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, T
     }
     try {
         const std::vector<int> targets = target.BeginLoad(info);
-        std::vector<TFieldType> types(size_t(columns), TFieldType::String);
-        for (int c = 0; c < columns; ++c)
-            if (targets[size_t(c)] >= 0)
-                types[size_t(c)] = target.Fields(targets[size_t(c)])->DataType;
+        const std::vector<TFieldType> types = TargetTypes(target, targets);
         const size_t width = size_t(target.FieldCount());
         while (rc == SQLITE_ROW) {
             TMemDataSet::Row row(width);
