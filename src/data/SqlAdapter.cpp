@@ -42,6 +42,7 @@ int takeTop(QString &text)
     if (pos == numStart)
         return -1;
     const int n = text.mid(numStart, pos - numStart).toInt();
+    skipSpace();
     text.remove(topStart, pos - topStart);
     return n;
 }
@@ -114,8 +115,14 @@ TAdaptedSql AdaptSql(const QString &sql, TSqlDialect dialect)
             while (j < n && isIdentChar(source[j]))
                 ++j;
             const QString ident = source.mid(i, j - i);
-            out.IdentifierCase.insert(ident.toLower(), ident);
-            t += ident;
+            // LIKE ignores letter case on the embedded engine (and did on the
+            // engines the SQL texts were written for); PostgreSQL's ILIKE does.
+            if (pg && ident.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {
+                t += QLatin1String("ilike");
+            } else {
+                out.IdentifierCase.insert(ident.toLower(), ident);
+                t += ident;
+            }
             i = j;
         } else if (c == QLatin1Char(':') && i + 1 < n && source[i + 1] == QLatin1Char(':')) {
             t += QLatin1String("::");

@@ -22,7 +22,9 @@ struct TAdaptedSql {
 // Adapts the shared SQL text of the system to an engine, in one place:
 // "[Ident]" stays for SQLite and becomes "ident" (lower case, quoted) for
 // PostgreSQL; "select [distinct] top N ..." becomes "... limit N"; ":Name"
-// parameters stay for SQLite and become positional "?" for PostgreSQL.
+// parameters stay for SQLite and become positional "?" for PostgreSQL;
+// "like" becomes "ilike" for PostgreSQL, so that matching ignores letter
+// case on both engines.
 // String literals, quoted identifiers and comments are left untouched.
 TAdaptedSql AdaptSql(const QString &sql, TSqlDialect dialect);
 

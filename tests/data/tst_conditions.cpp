@@ -128,6 +128,10 @@ private slots:
         TRecordSet rs;
         QCOMPARE(rs.OpenSql(QStringLiteral("select Code from plans ") + w.Where() + QStringLiteral(" order by Id"), w.Params()), 2);
         QCOMPARE(rs.JoinValues(rs.DataSet()->Fields(0), QStringLiteral("|")), QStringLiteral("PL'01|X'Y"));
+
+        TWhereBuilder anyCase; // a contains-match ignores letter case on both engines
+        anyCase.AddContains(QStringLiteral("Code"), QStringLiteral("pl"));
+        QCOMPARE(rs.OpenSql(QStringLiteral("select Code from plans ") + anyCase.Where(), anyCase.Params()), 2);
     }
 };
 
