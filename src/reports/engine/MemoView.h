@@ -1,0 +1,40 @@
+#pragma once
+
+#include "reports/engine/ReportFont.h"
+#include "reports/engine/ReportFrame.h"
+#include "reports/engine/ReportObject.h"
+
+// A text box. Text mixes plain text with expressions in brackets:
+// [u."u_Company"], [d0."Code"], [Page], [TotalPages], [Date],
+// [SUM(<d0."Fund">)]. DisplayFormat applies to each expression's value.
+class TMemoView : public TReportObject {
+public:
+    static constexpr QLatin1String Class{"TfrxMemoView"};
+    enum class HAlign { Left, Right, Center, Block };
+    enum class VAlign { Top, Bottom, Center };
+    enum class Stretch { None, ActualHeight, MaxHeight };
+    enum class FormatKind { Text, Numeric, DateTime };
+
+    QString Text;
+    QString DataSetName; // with DataField: the text when Text is empty
+    QString DataField;
+    FormatKind DisplayKind = FormatKind::Text;
+    QString DisplayFormat; // "#,##0.00", "%2.2n", "yyyy-MM-dd"
+    TReportFont Font;
+    TReportFrame Frame;
+    QColor Fill; // invalid: transparent
+    HAlign HAlignment = HAlign::Left;
+    VAlign VAlignment = VAlign::Top;
+    bool WordWrap = true;
+    Stretch StretchMode = Stretch::None;
+    double GapX = 2;
+    double GapY = 1;
+    bool AllowExpressions = true;
+    bool HideZeros = false;
+
+    QString ClassName() const override { return Class; }
+
+protected:
+    bool ReadAttr(const QString &name, const QString &value) override;
+    void WriteAttrs(TXmlAttrs &attrs) const override;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+// One drawing step of a rendered page, in page units (1/96 inch from the
+// paper's top-left corner), so a page paints on any device.
+struct TDrawItem {
+    enum class Kind { Text, Line, Rect, RoundRect, Ellipse, Image, Bars };
+
+    Kind ItemKind = Kind::Text;
+    QString Source; // the template object it comes from
+    QRectF Rect; // Text: the line's box; Bars/Image/shapes: the box
+    QPointF Baseline; // Text: start of the baseline
+    QLineF Line;
+    QString Text; // Text: one laid-out line; Bars: the symbol's human-readable data
+    QFont Font;
+    QColor Color = Qt::black; // pen or text colour
+    QColor Fill; // shapes: invalid = no fill
+    double PenWidth = 1;
+    QImage Image;
+    QList<QRectF> Bars; // filled modules of a barcode
+};
+
+struct TRenderedPage {
+    QSizeF SizeMm;
+    QSizeF Size; // units
+    QList<TDrawItem> Items;
+
+    // Texts of the page in drawing order (for finding things in tests and search).
+    QStringList Texts() const
+    {
+        QStringList out;
+        for (const TDrawItem &i : Items)
+            if (i.ItemKind == TDrawItem::Kind::Text)
+                out << i.Text;
+        return out;
+    }
+};
+
+using TRenderedPages = QList<TRenderedPage>;

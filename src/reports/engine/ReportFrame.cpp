@@ -1,0 +1,23 @@
+#include "reports/engine/ReportFrame.h"
+
+#include "reports/engine/ReportAttr.h"
+
+bool TReportFrame::ReadAttr(const QString &name, const QString &value)
+{
+    if (name == QLatin1String("Frame.Typ"))
+        Typ = value.toInt();
+    else if (name == QLatin1String("Frame.Width"))
+        Width = ParseNum(value, 1);
+    else if (name == QLatin1String("Frame.Color"))
+        Color = ColorFromInt(value.toInt());
+    else
+        return false;
+    return true;
+}
+
+void TReportFrame::WriteAttrs(TXmlAttrs &attrs) const
+{
+    attrs.append({QStringLiteral("Frame.Color"), QString::number(ColorToInt(Color))});
+    attrs.append({QStringLiteral("Frame.Typ"), QString::number(Typ)});
+    attrs.append({QStringLiteral("Frame.Width"), NumText(Width)});
+}

@@ -1,0 +1,68 @@
+#include "reports/engine/ReportObject.h"
+
+#include "reports/engine/BarcodeView.h"
+#include "reports/engine/LineView.h"
+#include "reports/engine/MemoView.h"
+#include "reports/engine/PictureView.h"
+#include "reports/engine/ReportAttr.h"
+#include "reports/engine/ShapeView.h"
+
+void TReportObject::FromElement(const TXmlElement &element)
+{
+    Extra.clear();
+    for (const auto &a : element.Attrs)
+        if (!ReadAttr(a.first, a.second))
+            Extra.append(a);
+    Unknown = element.Children;
+}
+
+TXmlElement TReportObject::ToElement() const
+{
+    TXmlElement e;
+    e.Name = ClassName();
+    WriteAttrs(e.Attrs);
+    e.Attrs += Extra;
+    e.Children = Unknown;
+    return e;
+}
+
+bool TReportObject::ReadAttr(const QString &name, const QString &value)
+{
+    if (name == QLatin1String("Name"))
+        Name = value;
+    else if (name == QLatin1String("Left"))
+        Left = ParseNum(value);
+    else if (name == QLatin1String("Top"))
+        Top = ParseNum(value);
+    else if (name == QLatin1String("Width"))
+        Width = ParseNum(value);
+    else if (name == QLatin1String("Height"))
+        Height = ParseNum(value);
+    else
+        return false;
+    return true;
+}
+
+void TReportObject::WriteAttrs(TXmlAttrs &attrs) const
+{
+    attrs.append({QStringLiteral("Name"), Name});
+    attrs.append({QStringLiteral("Left"), NumText(Left)});
+    attrs.append({QStringLiteral("Top"), NumText(Top)});
+    attrs.append({QStringLiteral("Width"), NumText(Width)});
+    attrs.append({QStringLiteral("Height"), NumText(Height)});
+}
+
+std::unique_ptr<TReportObject> TReportObject::Create(const QString &className)
+{
+    if (className == TMemoView::Class)
+        return std::make_unique<TMemoView>();
+    if (className == TLineView::Class)
+        return std::make_unique<TLineView>();
+    if (className == TShapeView::Class)
+        return std::make_unique<TShapeView>();
+    if (className == TPictureView::Class)
+        return std::make_unique<TPictureView>();
+    if (className == TBarcodeView::Class)
+        return std::make_unique<TBarcodeView>();
+    return nullptr;
+}
