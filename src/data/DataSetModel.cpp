@@ -8,10 +8,7 @@ TDataSetModel::TDataSetModel(TMemDataSet *dataSet, QObject *parent) : QAbstractT
     RefreshColumns();
     connect(dataSet_, &TMemDataSet::DataReset, this, [this] {
         beginResetModel();
-        columns_.clear();
-        for (int i = 0; i < dataSet_->FieldCount(); ++i)
-            if (dataSet_->Fields(i)->Visible)
-                columns_ << i;
+        resetColumns();
         endResetModel();
     });
     connect(dataSet_, &TMemDataSet::RowChanged, this, [this](int row) {
@@ -29,13 +26,45 @@ TDataSetModel::TDataSetModel(TMemDataSet *dataSet, QObject *parent) : QAbstractT
     });
 }
 
-void TDataSetModel::RefreshColumns()
+void TDataSetModel::resetColumns()
 {
-    beginResetModel();
+    // A grid's own column list survives sorting and filtering; when the
+    // fields were rebuilt under other names it falls back to the visible ones.
+    if (!customNames_.isEmpty()) {
+        QList<int> fields;
+        for (const QString &name : std::as_const(customNames_)) {
+            const TField *f = dataSet_->FindField(name);
+            if (!f)
+                break;
+            fields << f->Index();
+        }
+        if (fields.size() == customNames_.size()) {
+            columns_ = fields;
+            return;
+        }
+        customNames_.clear();
+    }
     columns_.clear();
     for (int i = 0; i < dataSet_->FieldCount(); ++i)
         if (dataSet_->Fields(i)->Visible)
             columns_ << i;
+}
+
+void TDataSetModel::RefreshColumns()
+{
+    beginResetModel();
+    customNames_.clear();
+    resetColumns();
+    endResetModel();
+}
+
+void TDataSetModel::SetColumnFields(const QList<int> &fieldIndexes)
+{
+    beginResetModel();
+    customNames_.clear();
+    for (int i : fieldIndexes)
+        customNames_ << dataSet_->Fields(i)->FieldName;
+    columns_ = fieldIndexes;
     endResetModel();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 class TMemDataSet;
 class TField;
@@ -22,10 +23,18 @@ public:
     TMemDataSet *DataSet() const { return dataSet_; }
     // The field shown in a column; nullptr when out of range.
     TField *ColumnField(int column) const;
-    // Re-reads which fields are visible (after a layout change).
+    // Re-reads which fields are visible (after a layout change) and drops a
+    // column list set by SetColumnFields.
     void RefreshColumns();
+    // Shows exactly these fields, in this order (a grid's own columns, hidden
+    // ones included). Kept across data resets while the fields stay the same.
+    void SetColumnFields(const QList<int> &fieldIndexes);
+    QList<int> ColumnFields() const { return columns_; }
 
 private:
+    void resetColumns();
+
     TMemDataSet *dataSet_;
     QList<int> columns_; // field index per column
+    QStringList customNames_; // field names of SetColumnFields; empty = visible fields
 };
