@@ -238,6 +238,27 @@ private slots:
         QCOMPARE(textsOf(pages[0], QStringLiteral("Code")).size(), int(body / 20));
     }
 
+    void columnTitlesStayWithTheirFirstRow()
+    {
+        // A title leaving room for the column titles (22) but not for them and a row (42).
+        auto goods = MakeGoods(3);
+        auto t = listTemplate();
+        TReportPage *p = t->Pages[0].get();
+        const double room = p->ContentRect().height() - 30 - 26; // page header, page footer
+        AddMemo(p->AddBand(TReportBand::Kind::ReportTitle, QStringLiteral("ReportTitle1"), 0, room - 30),
+                QStringLiteral("Big"), 0, 0, 100, 20, QStringLiteral("大标题"));
+        TReportData data;
+        data.AddDataSet(QStringLiteral("d0"), goods.get());
+        const TRenderedPages pages = TReportRenderer(*t, data).Render();
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(textsOf(pages[0], QStringLiteral("Big")), QStringList{QStringLiteral("大标题")});
+        QVERIFY(textsOf(pages[0], QStringLiteral("HCode")).isEmpty());
+        QCOMPARE(textsOf(pages[1], QStringLiteral("HCode")), QStringList{QStringLiteral("编码")});
+        QCOMPARE(textsOf(pages[1], QStringLiteral("Code")),
+                 (QStringList{QStringLiteral("R001"), QStringLiteral("R002"), QStringLiteral("R003")}));
+        QCOMPARE(textsOf(pages[1], QStringLiteral("Title")), QStringList{QStringLiteral("商品清单 第2页 共2页")});
+    }
+
     void groups()
     {
         auto goods = MakeGoods(120, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 // One drawing step of a rendered page, in page units (1/96 inch from the
 // paper's top-left corner), so a page paints on any device.
@@ -20,7 +21,7 @@ struct TDrawItem {
     QPointF Baseline; // Text: start of the baseline
     QLineF Line;
     QString Text; // Text: one laid-out line; Bars: the symbol's human-readable data
-    QFont Font;
+    std::shared_ptr<const QFont> Font; // Text; shared by the texts of one template font
     QColor Color = Qt::black; // pen or text colour
     QColor Fill; // shapes: invalid = no fill
     double PenWidth = 1;

@@ -14,7 +14,8 @@ void TReportPainter::PaintPage(QPainter &p, const TRenderedPage &page)
     for (const TDrawItem &i : page.Items) {
         switch (i.ItemKind) {
         case TDrawItem::Kind::Text:
-            p.setFont(i.Font);
+            if (i.Font)
+                p.setFont(*i.Font);
             p.setPen(i.Color);
             p.drawText(i.Baseline, i.Text);
             break;

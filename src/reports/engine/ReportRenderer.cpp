@@ -68,9 +68,26 @@ TDrawItem lineItem(const QString &source, const QLineF &line, const QColor &colo
 
 } // namespace
 
+// A memo's font and metrics, made once per render instead of once per row.
+struct TReportRenderer::TFontInfo {
+    explicit TFontInfo(const QFont &f) : Font(std::make_shared<const QFont>(f)), Metrics(f) {}
+    std::shared_ptr<const QFont> Font;
+    QFontMetricsF Metrics;
+};
+
 TReportRenderer::TReportRenderer(const TReportTemplate &report, const TReportData &data)
     : report_(report), data_(data), now_(QDateTime::currentDateTime())
 {
+}
+
+TReportRenderer::~TReportRenderer() = default;
+
+const TReportRenderer::TFontInfo &TReportRenderer::fontOf(const TReportFont &font)
+{
+    auto &slot = fonts_[&font];
+    if (!slot)
+        slot = std::make_unique<TFontInfo>(font.ToFont());
+    return *slot;
 }
 
 TRenderedPages TReportRenderer::Render()
@@ -169,9 +186,13 @@ void TReportRenderer::startPage()
         footers += b->Height;
     bottom_ = content_.bottom() - footers;
 
+    double titles = 0;
     if (firstOfTemplatePage_)
-        for (TReportBand *b : titles_)
+        for (TReportBand *b : titles_) {
+            const double before = y_;
             printBand(b, TScope(), false);
+            titles += y_ - before;
+        }
     for (TReportBand *b : pageHeaders_)
         if (b->PrintOnFirstPage || pages_.size() > 1)
             printBand(b, TScope(), false);
@@ -186,7 +207,8 @@ void TReportRenderer::startPage()
                 printBand(gh, chainScope(groupRanges_[level].first, groupRanges_[level].second), false);
         }
     }
-    bodyTop_ = y_;
+    // The report title is body too: what follows it may move to the next page.
+    bodyTop_ = y_ - titles;
 }
 
 void TReportRenderer::endPage(bool last)
@@ -213,21 +235,21 @@ void TReportRenderer::newPage()
     startPage();
 }
 
-void TReportRenderer::printBand(const TReportBand *band, const TScope &scope, bool allowBreak)
+void TReportRenderer::printBand(const TReportBand *band, const TScope &scope, bool allowBreak, double keepWithNext)
 {
     TPrepared prepared = prepareBand(band, scope);
-    if (allowBreak && y_ + prepared.Height > bottom_ + Eps && y_ > bodyTop_ + Eps) {
+    if (allowBreak && y_ + prepared.Height + keepWithNext > bottom_ + Eps && y_ > bodyTop_ + Eps) {
         newPage();
         prepared = prepareBand(band, scope); // [Page] and page sums changed
     }
-    place(prepared);
+    place(std::move(prepared));
 }
 
-void TReportRenderer::place(const TPrepared &prepared)
+void TReportRenderer::place(TPrepared &&prepared)
 {
     const QPointF offset(content_.left(), y_);
     TRenderedPage &page = pages_.last();
-    for (TDrawItem item : prepared.Items) {
+    for (TDrawItem &item : prepared.Items) {
         item.Rect.translate(offset);
         item.Baseline += offset;
         item.Line.translate(offset);
@@ -298,12 +320,15 @@ void TReportRenderer::runChain(const TChain &chain)
         }
     };
 
-    activeChain_ = &chain;
+    // Column titles and group headers stay on the page of their first row.
+    auto firstRowHeight = [&](int r) { return rows > 0 ? prepareBand(master, chainScope(0, r + 1)).Height : 0.0; };
+
     groupRanges_.clear();
     if (chain.Header) {
         curRow_[chainKey_] = 0;
-        printBand(chain.Header, chainScope(0, rows));
+        printBand(chain.Header, chainScope(0, rows), true, levels == 0 ? firstRowHeight(0) : 0);
     }
+    activeChain_ = &chain; // from here a new page repeats the titles
     for (int r = 0; r < rows; ++r) {
         const int level = breaksAt(r);
         if (level >= 0) {
@@ -315,7 +340,8 @@ void TReportRenderer::runChain(const TChain &chain)
                 if (gh->StartNewPage && r > 0 && y_ > bodyTop_ + Eps)
                     newPage();
                 const QPair<int, int> range(r, groupEnd(int(l), r));
-                printBand(gh, chainScope(range.first, range.second));
+                printBand(gh, chainScope(range.first, range.second), true,
+                          l + 1 == levels ? firstRowHeight(r) : 0);
                 groupRanges_.push_back(range);
             }
         }
@@ -363,8 +389,9 @@ TReportRenderer::TPrepared TReportRenderer::prepareBand(const TReportBand *band,
             source = QStringLiteral("[%1.\"%2\"]").arg(memo->DataSetName, memo->DataField);
         TMemoText mt{memo, evalText(source, memo->AllowExpressions, memo, scope), memo->Height};
         if (memo->StretchMode != TMemoView::Stretch::None) {
-            const QFont font = memo->Font.ToFont();
-            const QFontMetricsF fm(font);
+            const TFontInfo &fi = fontOf(memo->Font);
+            const QFont &font = *fi.Font;
+            const QFontMetricsF &fm = fi.Metrics;
             QStringList lines;
             const QString norm = QString(mt.Text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
             for (const QString &para : norm.split(QLatin1Char('\n')))
@@ -437,8 +464,9 @@ void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, dou
         items.append(fill);
     }
     if (!text.isEmpty()) {
-        const QFont font = memo.Font.ToFont();
-        const QFontMetricsF fm(font);
+        const TFontInfo &fi = fontOf(memo.Font);
+        const QFont &font = *fi.Font;
+        const QFontMetricsF &fm = fi.Metrics;
         const double innerWidth = memo.Width - 2 * memo.GapX;
         QStringList lines;
         const QString norm = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -473,7 +501,7 @@ void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, dou
             t.Rect = QRectF(x, top, w, lineHeight);
             t.Baseline = QPointF(x, top + fm.ascent());
             t.Text = line;
-            t.Font = font;
+            t.Font = fi.Font;
             t.Color = memo.Font.Color;
             items.append(t);
             top += lineHeight;
@@ -534,7 +562,7 @@ void TReportRenderer::layoutBarcode(const TBarcodeView &barcode, const TScope &s
         t.Rect = QRectF(x, baseline - fm.ascent(), w, fm.height());
         t.Baseline = QPointF(x, baseline);
         t.Text = s.Text;
-        t.Font = font;
+        t.Font = std::make_shared<const QFont>(font);
         t.Color = barcode.Font.Color;
         items.append(t);
     }

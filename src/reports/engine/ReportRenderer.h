@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TReportTemplate;
@@ -15,6 +17,7 @@ class TReportData;
 class TMemoView;
 class TBarcodeView;
 class TMemDataSet;
+class TReportFont;
 
 // Lays a template out over its data into pages of drawing steps.
 // Bands are never split: a band that does not fit below the last one starts
@@ -24,6 +27,7 @@ class TMemDataSet;
 class TReportRenderer {
 public:
     TReportRenderer(const TReportTemplate &report, const TReportData &data);
+    ~TReportRenderer();
 
     TRenderedPages Render();
     // Problems met while rendering (a missing data set or field), each once.
@@ -43,6 +47,7 @@ private:
         std::vector<TReportBand *> GroupFooters; // per group level, may be null
         TReportBand *Footer = nullptr;
     };
+    struct TFontInfo;
     struct TPrepared {
         const TReportBand *Band;
         double Height;
@@ -55,15 +60,18 @@ private:
     void startPage();
     void endPage(bool last);
     void newPage();
-    void printBand(const TReportBand *band, const TScope &scope, bool allowBreak = true);
+    // KeepWithNext: height of what must follow on the same page (the first
+    // row under column titles or a group header).
+    void printBand(const TReportBand *band, const TScope &scope, bool allowBreak = true, double keepWithNext = 0);
     TPrepared prepareBand(const TReportBand *band, const TScope &scope);
-    void place(const TPrepared &prepared);
+    void place(TPrepared &&prepared);
     void layoutMemo(const TMemoView &memo, const QString &text, double height, QList<TDrawItem> &items);
     void layoutBarcode(const TBarcodeView &barcode, const TScope &scope, QList<TDrawItem> &items);
 
     QString evalText(const QString &text, bool allowExpressions, const TMemoView *memo, const TScope &scope);
     QString evalExpr(const TReportExpr &e, const TMemoView *memo, const TScope &scope);
     QString aggregate(const TReportExpr &e, const TMemoView *memo, const TScope &scope);
+    const TFontInfo &fontOf(const TReportFont &font);
     const QList<TReportExpr> &parsed(const QString &text, bool allowExpressions);
     int currentRow(const QString &dataSetName, TMemDataSet *ds) const;
     TScope chainScope(int first, int last) const;
@@ -74,6 +82,7 @@ private:
     QDateTime now_;
     QStringList errors_;
     QHash<QString, QList<TReportExpr>> parseCache_;
+    std::unordered_map<const TReportFont *, std::unique_ptr<TFontInfo>> fonts_;
 
     // State of one pass.
     TRenderedPages pages_;
