@@ -1,0 +1,746 @@
+#include "screens/ui/zqDBGrid.h"
+
+#include "app/Operator.h"
+#include "data/DataSetModel.h"
+#include "data/MemDataSet.h"
+#include "data/MessageSink.h"
+#include "reports/ui/DataExporterFrm.h"
+#include "screens/GridLayout.h"
+#include "screens/ui/BatchUpdateFrm.h"
+#include "screens/ui/FltrDlgFrm.h"
+#include "screens/ui/SortFrm.h"
+#include "screens/ui/xVisibleFrm.h"
+#include "screens/ui/zqPopupMenu.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+// ---- helpers: header with sort markers, cell delegate, footer row ----
+
+class TzqGridHeader : public QHeaderView {
+public:
+    explicit TzqGridHeader(TzqDBGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        const int marker = grid_->ColumnSortMarker(logicalIndex);
+        if (marker == TzqDBGrid::NoMarker)
+            return;
+        // A small triangle at the right: pointing down for ascending, up for descending.
+        const int cx = rect.right() - 8, cy = rect.center().y();
+        QPainterPath path;
+        if (marker == TzqDBGrid::MarkerDown) {
+            path.moveTo(cx - 4, cy - 2);
+            path.lineTo(cx + 4, cy - 2);
+            path.lineTo(cx, cy + 3);
+        } else {
+            path.moveTo(cx - 4, cy + 3);
+            path.lineTo(cx + 4, cy + 3);
+            path.lineTo(cx, cy - 2);
+        }
+        path.closeSubpath();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillPath(path, palette().color(QPalette::WindowText));
+        painter->restore();
+    }
+
+private:
+    TzqDBGrid *grid_;
+};
+
+class TzqGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TzqGridDelegate(TzqDBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        grid_->InitCellStyle(opt, index);
+        QStyle *style = opt.widget ? opt.widget->style() : grid_->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        if (grid_->OnFieldDraw) {
+            grid_->OnFieldDraw(painter, opt.rect, index.column(), opt, grid_->ColumnField(index.column()));
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        }
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && index.column() < grid_->ColumnCount() && grid_->Column(index.column()).Ellipsis) {
+            QPixmap dots(16, 16);
+            dots.fill(Qt::transparent);
+            QPainter p(&dots);
+            p.setBrush(Qt::black);
+            for (int i = 0; i < 3; ++i)
+                p.drawEllipse(QPointF(3.5 + i * 4.5, 12), 1.2, 1.2);
+            p.end();
+            QAction *button = line->addAction(QIcon(dots), QLineEdit::TrailingPosition);
+            TField *field = grid_->ColumnField(index.column());
+            connect(button, &QAction::triggered, grid_, [g = grid_, field] { emit g->EllipsisClicked(field); });
+        }
+        return editor;
+    }
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const bool handled = QStyledItemDelegate::eventFilter(editor, event);
+                grid_->EditorEnterPressed();
+                return handled;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    TzqDBGrid *grid_;
+};
+
+class TGridFooter : public QWidget {
+public:
+    explicit TGridFooter(TzqDBGrid *grid) : QWidget(grid), grid_(grid)
+    {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::Base).lighter(100));
+        pal.setColor(QPalette::Window, grid->palette().color(QPalette::Window));
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QHeaderView *header = grid_->horizontalHeader();
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        for (int c = 0; c < grid_->ColumnCount(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QRect cell(header->sectionViewportPosition(c), 1, header->sectionSize(c), height() - 1);
+            const QString text = grid_->FooterText(c);
+            if (!text.isEmpty())
+                p.drawText(cell.adjusted(2, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(cell.right(), 0, cell.right(), height());
+            p.setPen(palette().color(QPalette::WindowText));
+        }
+    }
+
+private:
+    TzqDBGrid *grid_;
+};
+
+// ---- the grid ----
+
+TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
+    : QTableView(parent), layoutId_(layoutId), menu_(new TzqPopupMenu(this)), footer_(new TGridFooter(this))
+{
+    setHorizontalHeader(new TzqGridHeader(this));
+    setItemDelegate(new TzqGridDelegate(this));
+    setFrameShape(QFrame::StyledPanel);
+    horizontalHeader()->setFixedHeight(20);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultSectionSize(64);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(16);
+    verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 2));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    footer_->hide();
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { TitleClick(column); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (!applying_ && column < columns_.size() && !isColumnHidden(column) && size > 0)
+            columns_[column].Width = size;
+        footer_->update();
+    });
+
+    const auto action = [this](const char *caption, void (TzqDBGrid::*slot)()) {
+        auto *a = new QAction(QString::fromUtf8(caption), this);
+        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        return a;
+    };
+    ActionExport = action("导出", &TzqDBGrid::Export);
+    ActionExport2Excel = new QAction(QStringLiteral("导出到Excel文档"), this);
+    connect(ActionExport2Excel, &QAction::triggered, this, [this] { ExportToExcel(); });
+    ActionExport2Html = new QAction(QStringLiteral("导出到Html网页文件"), this);
+    connect(ActionExport2Html, &QAction::triggered, this, [this] { ExportToHtml(); });
+    ActionColVisible = action("列选择", &TzqDBGrid::ColVisible);
+    ActionTableStyleSave = action("保存表格样式", &TzqDBGrid::SaveLayout);
+    ActionSort = action("排序", &TzqDBGrid::SortDialog);
+    menu_->InsertAction(ActionSort);
+    menu_->InsertSeparator();
+    menu_->InsertAction(ActionColVisible);
+    menu_->InsertAction(ActionTableStyleSave);
+    menu_->InsertSeparator();
+    menu_->InsertAction(ActionExport2Excel);
+    menu_->InsertAction(ActionExport2Html);
+}
+
+TzqDBGrid::~TzqDBGrid() = default;
+
+void TzqDBGrid::SetDataSet(TMemDataSet *dataSet)
+{
+    if (dataSet == dataSet_)
+        return;
+    QAbstractItemModel *old = model_;
+    dataSet_ = dataSet;
+    model_ = nullptr;
+    markers_.clear();
+    if (dataSet_) {
+        model_ = new TDataSetModel(dataSet_, this);
+        setModel(model_);
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+            // Fields rebuilt under other names drop the grid's columns.
+            const QList<int> shown = model_->ColumnFields();
+            bool same = shown.size() == columns_.size();
+            for (int i = 0; same && i < shown.size(); ++i)
+                same = dataSet_->Fields(shown[i])->FieldName.compare(columns_[i].FieldName, Qt::CaseInsensitive) == 0;
+            if (!same)
+                DefaultColumns();
+            else
+                applyColumns();
+            recomputeFooter();
+            syncCurrentFromDataSet(dataSet_->RecNo());
+        });
+        connect(model_, &QAbstractItemModel::dataChanged, this, [this] { recomputeFooter(); });
+        connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { recomputeFooter(); });
+        connect(dataSet_, &TMemDataSet::CurrentChanged, this, [this](int row) { syncCurrentFromDataSet(row); });
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+            if (syncing_ || !current.isValid() || !dataSet_ || !dataSet_->Active())
+                return;
+            if (current.row() != dataSet_->RecNo()) {
+                syncing_ = true;
+                struct Reset { bool &flag; ~Reset() { flag = false; } } reset{syncing_};
+                dataSet_->SetRecNo(current.row());
+            }
+        });
+        if (layoutId_ > 0)
+            LoadLayout(layoutId_);
+        else
+            DefaultColumns();
+    } else {
+        setModel(nullptr);
+        columns_.clear();
+    }
+    delete old;
+}
+
+void TzqDBGrid::syncCurrentFromDataSet(int row)
+{
+    if (syncing_ || !model_ || row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && cur.row() == row)
+        return;
+    int column = cur.isValid() ? cur.column() : 0;
+    while (column < columns_.size() && isColumnHidden(column))
+        ++column;
+    if (column >= columns_.size())
+        return;
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::ClearAndSelect
+                                          | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                               : QItemSelectionModel::NoUpdate));
+    syncing_ = false;
+}
+
+void TzqDBGrid::SetLayoutId(int id)
+{
+    layoutId_ = id;
+    if (dataSet_)
+        LoadLayout(id);
+}
+
+void TzqDBGrid::DefaultColumns()
+{
+    columns_.clear();
+    if (dataSet_)
+        for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
+            columns_.append({c.FieldName, true, c.Width});
+    applyColumns();
+}
+
+void TzqDBGrid::LoadLayout(int layoutId)
+{
+    DefaultColumns();
+    if (layoutId <= 0 || !dataSet_)
+        return;
+    QString text;
+    try {
+        text = TGridLayout::Read(layoutId);
+    } catch (const std::exception &) {
+        return; // a layout that cannot be read never keeps a screen from opening
+    }
+    if (text.isEmpty())
+        return;
+    QList<TLayoutColumn> layout;
+    for (const TGridColumn &c : std::as_const(columns_))
+        layout.append({c.FieldName, c.Visible, c.Width});
+    TGridLayout::Apply(layout, text); // a damaged text leaves the columns as far as it got
+    QList<TGridColumn> ordered;
+    for (const TLayoutColumn &l : std::as_const(layout)) {
+        TGridColumn c = columns_[FindColumn(l.FieldName)];
+        c.Visible = l.Visible;
+        c.Width = l.Width;
+        ordered.append(c);
+    }
+    columns_ = ordered;
+    applyColumns();
+}
+
+QString TzqDBGrid::LayoutText() const
+{
+    QList<TLayoutColumn> layout;
+    for (const TGridColumn &c : columns_)
+        layout.append({c.FieldName, c.Visible, c.Width});
+    return TGridLayout::LayoutText(layout);
+}
+
+void TzqDBGrid::SaveLayout()
+{
+    CheckRight(10006);
+    TGridLayout::Write(layoutId_ > 0 ? layoutId_ : Tag, LayoutText());
+    ShowMsg(QStringLiteral("列样式保存成功."));
+}
+
+void TzqDBGrid::applyColumns()
+{
+    if (!model_)
+        return;
+    applying_ = true;
+    QList<int> fields;
+    for (const TGridColumn &c : std::as_const(columns_))
+        fields << dataSet_->FieldByName(c.FieldName)->Index();
+    if (fields != model_->ColumnFields()) {
+        syncing_ = true;
+        model_->SetColumnFields(fields);
+        syncing_ = false;
+    }
+    for (int i = 0; i < columns_.size(); ++i) {
+        setColumnWidth(i, columns_[i].Width > 0 ? columns_[i].Width : horizontalHeader()->defaultSectionSize());
+        setColumnHidden(i, !columns_[i].Visible);
+    }
+    applying_ = false;
+    footer_->update();
+}
+
+TField *TzqDBGrid::ColumnField(int index) const
+{
+    if (!dataSet_ || index < 0 || index >= columns_.size())
+        return nullptr;
+    return dataSet_->FindField(columns_[index].FieldName);
+}
+
+void TzqDBGrid::SetColumnVisible(int index, bool visible)
+{
+    if (index < 0 || index >= columns_.size())
+        return;
+    columns_[index].Visible = visible;
+    applyColumns();
+}
+
+int TzqDBGrid::FindColumn(const QString &fieldName) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TzqDBGrid::FindColumn(const TField *field) const { return field ? FindColumn(field->FieldName) : -1; }
+
+void TzqDBGrid::SetColumnReadOnly(const TField *field, bool readOnly)
+{
+    const int c = FindColumn(field);
+    if (c >= 0)
+        columns_[c].ReadOnly = readOnly;
+    viewport()->update();
+}
+
+void TzqDBGrid::SetColumnEllipsis(const TField *field)
+{
+    const int c = FindColumn(field);
+    if (c >= 0)
+        columns_[c].Ellipsis = true;
+}
+
+void TzqDBGrid::SetColumnSum(const TField *field)
+{
+    const int c = FindColumn(field);
+    if (c < 0)
+        return;
+    columns_[c].Sum = true;
+    SetFooterVisible(true);
+    recomputeFooter();
+}
+
+bool TzqDBGrid::CellReadOnly(int column) const
+{
+    const TField *f = ColumnField(column);
+    return !f || f->ReadOnly || columns_[column].ReadOnly;
+}
+
+QString TzqDBGrid::FooterText(int column) const { return footerTexts_.value(column); }
+
+void TzqDBGrid::SetFooterVisible(bool on)
+{
+    if (footerVisible_ == on)
+        return;
+    footerVisible_ = on;
+    footer_->setVisible(on);
+    updateGeometries();
+}
+
+void TzqDBGrid::recomputeFooter()
+{
+    QStringList texts;
+    if (dataSet_ && dataSet_->Active()) {
+        const bool editing = dataSet_->GetState() == TMemDataSet::State::Edit;
+        const bool inserting = dataSet_->GetState() == TMemDataSet::State::Insert;
+        for (int c = 0; c < columns_.size(); ++c) {
+            if (!columns_[c].Sum) {
+                texts << QString();
+                continue;
+            }
+            const TField *f = ColumnField(c);
+            const int fi = f->Index(), cur = dataSet_->RecNo(), n = dataSet_->RecordCount();
+            double sum = 0.0;
+            // The row being edited counts with its pending values.
+            for (int r = 0; r < n; ++r)
+                sum += VariantToDouble(editing && r == cur ? dataSet_->CurrentValue(fi) : dataSet_->ValueAt(r, fi));
+            if (inserting)
+                sum += VariantToDouble(dataSet_->CurrentValue(fi));
+            texts << f->FormatValue(f->DataType == TFieldType::Integer ? QVariant(qlonglong(std::llround(sum))) : QVariant(sum));
+        }
+    }
+    footerTexts_ = texts;
+    footer_->update();
+}
+
+void TzqDBGrid::updateGeometries()
+{
+    if (geometryBusy_)
+        return;
+    geometryBusy_ = true;
+    QTableView::updateGeometries();
+    if (footerVisible_) {
+        // The footer row takes the bottom of the viewport area.
+        const int h = horizontalHeader()->height();
+        const QMargins m = viewportMargins();
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+        const QRect vp = viewport()->geometry();
+        footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+        footer_->raise();
+        // The scroll range was measured without the footer.
+        const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+        const int needed = std::max(0, (model_ ? model_->rowCount() : 0) - vp.height() / rowHeight);
+        if (verticalScrollBar()->maximum() < needed)
+            verticalScrollBar()->setMaximum(needed);
+    }
+    geometryBusy_ = false;
+}
+
+void TzqDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx)
+        footer_->update();
+}
+
+int TzqDBGrid::ColumnSortMarker(int column) const
+{
+    if (column < 0 || column >= columns_.size())
+        return NoMarker;
+    const auto it = findMarker(columns_[column].FieldName);
+    return it == markers_.cend() ? NoMarker : it->second;
+}
+
+QList<QPair<QString, int>>::const_iterator TzqDBGrid::findMarker(const QString &fieldName) const
+{
+    return std::find_if(markers_.cbegin(), markers_.cend(),
+                        [&](const auto &m) { return m.first.compare(fieldName, Qt::CaseInsensitive) == 0; });
+}
+
+bool TzqDBGrid::CheckDataSet() const
+{
+    if (!model_ && dataSet_) {
+        ShowMsg(QStringLiteral("系统错误: 没有为DBGrid指定DataSource对象,请与作者联系!"));
+        return false;
+    }
+    if (!dataSet_) {
+        ShowMsg(QStringLiteral("系统错误: 没有为DBGrid.DataSource指定DataSet对象,请与作者联系!"));
+        return false;
+    }
+    if (!dataSet_->Active()) {
+        ShowMsg(QStringLiteral("系统提示: 请先打开数据再操作!"));
+        return false;
+    }
+    return true;
+}
+
+void TzqDBGrid::TitleClick(int column)
+{
+    if (column < 0 || column >= columns_.size() || !CheckDataSet())
+        return;
+    const QString name = columns_[column].FieldName;
+    const auto it = findMarker(name);
+    const int at = int(it - markers_.cbegin());
+    if (it == markers_.cend())
+        markers_.append({name, MarkerDown});
+    else if (it->second == MarkerDown)
+        markers_[at].second = MarkerUp;
+    else
+        markers_.removeAt(at);
+    QString sort;
+    for (const auto &[field, marker] : std::as_const(markers_))
+        sort += field + (marker == MarkerUp ? QStringLiteral(" DESC , ") : QStringLiteral(", "));
+    sort.chop(2);
+    dataSet_->SetSort(sort);
+    horizontalHeader()->viewport()->update();
+}
+
+void TzqDBGrid::ColVisible()
+{
+    CheckRight(10008);
+    RColItems items;
+    for (int i = 0; i < columns_.size(); ++i) {
+        const TField *f = ColumnField(i);
+        items.append({i, f ? f->Caption() : columns_[i].FieldName, columns_[i].Visible});
+    }
+    TxVisibleFrm dlg(items, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    for (const RColItem &item : dlg.Items())
+        if (item.Index >= 0 && item.Index < columns_.size())
+            columns_[item.Index].Visible = item.Visible;
+    applyColumns();
+}
+
+void TzqDBGrid::SortDialog()
+{
+    if (!CheckDataSet())
+        return;
+    TSortFrm dlg(dataSet_, this);
+    if (dlg.exec() == QDialog::Accepted) {
+        markers_.clear(); // the dialog's order replaces the title markers
+        horizontalHeader()->viewport()->update();
+    }
+}
+
+void TzqDBGrid::FilterDialog()
+{
+    if (!CheckDataSet())
+        return;
+    TFltrDlgFrm dlg(dataSet_, this);
+    dlg.exec();
+}
+
+void TzqDBGrid::IncrementalSearch(const QString &text)
+{
+    if (!dataSet_ || !dataSet_->Active())
+        return;
+    TFilterExpr::Ptr expr;
+    if (!text.isEmpty())
+        for (int i = 0; i < dataSet_->FieldCount(); ++i)
+            if (dataSet_->Fields(i)->DataType == TFieldType::String)
+                expr = TFilterExpr::Or(expr, TFilterExpr::Contains(i, text));
+    // One rebuild of the rows either way.
+    if (text.isEmpty()) {
+        dataSet_->SetFiltered(false);
+        dataSet_->SetFilterExpr(expr);
+    } else {
+        dataSet_->SetFilterExpr(expr);
+        dataSet_->SetFiltered(true);
+    }
+}
+
+QList<int> TzqDBGrid::SelectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows << r;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TzqDBGrid::BatchUpdate()
+{
+    if (!dataSet_) {
+        ShowMsg(QStringLiteral("没有指定数据集DataSet, 操作被取消."));
+        return;
+    }
+    if (!BatchProc) {
+        ShowMsg(QStringLiteral("没有指定更新过程BatchProc, 操作被取消."));
+        return;
+    }
+    TBatchUpdateFrm dlg(dataSet_, this);
+    if (dlg.exec() == QDialog::Accepted)
+        UpdateSelected(dlg.Field(), dlg.ValueText());
+}
+
+void TzqDBGrid::UpdateSelected(TField *field, const QString &valueText)
+{
+    if (!dataSet_ || !field || !dataSet_->Active())
+        return;
+    const QList<int> rows = SelectedRows();
+    dataSet_->CheckBrowseMode();
+    const TMemDataSet::TBookmark home = dataSet_->Bookmark();
+    dataSet_->DisableControls();
+    struct Restore {
+        TMemDataSet *ds;
+        TMemDataSet::TBookmark home;
+        ~Restore()
+        {
+            ds->Cancel(); // a value that failed to convert leaves no half edit
+            if (home)
+                ds->GotoBookmark(home);
+            ds->EnableControls();
+        }
+    } restore{dataSet_, home};
+    // Rows are addressed by bookmark: BatchProc may change the row order.
+    QList<TMemDataSet::TBookmark> marks;
+    for (int r : rows) {
+        dataSet_->SetRecNo(r);
+        marks << dataSet_->Bookmark();
+    }
+    for (TMemDataSet::TBookmark mark : std::as_const(marks)) {
+        if (!dataSet_->GotoBookmark(mark))
+            continue;
+        dataSet_->Edit();
+        field->SetValue(valueText);
+        dataSet_->Post();
+        if (BatchProc)
+            BatchProc();
+    }
+}
+
+QList<TExportColumn> TzqDBGrid::visibleExportColumns() const
+{
+    QList<TExportColumn> list;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].Visible)
+            if (const TField *f = ColumnField(i))
+                list.append({f->Index(), f->Caption()});
+    return list;
+}
+
+void TzqDBGrid::Export()
+{
+    CheckRight(10004);
+    if (!dataSet_ || !dataSet_->Active())
+        return;
+    TDataExporterFrm dlg(this, dataSet_);
+    dlg.exec();
+}
+
+void TzqDBGrid::ExportToExcel(const QString &fileName)
+{
+    CheckRight(10004);
+    if (!dataSet_)
+        return;
+    // Like a new unsaved workbook: a file in the temporary folder that the
+    // spreadsheet program opens and the user saves where he wants.
+    const QString target = !fileName.isEmpty()
+        ? fileName
+        : QDir::temp().filePath(QStringLiteral("xiangbo_%1.xlsx")
+                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
+    try {
+        TGridExport::WriteXlsx(target, *dataSet_, visibleExportColumns());
+    } catch (const std::exception &e) {
+        MessageSink().Show(QString::fromUtf8(e.what()), TMessageSink::Icon::Error);
+        return;
+    }
+    if (!OpenWithDesktop(target))
+        MessageSink().Show(QStringLiteral("Excel 没有正确安装!"), TMessageSink::Icon::Error);
+}
+
+void TzqDBGrid::ExportToHtml(const QString &fileName)
+{
+    CheckRight(10004);
+    if (!dataSet_)
+        return;
+    QString target = fileName;
+    if (target.isEmpty()) {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("网页文件(*.htm *.html)"));
+        dialog.setDefaultSuffix(QStringLiteral("html"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        target = dialog.selectedFiles().constFirst();
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        MessageSink().Show(file.errorString(), TMessageSink::Icon::Error);
+        return;
+    }
+    try {
+        TGridExport::WriteHtml(file, *dataSet_, visibleExportColumns());
+    } catch (const std::exception &e) {
+        MessageSink().Show(QString::fromUtf8(e.what()), TMessageSink::Icon::Error);
+        return;
+    }
+    if (!file.commit()) {
+        MessageSink().Show(file.errorString(), TMessageSink::Icon::Error);
+        return;
+    }
+    if (MessageSink().Ask(QStringLiteral("\r\n导出成功,是否现在就打开?    "), TMessageSink::Icon::Question,
+                          TMessageSink::Buttons::OkCancel))
+        OpenWithDesktop(target);
+}
+
+void TzqDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && OnFieldClick)
+        OnFieldClick(ColumnField(index.column()));
+    QTableView::mousePressEvent(event);
+}
+
+void TzqDBGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    menu_->exec(event->globalPos());
+    event->accept();
+}
+
+bool TzqDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.isValid() && CellReadOnly(index.column()))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TzqDBGrid::InitCellStyle(QStyleOptionViewItem &, const QModelIndex &) const {}

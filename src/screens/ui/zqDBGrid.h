@@ -1,0 +1,157 @@
+#pragma once
+
+#include "screens/GridExport.h"
+
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <functional>
+
+class QAction;
+class TDataSetModel;
+class TField;
+class TMemDataSet;
+class TzqPopupMenu;
+class TGridFooter;
+
+// One grid column: the field it shows and how.
+struct TGridColumn {
+    QString FieldName;
+    bool Visible = true;
+    int Width = 0;
+    bool ReadOnly = false;
+    bool Ellipsis = false;
+    bool Sum = false;
+};
+
+// The system's data grid over an in-memory data set: a per-screen column
+// layout stored in syscols, column choice, title-click sorting over several
+// columns, sort and filter dialogs, in-memory search, batch update of the
+// selected rows, a sum footer and the export actions.
+class TzqDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TzqDBGrid(QWidget *parent = nullptr, int layoutId = 0);
+    ~TzqDBGrid() override;
+
+    // The grid's own data source over DataSet (not owned). Loads the layout
+    // of LayoutId, or the default columns.
+    void SetDataSet(TMemDataSet *dataSet);
+    TMemDataSet *DataSet() const { return dataSet_; }
+    TDataSetModel *DataModel() const { return model_; }
+
+    int LayoutId() const { return layoutId_; }
+    // Writing the id loads that layout.
+    void SetLayoutId(int id);
+    // The key SaveLayout uses when LayoutId <= 0.
+    int Tag = 0;
+
+    // One column per visible field, in field order, with its display width.
+    void DefaultColumns();
+    // The default columns with the stored layout of the id applied; a missing
+    // or damaged layout leaves the default (or partly applied) columns.
+    void LoadLayout(int layoutId);
+    // The layout text of the current columns, hidden ones included.
+    QString LayoutText() const;
+    // "保存表格样式" (right 10006).
+    void SaveLayout();
+
+    int ColumnCount() const { return int(columns_.size()); }
+    const TGridColumn &Column(int index) const { return columns_[index]; }
+    TField *ColumnField(int index) const;
+    void SetColumnVisible(int index, bool visible);
+    int FindColumn(const TField *field) const;
+    int FindColumn(const QString &fieldName) const;
+    void SetColumnReadOnly(const TField *field, bool readOnly);
+    void SetColumnEllipsis(const TField *field);
+    void SetColumnSum(const TField *field);
+    // Column read-only, or its field cannot be modified.
+    bool CellReadOnly(int column) const;
+    // The footer's text of a column (the sum, for sum columns).
+    QString FooterText(int column) const;
+    void SetFooterVisible(bool on);
+    bool FooterVisible() const { return footerVisible_; }
+
+    // Title click: the column's marker cycles none -> down (ascending) -> up
+    // (descending) -> none, and the data set is sorted by all marked columns
+    // in marking order.
+    void TitleClick(int column);
+    enum SortMarker { NoMarker = 0, MarkerDown = 1, MarkerUp = 2 };
+    int ColumnSortMarker(int column) const;
+
+    // "列选择" (right 10008), "排序", the filter dialog.
+    void ColVisible();
+    void SortDialog();
+    void FilterDialog();
+    // Keeps the rows where any text field contains Text; empty shows all.
+    void IncrementalSearch(const QString &text);
+    // The batch update dialog, then UpdateSelected with its choice.
+    void BatchUpdate();
+    // Sets Field to ValueText in every selected row, posting each and calling
+    // BatchProc after it; the current row is kept.
+    void UpdateSelected(TField *field, const QString &valueText);
+    std::function<void()> BatchProc;
+    // The selected rows, in data set order.
+    QList<int> SelectedRows() const;
+
+    // Exports (right 10004): the export dialog; an .xlsx workbook opened with
+    // the desktop's application (a temporary file when FileName is empty);
+    // an HTML page (a save dialog when FileName is empty).
+    void Export();
+    void ExportToExcel(const QString &fileName = QString());
+    void ExportToHtml(const QString &fileName = QString());
+
+    TzqPopupMenu *PopupMenuZq() const { return menu_; }
+    QAction *ActionExport;
+    QAction *ActionExport2Excel;
+    QAction *ActionExport2Html;
+    QAction *ActionColVisible;
+    QAction *ActionTableStyleSave;
+    QAction *ActionSort;
+
+    // The field of a clicked cell, before the grid's own click handling.
+    std::function<void(TField *)> OnFieldClick;
+    // After a cell's standard drawing: may change the painter and the option
+    // (colours, font); the cell is then drawn again with that option.
+    std::function<void(QPainter *, const QRect &, int, QStyleOptionViewItem &, TField *)> OnFieldDraw;
+
+    // Sort and filter need a data set that is open; false after the message.
+    bool CheckDataSet() const;
+
+signals:
+    // The ellipsis button of an edited cell was pressed.
+    void EllipsisClicked(TField *field);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    // Colours of a cell before drawing (the bill grid's read-only cells).
+    virtual void InitCellStyle(QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // Called by the delegate when Enter was pressed in a cell editor.
+    virtual void EditorEnterPressed() {}
+
+private:
+    friend class TzqGridDelegate;
+    friend class TzqGridHeader;
+    friend class TGridFooter;
+    void applyColumns();
+    QList<QPair<QString, int>>::const_iterator findMarker(const QString &fieldName) const;
+    void syncCurrentFromDataSet(int row);
+    void recomputeFooter();
+    QList<TExportColumn> visibleExportColumns() const;
+
+    TMemDataSet *dataSet_ = nullptr;
+    TDataSetModel *model_ = nullptr;
+    int layoutId_ = 0;
+    QList<TGridColumn> columns_;
+    QList<QPair<QString, int>> markers_; // field, marker, in marking order
+    TzqPopupMenu *menu_;
+    TGridFooter *footer_;
+    bool footerVisible_ = false;
+    QStringList footerTexts_;
+    bool applying_ = false;
+    bool syncing_ = false;
+    bool geometryBusy_ = false;
+};

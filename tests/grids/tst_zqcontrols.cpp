@@ -1,0 +1,294 @@
+#include "app/ui/Application.h"
+#include "data/Exceptions.h"
+#include "screens/ui/zqComboBox.h"
+#include "screens/ui/zqDateTimePicker.h"
+#include "screens/ui/zqEdit.h"
+#include "screens/ui/zqMemo.h"
+#include "screens/ui/zqPopupMenu.h"
+#include "support/RecordingSink.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TEditType)
+
+namespace {
+
+// A window with three fields, the middle one under test.
+struct Form {
+    QWidget window;
+    TzqEdit *first = new TzqEdit(&window);
+    TzqEdit *edit = new TzqEdit(&window);
+    TzqEdit *last = new TzqEdit(&window);
+    Form()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(edit);
+        layout->addWidget(last);
+        window.show();
+        window.activateWindow();
+    }
+};
+
+} // namespace
+
+class TestZqControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TRecordingSink::Install(); }
+
+    void typingRules_data()
+    {
+        QTest::addColumn<TEditType>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number: dot first refused") << TEditType::etNumber << QStringLiteral(".5") << QStringLiteral("5");
+        QTest::newRow("number: second dot refused") << TEditType::etNumber << QStringLiteral("1.2.3") << QStringLiteral("1.23");
+        QTest::newRow("number: 00 refused") << TEditType::etNumber << QStringLiteral("00") << QStringLiteral("0");
+        QTest::newRow("number: 0.05 accepted") << TEditType::etNumber << QStringLiteral("0.05") << QStringLiteral("0.05");
+        QTest::newRow("number: zeros after other digits") << TEditType::etNumber << QStringLiteral("100") << QStringLiteral("100");
+        QTest::newRow("number: no minus, no letters") << TEditType::etNumber << QStringLiteral("-a7,") << QStringLiteral("7");
+        QTest::newRow("integer: digits only") << TEditType::etInteger << QStringLiteral("1.5-x0") << QStringLiteral("150");
+        QTest::newRow("free: anything") << TEditType::etFree << QStringLiteral("a.-0") << QStringLiteral("a.-0");
+    }
+    void typingRules()
+    {
+        QFETCH(TEditType, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        TzqEdit edit;
+        edit.EditType = type;
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), text);
+    }
+
+    void backspaceAndShortcutsStillWork()
+    {
+        TzqEdit edit;
+        edit.EditType = TEditType::etNumber;
+        QTest::keyClicks(&edit, QStringLiteral("12"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("1"));
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier); // select all
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QString());
+    }
+
+    void readingValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("error"); // empty when the text reads
+        QTest::newRow("empty is 0") << QString() << 0.0 << QString();
+        QTest::newRow("decimal") << QStringLiteral("0.05") << 0.05 << QString();
+        QTest::newRow("bad") << QStringLiteral("1.2x") << 0.0 << QStringLiteral("\"1.2x\" 不是有效的数字.");
+    }
+    void readingValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QFETCH(QString, error);
+        TzqEdit edit;
+        edit.setText(text);
+        if (error.isEmpty()) {
+            QCOMPARE(edit.AsDouble(), number);
+            return;
+        }
+        try {
+            edit.AsDouble();
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Message(), error);
+        }
+    }
+
+    void typedValuesWriteAndRead()
+    {
+        TzqEdit edit;
+        edit.SetAsDouble(0);
+        QCOMPARE(edit.text(), QString());
+        edit.SetAsDouble(2.5);
+        QCOMPARE(edit.text(), QStringLiteral("2.5"));
+        edit.SetAsDouble(0.1 + 0.2); // shortest form that reads back exactly
+        QCOMPARE(edit.AsDouble(), 0.1 + 0.2);
+        edit.SetAsDouble(1e20);
+        QCOMPARE(edit.text(), QStringLiteral("100000000000000000000"));
+
+        edit.SetAsInteger(0);
+        QCOMPARE(edit.text(), QString());
+        edit.SetAsInteger(-42);
+        QCOMPARE(edit.AsInteger(), -42);
+        edit.setText(QStringLiteral("4.5"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, edit.AsInteger());
+
+        edit.setText(QString());
+        QVERIFY(edit.AsDate().isNull());
+        edit.SetAsDate(QDate(2013, 1, 16));
+        QCOMPARE(edit.text(), QStringLiteral("2013-01-16"));
+        QCOMPARE(edit.AsDate().toDate(), QDate(2013, 1, 16));
+        edit.SetAsDateTime(QDateTime(QDate(2013, 1, 16), QTime(8, 5, 9)));
+        QCOMPARE(edit.text(), QStringLiteral("2013-01-16 08:05:09"));
+        QCOMPARE(edit.AsDateTime().toDateTime(), QDateTime(QDate(2013, 1, 16), QTime(8, 5, 9)));
+        edit.SetAsDate(QVariant());
+        QCOMPARE(edit.text(), QString());
+        edit.setText(QStringLiteral("2013-13-45"));
+        try {
+            edit.AsDate();
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("\"2013-13-45\" 不是有效的日期."));
+        }
+    }
+
+    void variantFollowsTheEditType()
+    {
+        TzqEdit edit;
+        QVERIFY(edit.AsVariant().isNull());
+        edit.setText(QStringLiteral("12"));
+        QCOMPARE(edit.AsVariant().typeId(), int(QMetaType::QString));
+        edit.EditType = TEditType::etInteger;
+        QCOMPARE(edit.AsVariant(), QVariant(12));
+        edit.EditType = TEditType::etNumber;
+        QCOMPARE(edit.AsVariant().typeId(), int(QMetaType::Double));
+        edit.SetAsVariant(QVariant());
+        QCOMPARE(edit.text(), QString());
+    }
+
+    void enterMovesTheFocus()
+    {
+        Form form;
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        form.edit->setFocus();
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form.last);
+        form.last->setFocus();
+        QTest::keyClick(form.last, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form.edit);
+        form.edit->TabOnEnter = false;
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form.edit);
+    }
+
+    void focusColours()
+    {
+        Form form;
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        const QColor before = form.edit->palette().color(QPalette::Base);
+        form.edit->setFocus();
+        QCOMPARE(form.edit->palette().color(QPalette::Base), QColor(0, 255, 255));
+        form.first->setFocus();
+        QCOMPARE(form.edit->palette().color(QPalette::Base), before);
+        form.edit->setReadOnly(true);
+        form.edit->setFocus();
+        QCOMPARE(form.edit->palette().color(QPalette::Base), QColor(255, 255, 0));
+        form.first->setFocus();
+        form.edit->ParentColor = true;
+        form.edit->setFocus();
+        QCOMPARE(form.edit->palette().color(QPalette::Base), before);
+    }
+
+    void comboDeleteClearsTheChoice()
+    {
+        QWidget window;
+        auto *combo = new TzqComboBox(&window);
+        auto *next = new TzqEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(combo);
+        layout->addWidget(next);
+        combo->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        combo->setCurrentIndex(1);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        combo->setFocus();
+        QCOMPARE(combo->palette().color(QPalette::Base), QColor(0, 255, 255));
+        QSignalSpy changed(combo, &QComboBox::currentIndexChanged);
+        QTest::keyClick(combo, Qt::Key_Delete);
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(changed.count(), 1);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(combo->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    void memoColours()
+    {
+        QWidget window;
+        auto *memo = new TzqMemo(&window);
+        auto *other = new TzqEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(memo);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        memo->setFocus();
+        QCOMPARE(memo->palette().color(QPalette::Base), QColor(0, 255, 255));
+        other->setFocus();
+        memo->setReadOnly(true);
+        memo->setFocus();
+        QCOMPARE(memo->palette().color(QPalette::Base), QColor(255, 255, 0));
+        other->setFocus();
+        QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    void dateTimePickerReadsNullWhenUnchecked()
+    {
+        TzqDateTimePicker picker;
+        QVERIFY(!picker.AsDateTime().isNull()); // no check box: always a value
+        picker.SetShowCheckbox(true);
+        QVERIFY(!picker.Checked());
+        QVERIFY(picker.AsDateTime().isNull());
+        QVERIFY(picker.AsDate().isNull());
+        const QDateTime when(QDate(2013, 1, 16), QTime(9, 30));
+        picker.SetAsDateTime(when);
+        QVERIFY(picker.Checked());
+        QCOMPARE(picker.AsDateTime().toDateTime(), when);
+        QCOMPARE(picker.AsDate().toDate(), QDate(2013, 1, 16));
+        QCOMPARE(picker.AsTime().toTime(), QTime(9, 30));
+        picker.Clear();
+        QVERIFY(picker.AsDateTime().isNull());
+        picker.SetFirstDayOfMonth();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker.AsDate().toDate(), QDate(today.year(), today.month(), 1));
+    }
+
+    void popupMenuBuilding()
+    {
+        TzqPopupMenu menu;
+        QAction a(QStringLiteral("甲")), b(QStringLiteral("乙"));
+        menu.InsertAction(&a);
+        menu.InsertAction(&b, 0);
+        int clicks = 0;
+        QAction *top = menu.AddItem(QStringLiteral("添加"), [&clicks] { ++clicks; }, true);
+        menu.AddItem(QStringLiteral("末"), nullptr);
+        QAction *sep = menu.InsertSeparator(1);
+        const QList<QAction *> items = menu.actions();
+        QCOMPARE(items.size(), 5);
+        QCOMPARE(items[0], top);
+        QCOMPARE(items[1], sep);
+        QVERIFY(sep->isSeparator());
+        QCOMPARE(items[2], &b);
+        QCOMPARE(items[3], &a);
+        QCOMPARE(items[4]->text(), QStringLiteral("末"));
+        top->trigger();
+        items[4]->trigger(); // no handler: nothing happens
+        QCOMPARE(clicks, 1);
+        QMenu sub;
+        menu.InsertAction(&a, -1, &sub);
+        QCOMPARE(sub.actions().size(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestZqControls test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_zqcontrols.moc"
