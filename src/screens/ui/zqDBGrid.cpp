@@ -164,6 +164,7 @@ TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
     setFrameShape(QFrame::StyledPanel);
     horizontalHeader()->setFixedHeight(20);
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultSectionSize(64);
     verticalHeader()->hide();
@@ -181,6 +182,19 @@ TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
         if (!applying_ && column < columns_.size() && !isColumnHidden(column) && size > 0)
             columns_[column].Width = size;
         footer_->update();
+    });
+
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (applying_)
+            return;
+        // The grid's column list holds the order; the header stays in model order.
+        applying_ = true;
+        {
+            const QSignalBlocker block(horizontalHeader());
+            horizontalHeader()->moveSection(to, from);
+        }
+        applying_ = false;
+        MoveColumn(from, to);
     });
 
     const auto action = [this](const char *caption, void (TzqDBGrid::*slot)()) {
@@ -340,11 +354,8 @@ void TzqDBGrid::applyColumns()
     QList<int> fields;
     for (const TGridColumn &c : std::as_const(columns_))
         fields << dataSet_->FieldByName(c.FieldName)->Index();
-    if (fields != model_->ColumnFields()) {
-        syncing_ = true;
+    if (fields != model_->ColumnFields())
         model_->SetColumnFields(fields);
-        syncing_ = false;
-    }
     for (int i = 0; i < columns_.size(); ++i) {
         setColumnWidth(i, columns_[i].Width > 0 ? columns_[i].Width : horizontalHeader()->defaultSectionSize());
         setColumnHidden(i, !columns_[i].Visible);
@@ -365,6 +376,14 @@ void TzqDBGrid::SetColumnVisible(int index, bool visible)
     if (index < 0 || index >= columns_.size())
         return;
     columns_[index].Visible = visible;
+    applyColumns();
+}
+
+void TzqDBGrid::MoveColumn(int from, int to)
+{
+    if (from < 0 || from >= columns_.size() || to < 0 || to >= columns_.size() || from == to)
+        return;
+    columns_.move(from, to);
     applyColumns();
 }
 

@@ -59,6 +59,8 @@ public:
     const TGridColumn &Column(int index) const { return columns_[index]; }
     TField *ColumnField(int index) const;
     void SetColumnVisible(int index, bool visible);
+    // Moves a column to another position (also by dragging its title).
+    void MoveColumn(int from, int to);
     int FindColumn(const TField *field) const;
     int FindColumn(const QString &fieldName) const;
     void SetColumnReadOnly(const TField *field, bool readOnly);

@@ -1,0 +1,626 @@
+#include "app/Operator.h"
+#include "app/ui/Application.h"
+#include "data/DataSetModel.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+#include "screens/GridExport.h"
+#include "screens/GridLayout.h"
+#include "screens/ui/BatchUpdateFrm.h"
+#include "screens/ui/FltrDlgFrm.h"
+#include "screens/ui/SortFrm.h"
+#include "screens/ui/xVisibleFrm.h"
+#include "screens/ui/zqBillGrid.h"
+#include "screens/ui/zqDBGrid.h"
+#include "screens/ui/zqPopupMenu.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+#include "GridTestData.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Runs Answer on the next modal dialog once it is open.
+template <class Dialog, class Fn>
+void AnswerModal(Fn answer, int tries = 200)
+{
+    QTimer::singleShot(10, [answer, tries] {
+        if (auto *dlg = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+            answer(dlg);
+            return;
+        }
+        if (tries > 0)
+            AnswerModal<Dialog>(answer, tries - 1);
+    });
+}
+
+QStringList columnOrder(const TzqDBGrid &grid)
+{
+    QStringList names;
+    for (int i = 0; i < grid.ColumnCount(); ++i)
+        names << grid.Column(i).FieldName + (grid.isColumnHidden(i) ? QStringLiteral("-") : QString());
+    return names;
+}
+
+QStringList codes(TMemDataSet &ds)
+{
+    QStringList list;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        list << ds.ValueAt(i, 1).toString() + QLatin1Char('/') + ds.ValueAt(i, 0).toString();
+    return list;
+}
+
+// Shows protected parts of the bill grid to the test.
+class BillProbe : public TzqBillGrid {
+public:
+    using TzqBillGrid::InitCellStyle;
+};
+
+} // namespace
+
+class TestZqDBGrid : public QObject {
+    Q_OBJECT
+
+    TRecordingSink *sink = nullptr;
+    std::unique_ptr<TTestDatabase> db;
+    std::unique_ptr<TMemDataSet> ds;
+
+private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+        CurOperator.Clear();
+        CurOperator.LoginId = QStringLiteral("sa");
+        ds = std::make_unique<TMemDataSet>();
+        FillGoods(*ds);
+        SetDesktopOpener(nullptr);
+    }
+    void cleanup()
+    {
+        ds.reset();
+        db.reset();
+        SetDesktopOpener(nullptr);
+    }
+
+    void neverSavedLayoutShowsTheVisibleFields()
+    {
+        TzqDBGrid grid(nullptr, 31999);
+        grid.SetDataSet(ds.get());
+        QCOMPARE(columnOrder(grid), (QStringList{"Code", "Name", "Qty", "Price"}));
+        QCOMPARE(grid.columnWidth(0), 75);
+        QCOMPARE(grid.columnWidth(1), 120);
+        QCOMPARE(grid.DataModel()->columnCount(), 4);
+        QCOMPARE(grid.LayoutText(), QStringLiteral("Code=True75\r\nName=True120\r\nQty=True50\r\nPrice=True60\r\n"));
+    }
+
+    void savedLayoutReloadsHiddenAndInFront()
+    {
+        {
+            TzqDBGrid grid(nullptr, 700);
+            grid.SetDataSet(ds.get());
+            grid.MoveColumn(3, 0); // Price to the front
+            grid.SetColumnVisible(0, false);
+            grid.setColumnWidth(1, 99); // as the user drags it
+            grid.SaveLayout();
+            QCOMPARE(sink->Last(), QStringLiteral("\r\n列样式保存成功.\t"));
+        }
+        // A field added to the data set later.
+        TMemDataSet more;
+        MakeGoods(more);
+        more.Close();
+        more.AddField(QStringLiteral("Note"), TFieldType::String, 40, true, QStringLiteral("备注"))->DisplayWidth = 88;
+        more.CreateDataSet();
+        AddRow(more, {1, QStringLiteral("X"), QStringLiteral("Y"), 1.0, 2.0, QStringLiteral("n")});
+        TzqDBGrid grid(nullptr, 700);
+        grid.SetDataSet(&more);
+        QCOMPARE(columnOrder(grid), (QStringList{"Price-", "Code", "Name", "Qty", "Note"}));
+        QCOMPARE(grid.columnWidth(1), 99);
+        QCOMPARE(grid.columnWidth(4), 88);
+        QCOMPARE(grid.DataModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("单价"));
+        QCOMPARE(grid.DataModel()->data(grid.DataModel()->index(0, 4)).toString(), QStringLiteral("n"));
+        // Sorting keeps the layout.
+        grid.TitleClick(1);
+        QCOMPARE(columnOrder(grid), (QStringList{"Price-", "Code", "Name", "Qty", "Note"}));
+        QVERIFY(grid.isColumnHidden(0));
+    }
+
+    void layoutIsSavedUnderTheTagWithoutAnId()
+    {
+        TzqDBGrid grid;
+        grid.Tag = 812;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnVisible(2, false);
+        grid.SaveLayout();
+        TzqDBGrid other;
+        other.SetDataSet(ds.get());
+        other.SetLayoutId(812);
+        QCOMPARE(columnOrder(other), (QStringList{"Code", "Name", "Qty-", "Price"}));
+    }
+
+    void damagedLayoutNeverBlocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("bad width") << QStringLiteral("Name=TrueX\r\nCode=True5\r\n") << QStringList{"Code", "Name", "Qty", "Price"};
+        QTest::newRow("garbage") << QStringLiteral("\x01\x02 ;; ==\r\n=\r\n") << QStringList{"Code", "Name", "Qty", "Price"};
+        QTest::newRow("unknown fields only") << QStringLiteral("Zap=False1\r\n") << QStringList{"Code", "Name", "Qty", "Price"};
+    }
+    void damagedLayoutNeverBlocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, order);
+        Database->ExecSql(QStringLiteral("insert into syscols (F02,F06) values (:Id, :S)"),
+                          {DBParam(QStringLiteral("Id"), 55), DBParam(QStringLiteral("S"), text)});
+        TzqDBGrid grid(nullptr, 55);
+        grid.SetDataSet(ds.get());
+        QCOMPARE(columnOrder(grid), order);
+    }
+
+    void saveLayoutNeedsItsRight()
+    {
+        CurOperator.LoginId = QStringLiteral("clerk");
+        CurOperator.Rights = QStringLiteral(",10004,");
+        TzqDBGrid grid(nullptr, 701);
+        grid.SetDataSet(ds.get());
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.SaveLayout());
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10006).\t"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.ColVisible());
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10008).\t"));
+        QVERIFY(TGridLayout::Read(701).isEmpty());
+    }
+
+    void titleClicksCycleAndRestoreTheOrder()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        const QStringList loaded = codes(*ds);
+        grid.TitleClick(0);
+        QCOMPARE(grid.ColumnSortMarker(0), int(TzqDBGrid::MarkerDown));
+        QCOMPARE(ds->Sort(), QStringLiteral("Code"));
+        QCOMPARE(codes(*ds), (QStringList{"A01/2", "A01/4", "B02/1", "C03/3"}));
+        grid.TitleClick(1); // a second key under the first
+        QCOMPARE(ds->Sort(), QStringLiteral("Code, Name"));
+        QCOMPARE(codes(*ds), (QStringList{"A01/2", "A01/4", "B02/1", "C03/3"}));
+        grid.TitleClick(0);
+        QCOMPARE(grid.ColumnSortMarker(0), int(TzqDBGrid::MarkerUp));
+        QCOMPARE(ds->Sort(), QStringLiteral("Code DESC , Name"));
+        QCOMPARE(codes(*ds), (QStringList{"C03/3", "B02/1", "A01/2", "A01/4"}));
+        grid.TitleClick(1); // Name descending under Code descending
+        QCOMPARE(ds->Sort(), QStringLiteral("Code DESC , Name DESC "));
+        QCOMPARE(codes(*ds), (QStringList{"C03/3", "B02/1", "A01/4", "A01/2"}));
+        grid.TitleClick(1);
+        QCOMPARE(grid.ColumnSortMarker(1), int(TzqDBGrid::NoMarker));
+        grid.TitleClick(0);
+        QCOMPARE(grid.ColumnSortMarker(0), int(TzqDBGrid::NoMarker));
+        QCOMPARE(ds->Sort(), QString());
+        QCOMPARE(codes(*ds), loaded);
+    }
+
+    void titleClickThroughTheHeader()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *header = grid.horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(ds->Sort(), QStringLiteral("Name"));
+    }
+
+    void sortAndFilterNeedAnOpenDataSet()
+    {
+        TzqDBGrid grid;
+        grid.SortDialog();
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n系统错误: 没有为DBGrid.DataSource指定DataSet对象,请与作者联系!\t"));
+        grid.SetDataSet(ds.get());
+        ds->Close();
+        sink->Clear();
+        grid.FilterDialog();
+        grid.TitleClick(0);
+        QCOMPARE(sink->Messages, QStringList(2, QStringLiteral("\r\n系统提示: 请先打开数据再操作!\t")));
+    }
+
+    void incrementalSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("in the name") << QStringLiteral("垫圈") << QStringList{"A01/2", "A01/4"};
+        QTest::newRow("in the code, any case") << QStringLiteral("c0") << QStringList{"C03/3"};
+        QTest::newRow("quote is just text") << QStringLiteral("螺' or '1'='1") << QStringList{};
+        QTest::newRow("percent is just text") << QStringLiteral("%") << QStringList{};
+        QTest::newRow("empty shows all") << QString() << QStringList{"B02/1", "A01/2", "C03/3", "A01/4"};
+    }
+    void incrementalSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.IncrementalSearch(QStringLiteral("螺"));
+        grid.IncrementalSearch(text);
+        QCOMPARE(codes(*ds), rows);
+        QCOMPARE(ds->Filtered(), !text.isEmpty());
+        QCOMPARE(grid.DataModel()->rowCount(), rows.size());
+    }
+
+    void filterDialogKeepsMatchingRows()
+    {
+        TzqDBGrid grid;
+        ds->FieldByName(QStringLiteral("Code"))->Visible = false; // hidden text fields are not offered
+        grid.SetDataSet(ds.get());
+        TFltrDlgFrm dlg(ds.get());
+        QCOMPARE(dlg.Fields()->count(), 1);
+        QCOMPARE(dlg.Fields()->item(0)->text(), QStringLiteral("名称"));
+        QVERIFY(!dlg.NextButton()->isEnabled());
+        dlg.Fields()->setCurrentRow(0);
+        QVERIFY(dlg.NextButton()->isEnabled());
+        dlg.NextButton()->click();
+        QCOMPARE(dlg.Step(), 2);
+        dlg.TextBox()->setText(QStringLiteral("螺"));
+        dlg.OkButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(ds->Filtered());
+        QCOMPARE(codes(*ds), (QStringList{"B02/1", "C03/3"}));
+
+        // Through the grid, an empty text shows every row again.
+        AnswerModal<TFltrDlgFrm>([](TFltrDlgFrm *d) {
+            d->Fields()->setCurrentRow(0);
+            d->GoNext();
+            QTest::keyClick(d->TextBox(), Qt::Key_Return);
+        });
+        grid.FilterDialog();
+        QCOMPARE(ds->RecordCount(), 4);
+    }
+
+    void sortDialogReadsAndWritesTheSort()
+    {
+        ds->SetSort(QStringLiteral("Qty DESC , Code"));
+        TSortFrm dlg(ds.get());
+        QCOMPARE(dlg.List()->item(0, 0)->text(), QStringLiteral("数量"));
+        QCOMPARE(dlg.List()->item(0, 1)->text(), QStringLiteral("降序"));
+        QCOMPARE(dlg.List()->item(1, 0)->text(), QStringLiteral("编码"));
+        QCOMPARE(dlg.List()->item(1, 1)->text(), QStringLiteral("升序"));
+        QCOMPARE(dlg.List()->rowCount(), 5); // Id included: every data field
+        QCOMPARE(dlg.SortString(), QStringLiteral("Qty DESC,Code ASC"));
+        QCOMPARE(dlg.SortLabels(), QStringLiteral("数量 降序,编码 升序"));
+        dlg.CycleRow(0); // DESC -> none
+        dlg.CycleRow(2); // 序号 none -> ASC
+        dlg.CycleRow(2); // -> DESC
+        dlg.MoveRow(2, -2);
+        QCOMPARE(dlg.SortString(), QStringLiteral("Id DESC,Code ASC"));
+        dlg.show();
+        dlg.OkButton()->click();
+        QCOMPARE(ds->Sort(), QStringLiteral("Id DESC,Code ASC"));
+        QCOMPARE(codes(*ds).first(), QStringLiteral("A01/4"));
+    }
+
+    void batchUpdateChangesOnlySelectedRows()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        int calls = 0;
+        QStringList seen;
+        grid.BatchProc = [&] {
+            ++calls;
+            seen << ds->FieldByName(QStringLiteral("Id"))->AsString();
+        };
+        ds->SetRecNo(1);
+        auto *sel = grid.selectionModel();
+        sel->clearSelection();
+        sel->select(grid.DataModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        sel->select(grid.DataModel()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(grid.SelectedRows(), (QList<int>{0, 2}));
+        grid.UpdateSelected(ds->FieldByName(QStringLiteral("Name")), QStringLiteral("新名"));
+        QCOMPARE(calls, 2);
+        QCOMPARE(seen, (QStringList{"1", "3"}));
+        QCOMPARE(ds->ValueAt(0, 2).toString(), QStringLiteral("新名"));
+        QCOMPARE(ds->ValueAt(1, 2).toString(), QStringLiteral("垫圈"));
+        QCOMPARE(ds->ValueAt(2, 2).toString(), QStringLiteral("新名"));
+        QCOMPARE(ds->ValueAt(3, 2).toString(), QStringLiteral("弹簧垫圈"));
+        QCOMPARE(ds->RecNo(), 1);
+        QVERIFY(!ds->ControlsDisabled());
+
+        // A value the field cannot take stops the update cleanly.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, grid.UpdateSelected(ds->FieldByName(QStringLiteral("Qty")), QStringLiteral("abc")));
+        QCOMPARE(ds->GetState(), TMemDataSet::State::Browse);
+        QVERIFY(!ds->ControlsDisabled());
+        QCOMPARE(ds->ValueAt(0, 3).toDouble(), 5.0);
+    }
+
+    void batchUpdateThroughItsDialog()
+    {
+        TzqDBGrid grid;
+        grid.BatchUpdate();
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n没有指定数据集DataSet, 操作被取消.\t"));
+        grid.SetDataSet(ds.get());
+        grid.BatchUpdate();
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n没有指定更新过程BatchProc, 操作被取消.\t"));
+        int calls = 0;
+        grid.BatchProc = [&] { ++calls; };
+        ds->FieldByName(QStringLiteral("Price"))->ReadOnly = true;
+        grid.selectRow(3);
+        QStringList offered;
+        AnswerModal<TBatchUpdateFrm>([&offered](TBatchUpdateFrm *d) {
+            for (int i = 0; i < d->FieldBox()->count(); ++i)
+                offered << d->FieldBox()->itemText(i);
+            d->OkButton()->click(); // no field chosen: stays open
+            const bool stayed = d->isVisible();
+            d->FieldBox()->setCurrentIndex(d->FieldBox()->findText(QStringLiteral("数量")));
+            d->ValueBox()->setText(stayed ? QStringLiteral("9") : QStringLiteral("-1"));
+            d->OkButton()->click();
+        });
+        grid.BatchUpdate();
+        QCOMPARE(offered, (QStringList{"编码", "名称", "数量"}));
+        QCOMPARE(calls, 1);
+        QCOMPARE(ds->ValueAt(3, 3).toDouble(), 9.0);
+        QCOMPARE(ds->ValueAt(2, 3).toDouble(), 2.0);
+    }
+
+    void columnDialogTogglesVisibility()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.MoveColumn(2, 0);
+        RColItems shown;
+        AnswerModal<TxVisibleFrm>([&shown](TxVisibleFrm *d) {
+            shown = d->Items();
+            QCOMPARE(d->List()->item(1, 1)->text(), QStringLiteral("√"));
+            QTest::mouseClick(d->List()->viewport(), Qt::LeftButton, {}, d->List()->visualItemRect(d->List()->item(1, 0)).center());
+            QCOMPARE(d->List()->item(1, 1)->text(), QString());
+            d->Toggle(3);
+            d->Toggle(3);
+            d->OkButton()->click();
+        });
+        grid.ColVisible();
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown[0].Caption, QStringLiteral("数量"));
+        QCOMPARE(columnOrder(grid), (QStringList{"Qty", "Code-", "Name", "Price"}));
+    }
+
+    void arrowKeysSkipHiddenColumns()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnVisible(1, false);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.DataModel()->index(0, 0));
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QCOMPARE(grid.currentIndex().column(), 2);
+        QTest::keyClick(&grid, Qt::Key_Left);
+        QCOMPARE(grid.currentIndex().column(), 0);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(ds->RecNo(), 1); // the data set follows the grid
+        ds->SetRecNo(3);
+        QCOMPARE(grid.currentIndex().row(), 3); // and the grid the data set
+    }
+
+    void fieldClickAndDrawEvents()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QStringList clicked;
+        grid.OnFieldClick = [&clicked](TField *f) { clicked << f->FieldName; };
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.DataModel()->index(1, 2)).center());
+        QCOMPARE(clicked, QStringList{"Qty"});
+        QCOMPARE(ds->RecNo(), 1);
+        QSet<QString> drawn;
+        grid.OnFieldDraw = [&drawn](QPainter *, const QRect &, int column, QStyleOptionViewItem &option, TField *f) {
+            drawn << QStringLiteral("%1:%2").arg(column).arg(f->FieldName);
+            option.backgroundBrush = QColor(Qt::red);
+        };
+        const QImage image = grid.grab().toImage();
+        QVERIFY(drawn.contains(QStringLiteral("0:Code")));
+        QVERIFY(drawn.contains(QStringLiteral("3:Price")));
+        // The cell was drawn again with the option the event left.
+        const QRect cell = grid.visualRect(grid.DataModel()->index(2, 0));
+        const QPoint inCell = grid.viewport()->mapTo(&grid, cell.topLeft() + QPoint(cell.width() - 3, 2));
+        QCOMPARE(image.pixelColor(inCell), QColor(Qt::red));
+    }
+
+    void gridMenuInOrder()
+    {
+        TzqDBGrid grid;
+        QStringList texts;
+        for (QAction *a : grid.PopupMenuZq()->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(texts, (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件"}));
+        QCOMPARE(grid.ActionExport->text(), QStringLiteral("导出"));
+    }
+
+    void exportsNeedTheRight()
+    {
+        CurOperator.LoginId = QStringLiteral("clerk");
+        CurOperator.Rights = QStringLiteral(",10006,10008,");
+        QTemporaryDir dir;
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        const QString html = dir.filePath(QStringLiteral("a.html"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.ExportToHtml(html));
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.ExportToExcel(dir.filePath(QStringLiteral("a.xlsx"))));
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.Export());
+        QCOMPARE(sink->Messages, QStringList(3, QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10004).\t")));
+        QVERIFY(!QFile::exists(html));
+    }
+
+    void htmlExportAsksAndOpens()
+    {
+        QTemporaryDir dir;
+        QList<QUrl> opened;
+        SetDesktopOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnVisible(3, false);
+        ds->SetRecNo(0);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("</td><script>"));
+        ds->Post();
+        const QString file = dir.filePath(QStringLiteral("goods.html"));
+        sink->Answers = {true};
+        grid.ExportToHtml(file);
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n导出成功,是否现在就打开?    "));
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(f.readAll());
+        QVERIFY(page.contains(QStringLiteral("<td nowrap>数量&nbsp;</td>")));
+        QVERIFY(!page.contains(QStringLiteral("单价"))); // hidden column
+        QVERIFY(page.contains(QStringLiteral("&lt;/td&gt;&lt;script&gt;")));
+        QVERIFY(!page.contains(QStringLiteral("<script>")));
+        sink->Answers = {false};
+        grid.ExportToHtml(file);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void excelExportOpensTheWorkbook()
+    {
+        QTemporaryDir dir;
+        bool canOpen = false;
+        QList<QUrl> opened;
+        SetDesktopOpener([&](const QUrl &url) {
+            opened << url;
+            return canOpen;
+        });
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        const QString file = dir.filePath(QStringLiteral("g.xlsx"));
+        grid.ExportToExcel(file);
+        QCOMPARE(sink->Last(), QStringLiteral("Excel 没有正确安装!"));
+        QVERIFY(QFileInfo(file).size() > 0);
+        canOpen = true;
+        sink->Clear();
+        grid.ExportToExcel(); // a temporary workbook
+        QVERIFY(sink->Messages.isEmpty());
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened[1].toLocalFile().endsWith(QStringLiteral(".xlsx")));
+        QVERIFY(QFile::exists(opened[1].toLocalFile()));
+        QFile::remove(opened[1].toLocalFile());
+    }
+
+    void footerSumsFollowEdits()
+    {
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Qty")));
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Price")));
+        QCOMPARE(grid.FooterText(2), QStringLiteral("15"));
+        QCOMPARE(grid.FooterText(3), QStringLiteral("5.50"));
+        QCOMPARE(grid.FooterText(0), QString());
+        ds->SetRecNo(0);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Qty"))->SetValue(10.0); // not yet posted
+        QCOMPARE(grid.FooterText(2), QStringLiteral("20"));
+        ds->Cancel();
+        QCOMPARE(grid.FooterText(2), QStringLiteral("15"));
+        AddRow(*ds, {5, QStringLiteral("D"), QStringLiteral("新"), 0.5, 1.0});
+        QCOMPARE(grid.FooterText(2), QStringLiteral("15.5"));
+        ds->SetRecNo(0);
+        ds->Delete();
+        QCOMPARE(grid.FooterText(2), QStringLiteral("10.5"));
+        grid.IncrementalSearch(QStringLiteral("垫"));
+        QCOMPARE(grid.FooterText(2), QStringLiteral("8"));
+    }
+
+    void billGridEnterWalksEditableCells()
+    {
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        ds->FieldByName(QStringLiteral("Code"))->ReadOnly = true;
+        grid.SetColumnReadOnly(ds->FieldByName(QStringLiteral("Price")), true);
+        int newLines = 0;
+        grid.OnNewLine = [&newLines] { ++newLines; };
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(grid.DataModel()->index(0, 0));
+        QVERIFY(!grid.CellEditing()); // read-only cell
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.currentIndex(), grid.DataModel()->index(0, 1));
+        QVERIFY(grid.CellEditing());
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.currentIndex(), grid.DataModel()->index(0, 2));
+        QTest::keyClick(&grid, Qt::Key_Return); // past Price (read-only) to the next row
+        QCOMPARE(grid.currentIndex(), grid.DataModel()->index(1, 1));
+        QCOMPARE(ds->RecNo(), 1);
+        grid.setCurrentIndex(grid.DataModel()->index(3, 2));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(newLines, 1);
+        QCOMPARE(grid.currentIndex(), grid.DataModel()->index(3, 2));
+    }
+
+    void billGridTypingEditsAndEnterPosts()
+    {
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(grid.DataModel()->index(1, 1));
+        QTest::keyClicks(&grid, QStringLiteral("X"));
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        QTest::keyClicks(editor, QStringLiteral("Y"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid.currentIndex(), grid.DataModel()->index(1, 2));
+        QCOMPARE(ds->GetState(), TMemDataSet::State::Browse); // posted on leaving the cell
+        QCOMPARE(ds->ValueAt(1, 2).toString(), QStringLiteral("XY"));
+    }
+
+    void billGridColoursReadOnlyCells()
+    {
+        BillProbe grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnReadOnly(ds->FieldByName(QStringLiteral("Code")), true);
+        const auto colourOf = [&grid](int row, int column) {
+            QStyleOptionViewItem option;
+            grid.InitCellStyle(option, grid.DataModel()->index(row, column));
+            return option.backgroundBrush.color();
+        };
+        QCOMPARE(colourOf(0, 0), QColor(255, 251, 240)); // record 1
+        QCOMPARE(colourOf(1, 0), QColor(192, 220, 192)); // record 2
+        QCOMPARE(colourOf(2, 0), QColor(255, 251, 240));
+        QCOMPARE(colourOf(1, 1), QColor(Qt::white));
+    }
+
+    void billGridShiftClickSelectsRows()
+    {
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.DataModel()->index(1, 1)).center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          grid.visualRect(grid.DataModel()->index(3, 0)).center());
+        QCOMPARE(grid.SelectedRows(), (QList<int>{1, 2, 3}));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          grid.visualRect(grid.DataModel()->index(0, 0)).center());
+        QCOMPARE(grid.SelectedRows(), (QList<int>{0, 1}));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestZqDBGrid test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_zqdbgrid.moc"
