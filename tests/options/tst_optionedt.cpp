@@ -14,6 +14,7 @@
 #include "support/TestDatabase.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -241,6 +242,26 @@ class TestOptionEdt : public QObject
         QCOMPARE(saved.GetLabel(QStringLiteral("WareColorLabel")), QStringLiteral("颜色"));
         QCOMPARE(saved.GetLabel(QStringLiteral("InquiryBillName")), QStringLiteral("询价"));
         QCOMPARE(saved.GetLabel(QStringLiteral("InquiryNote")), QStringLiteral("附注"));
+    }
+
+    void captionStillBeingTypedIsTaken()
+    {
+        TOptionEdtFrm frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QTableWidget *grid = frm.LabelGrid();
+        QTableWidgetItem *item = grid->item(gridRow(grid, QStringLiteral("WareS02")), 1);
+        grid->setCurrentItem(item);
+        grid->editItem(item);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        editor->insert(QStringLiteral("产地")); // typed, not yet committed to the grid
+        QCOMPARE(item->text(), QStringLiteral("WareS02"));
+        QTest::mouseClick(frm.OkButton(), Qt::LeftButton);
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(TLabels().GetLabel(QStringLiteral("WareS02")), QStringLiteral("产地"));
     }
 
     void labelsOutsideTheDialogAreKept()

@@ -129,11 +129,13 @@ class TestTips : public QObject
     void menuOpensTheWindowAndCloseFreesIt()
     {
         ShowTipsWindow(nullptr);
-        QPointer<TTipsFrm> frm;
+        ShowTipsWindow(nullptr); // the open window comes to the front, no second one
+        QList<TTipsFrm *> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *tips = qobject_cast<TTipsFrm *>(w))
-                frm = tips;
-        QVERIFY(frm);
+                windows << tips;
+        QCOMPARE(windows.size(), 1);
+        QPointer<TTipsFrm> frm = windows.first();
         QVERIFY(frm->isVisible());
         QVERIFY(!frm->TipText()->toPlainText().trimmed().isEmpty());
         frm->CloseButton()->click();

@@ -7,6 +7,8 @@
 #include "app/ui/TipsFrm.h"
 #include "app/ui/aboutFrm.h"
 
+#include <QPointer>
+
 void EditCompany(bool readOnly, QWidget *parent)
 {
     TCompanyInfoFrm frm(readOnly, parent);
@@ -22,9 +24,15 @@ void ShowOptionsDialog(QWidget *parent)
 
 void ShowTipsWindow(QWidget *parent)
 {
-    auto *frm = new TTipsFrm(parent);
-    frm->setAttribute(Qt::WA_DeleteOnClose);
-    frm->show();
+    // One tip window at a time: the menu brings an open one to the front.
+    static QPointer<TTipsFrm> open;
+    if (!open) {
+        open = new TTipsFrm(parent);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
 }
 
 void ShowAboutBox(QWidget *parent)
