@@ -1,0 +1,255 @@
+#include "app/ui/DBConfigFrm.h"
+
+#include "app/Configer.h"
+#include "data/MessageSink.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The caption picture: a database drum with a red mark for the failed link.
+QPixmap connectionPicture()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(10, 12, 34, 40);
+    const qreal lid = 10;
+    QLinearGradient shade(body.topLeft(), body.topRight());
+    shade.setColorAt(0, QColor(70, 110, 170));
+    shade.setColorAt(0.45, QColor(150, 190, 235));
+    shade.setColorAt(1, QColor(50, 85, 140));
+    QPainterPath drum;
+    drum.moveTo(body.left(), body.top() + lid / 2);
+    drum.lineTo(body.left(), body.bottom() - lid / 2);
+    drum.arcTo(QRectF(body.left(), body.bottom() - lid, body.width(), lid), 180, 180);
+    drum.lineTo(body.right(), body.top() + lid / 2);
+    drum.arcTo(QRectF(body.left(), body.top(), body.width(), lid), 0, -180);
+    p.setPen(QPen(QColor(30, 50, 90), 1.2));
+    p.setBrush(shade);
+    p.drawPath(drum);
+    p.setBrush(QColor(185, 215, 245));
+    p.drawEllipse(QRectF(body.left(), body.top(), body.width(), lid));
+    // Two rings around the drum.
+    p.setBrush(Qt::NoBrush);
+    for (const qreal y : {body.top() + 16, body.top() + 28})
+        p.drawArc(QRectF(body.left(), y - lid / 2, body.width(), lid), 180 * 16, 180 * 16);
+    // The warning mark.
+    const QRectF mark(36, 36, 24, 24);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(QColor(210, 40, 40));
+    p.drawEllipse(mark);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(mark.center() + QPointF(-5, -5), mark.center() + QPointF(5, 5));
+    p.drawLine(mark.center() + QPointF(5, -5), mark.center() + QPointF(-5, 5));
+    return pixmap;
+}
+
+QLineEdit *passwordEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+} // namespace
+
+TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent)
+    : TaFrm(parent), config_(config), provider_(new QComboBox(this)), pages_(new QStackedWidget(this)),
+      ok_(new QPushButton(QStringLiteral("确定(&Y)"), this)), cancel_(new QPushButton(QStringLiteral("取消"), this))
+{
+    setObjectName(QStringLiteral("DBConfigFrm"));
+    setWindowTitle(QStringLiteral("翔泊采购管理系统"));
+    auto *layout = new QVBoxLayout(this);
+
+    // Caption area: the picture and the advice.
+    auto *caption = new QWidget(this);
+    caption->setAutoFillBackground(true);
+    QPalette captionPalette = caption->palette();
+    captionPalette.setColor(QPalette::Window, Qt::white);
+    caption->setPalette(captionPalette);
+    auto *captionLayout = new QHBoxLayout(caption);
+    auto *picture = new QLabel(caption);
+    picture->setPixmap(connectionPicture());
+    picture->setAlignment(Qt::AlignTop);
+    captionLayout->addWidget(picture);
+    auto *advice = new QVBoxLayout;
+    for (const QString &line : {QStringLiteral("注意，程序无法正常连接到指定的数据库。"),
+                                QStringLiteral("1.单机版用户，请检查数据库文件是否存在或者已被破坏；"),
+                                QStringLiteral("2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。"),
+                                QStringLiteral("另外，请检查以下连接参数是否正确：")})
+        advice->addWidget(new QLabel(line, caption));
+    captionLayout->addLayout(advice, 1);
+    layout->addWidget(caption);
+
+    auto *providerRow = new QHBoxLayout;
+    auto *providerLabel = new QLabel(QStringLiteral("提供者"), this);
+    providerLabel->setBuddy(provider_);
+    provider_->addItems({QStringLiteral("Microsoft OLE DB Provider for Sql Server"),
+                         QStringLiteral("Microsoft Jet 4.0 OLE DB Provider"),
+                         QStringLiteral("Tarnic Rur Provider for Sql Server")});
+    providerRow->addWidget(providerLabel);
+    providerRow->addWidget(provider_, 1);
+    layout->addLayout(providerRow);
+
+    auto *group = new QGroupBox(QStringLiteral("参数"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    pages_->addWidget(buildServerPage());   // kProviderServer
+    pages_->addWidget(buildEmbeddedPage()); // kProviderEmbedded
+    pages_->addWidget(buildRurPage());      // kProviderRur
+    groupLayout->addWidget(pages_);
+    layout->addWidget(group, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+    ok_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+
+    connect(provider_, &QComboBox::currentIndexChanged, pages_, &QStackedWidget::setCurrentIndex);
+    connect(defaultCon_, &QCheckBox::toggled, this, &TDBConfigFrm::updateDefaultCon);
+    connect(jetFileButton_, &QToolButton::clicked, this, &TDBConfigFrm::chooseJetFile);
+    connect(ok_, &QPushButton::clicked, this, &TDBConfigFrm::okClicked);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    loadFields();
+}
+
+QWidget *TDBConfigFrm::buildServerPage()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    server_ = new QLineEdit(page);
+    port_ = new QLineEdit(page);
+    database_ = new QLineEdit(page);
+    user_ = new QLineEdit(page);
+    password_ = passwordEdit(page);
+    smartConnect_ = new QCheckBox(QStringLiteral("采用智能连接"), page);
+    form->addRow(QStringLiteral("服务器"), server_);
+    form->addRow(QStringLiteral("端口"), port_);
+    form->addRow(QStringLiteral("数据库名"), database_);
+    form->addRow(QStringLiteral("登陆名"), user_);
+    form->addRow(QStringLiteral("密 码"), password_);
+    form->addRow(QString(), smartConnect_);
+    return page;
+}
+
+QWidget *TDBConfigFrm::buildEmbeddedPage()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    defaultCon_ = new QCheckBox(QStringLiteral("使用默认连接"), page);
+    jetFile_ = new QLineEdit(page);
+    jetFileButton_ = new QToolButton(page);
+    jetFileButton_->setText(QStringLiteral("..."));
+    jetUser_ = new QLineEdit(page);
+    jetPassword_ = passwordEdit(page);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(jetFile_, 1);
+    fileRow->addWidget(jetFileButton_);
+    form->addRow(QString(), defaultCon_);
+    form->addRow(QStringLiteral("数据库文件:"), fileRow);
+    form->addRow(QStringLiteral("用户名:"), jetUser_);
+    form->addRow(QStringLiteral("密码:"), jetPassword_);
+    return page;
+}
+
+QWidget *TDBConfigFrm::buildRurPage()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    rurUrl_ = new QLineEdit(page);
+    rurUser_ = new QLineEdit(page);
+    form->addRow(QStringLiteral("RUR地址"), rurUrl_);
+    form->addRow(QStringLiteral("RUR用户"), rurUser_);
+    return page;
+}
+
+void TDBConfigFrm::loadFields()
+{
+    server_->setText(config_.MssqlServer);
+    port_->setText(QString::number(config_.MssqlPort));
+    database_->setText(config_.MssqlDb);
+    user_->setText(config_.MssqlUser);
+    password_->setText(config_.MssqlPw);
+    smartConnect_->setChecked(false); // never stored
+    defaultCon_->setChecked(config_.DefaultCon);
+    jetFile_->setText(config_.JetFile);
+    jetUser_->setText(config_.JetUser);
+    jetPassword_->setText(config_.JetPw);
+    rurUrl_->setText(config_.RurUrl);
+    rurUser_->setText(config_.RurUser);
+    const int index = config_.ProviderIdx >= 0 && config_.ProviderIdx < provider_->count() ? config_.ProviderIdx : 0;
+    provider_->setCurrentIndex(index);
+    pages_->setCurrentIndex(index);
+    updateDefaultCon();
+}
+
+void TDBConfigFrm::updateDefaultCon()
+{
+    // The default file needs none of these; greyed like the window while unused.
+    const bool own = !defaultCon_->isChecked();
+    const QColor base = own ? QColor(Qt::white) : palette().color(QPalette::Window);
+    for (QLineEdit *edit : {jetFile_, jetUser_, jetPassword_}) {
+        edit->setEnabled(own);
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Base, base);
+        edit->setPalette(pal);
+    }
+    jetFileButton_->setEnabled(own);
+}
+
+void TDBConfigFrm::chooseJetFile()
+{
+    const QString start = jetFile_->text().isEmpty() ? config_.Folder() : QFileInfo(jetFile_->text()).absolutePath();
+    const QString file = QFileDialog::getOpenFileName(this, QString(), start, QStringLiteral("*.db;;*"));
+    if (!file.isEmpty())
+        jetFile_->setText(QDir::toNativeSeparators(file));
+}
+
+void TDBConfigFrm::okClicked()
+{
+    bool portOk = false;
+    const int port = port_->text().trimmed().toInt(&portOk);
+    if (!portOk) {
+        // The conversion error; the dialog still closes as after OK, so the
+        // connect loop tries the stored configuration again.
+        ShowMsg(QStringLiteral("'%1' 不是有效的整数").arg(port_->text()));
+        accept();
+        return;
+    }
+    config_.MssqlServer = server_->text();
+    config_.MssqlPort = port;
+    config_.MssqlDb = database_->text();
+    config_.MssqlUser = user_->text();
+    config_.MssqlPw = password_->text();
+    config_.SmartConnect = smartConnect_->isChecked();
+    config_.DefaultCon = defaultCon_->isChecked();
+    config_.JetFile = jetFile_->text();
+    config_.JetUser = jetUser_->text();
+    config_.JetPw = jetPassword_->text();
+    config_.RurUrl = rurUrl_->text();
+    config_.RurUser = rurUser_->text();
+    config_.ProviderIdx = provider_->currentIndex();
+    config_.Save();
+    accept();
+}

@@ -1,0 +1,70 @@
+#include "app/ui/LoginFrm.h"
+
+#include "app/Configer.h"
+#include "app/Operator.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TLoginFrm::TLoginFrm(const QString &configFolder, QWidget *parent)
+    : TADlgFrm(parent), configFolder_(configFolder), login_(new QComboBox(this)), password_(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("LoginFrm"));
+    setWindowTitle(QStringLiteral("登陆"));
+
+    auto *title = new QLabel(QStringLiteral("翔泊采购管理系统"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    title->setFont(titleFont);
+    Body()->addWidget(title);
+    Body()->addWidget(new QLabel(QStringLiteral("请输入您的用户名和密码:"), this));
+
+    login_->setEditable(true);
+    // Typed names are tried, not added to the list.
+    login_->setInsertPolicy(QComboBox::NoInsert);
+    for (const ROperator &op : TOperator::LoadAll())
+        login_->addItem(op.LoginId);
+    const QString last = TConfiger(configFolder_).GetLastLoginId();
+    login_->setEditText(last.isEmpty() ? QString(TOperator::SuperUser) : last);
+    password_->setEchoMode(QLineEdit::Password);
+
+    auto *form = new QFormLayout;
+    auto *loginLabel = new QLabel(QStringLiteral("用户名(&U)"), this);
+    loginLabel->setBuddy(login_);
+    auto *passwordLabel = new QLabel(QStringLiteral("密码(&P)"), this);
+    passwordLabel->setBuddy(password_);
+    form->addRow(loginLabel, login_);
+    form->addRow(passwordLabel, password_);
+    Body()->addLayout(form);
+    password_->setFocus();
+}
+
+bool TLoginFrm::Accepting()
+{
+    const QString loginId = login_->currentText();
+    TOperator candidate;
+    if (!candidate.Login(loginId, password_->text())) {
+        password_->setFocus();
+        password_->selectAll();
+        return false;
+    }
+    CurOperator = candidate;
+    TConfiger(configFolder_).SetLastLoginId(candidate.LoginId);
+    return true;
+}
+
+void TLoginFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the password field is OK; elsewhere it moves on as in every dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == password_) {
+        OkButton()->click();
+        return;
+    }
+    TADlgFrm::keyPressEvent(event);
+}

@@ -1,0 +1,176 @@
+#include "app/ui/OperatorEditorFrm.h"
+
+#include "data/MessageSink.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// A check list whose items also toggle on a double-click. A double-click on
+// the check box itself is left to the box, which toggles on its own.
+class TCheckList : public QListWidget
+{
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        const QPoint pos = event->position().toPoint();
+        QListWidgetItem *item = itemAt(pos);
+        if (item && event->button() == Qt::LeftButton && !onCheckBox(item, pos))
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        QListWidget::mouseDoubleClickEvent(event);
+    }
+
+  private:
+    bool onCheckBox(QListWidgetItem *item, const QPoint &pos) const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualItemRect(item);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = item->text();
+        option.checkState = item->checkState();
+        return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(pos);
+    }
+};
+
+QLineEdit *maskedEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+} // namespace
+
+TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TRightItems &items, TSaveOperator onSave,
+                                       QWidget *parent)
+    : TaFrm(parent), op_(op), isNew_(isNew), items_(items), onSave_(std::move(onSave)), login_(new QLineEdit(this)),
+      name_(new QComboBox(this)), pickName_(new QToolButton(this)), contact_(new QLineEdit(this)),
+      note_(new QLineEdit(this)), password_(maskedEdit(this)), confirm_(maskedEdit(this)),
+      rights_(new TCheckList(this)), ok_(new QPushButton(QStringLiteral("确定"), this)),
+      cancel_(new QPushButton(QStringLiteral("取消"), this))
+{
+    setObjectName(QStringLiteral("OperatorEditorFrm"));
+    setWindowTitle(QStringLiteral("操作员属性"));
+
+    login_->setText(op_.LoginId);
+    if (!isNew_) {
+        // The login name is the key of the row being edited.
+        login_->setEnabled(false);
+        QPalette pal = login_->palette();
+        pal.setColor(QPalette::Base, palette().color(QPalette::Window));
+        login_->setPalette(pal);
+    }
+    // Until the employee list exists the name is typed; the picker waits for it.
+    name_->setEditable(true);
+    name_->setInsertPolicy(QComboBox::NoInsert);
+    name_->setEditText(op_.Name);
+    pickName_->setText(QStringLiteral("..."));
+    pickName_->setEnabled(false);
+    pickName_->setToolTip(QStringLiteral("该功能尚未提供."));
+    contact_->setText(op_.Contact);
+    note_->setText(op_.Note);
+
+    const QList<int> granted = GrantedRights(items_, op_.Rights);
+    for (const TRightItem &right : items_) {
+        auto *item = new QListWidgetItem(right.Caption, rights_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(granted.contains(right.Number) ? Qt::Checked : Qt::Unchecked);
+    }
+
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("登陆名"), login_);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(name_, 1);
+    nameRow->addWidget(pickName_);
+    form->addRow(QStringLiteral("姓名"), nameRow);
+    form->addRow(QStringLiteral("联系方式"), contact_);
+    form->addRow(QStringLiteral("备注"), note_);
+    form->addRow(QStringLiteral("密码"), password_);
+    form->addRow(QStringLiteral("验证密码"), confirm_);
+    left->addLayout(form);
+    left->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    left->addLayout(buttons);
+    layout->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("权限"), this));
+    right->addWidget(rights_, 1);
+    layout->addLayout(right, 1);
+
+    ok_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, &TOperatorEditorFrm::okClicked);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TOperatorEditorFrm::Execute(ROperator &op, bool isNew, const TRightItems &items, const TSaveOperator &onSave,
+                                 QWidget *parent)
+{
+    TOperatorEditorFrm editor(op, isNew, items, onSave, parent);
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    op = editor.Operator();
+    return true;
+}
+
+ROperator TOperatorEditorFrm::Operator() const
+{
+    // Starts from the record received, so what the dialog does not show stays.
+    ROperator op = op_;
+    if (isNew_)
+        op.LoginId = login_->text();
+    op.Name = name_->currentText();
+    op.Contact = contact_->text();
+    op.Note = note_->text();
+    QList<int> granted;
+    for (int i = 0; i < items_.size(); ++i)
+        if (rights_->item(i)->checkState() == Qt::Checked)
+            granted << items_[i].Number;
+    op.Rights = MakeRightsString(items_, granted);
+    // Untouched password fields keep the stored password of an existing operator.
+    op.PasswordChanged = isNew_ || password_->isModified() || confirm_->isModified();
+    op.Password = op.PasswordChanged ? password_->text() : QString();
+    return op;
+}
+
+void TOperatorEditorFrm::okClicked()
+{
+    if (login_->text().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("必须填写登陆名."));
+        login_->setFocus();
+        return;
+    }
+    if (password_->text() != confirm_->text()) {
+        ShowMsg(QStringLiteral("两次输入的密码不一样,请重新输入."));
+        // setText, unlike clear(), also drops the edited mark: left empty now,
+        // an existing operator keeps the stored password.
+        password_->setText(QString());
+        confirm_->setText(QString());
+        password_->setFocus();
+        return;
+    }
+    if (onSave_ && !onSave_(Operator()))
+        return;
+    accept();
+}

@@ -1,0 +1,62 @@
+#include "app/ui/PasswordChangerFrm.h"
+
+#include "app/Operator.h"
+#include "data/MessageSink.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QLineEdit *maskedEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+} // namespace
+
+TPasswordChangerFrm::TPasswordChangerFrm(QWidget *parent)
+    : TADlgFrm(parent), current_(maskedEdit(this)), new_(maskedEdit(this)), confirm_(maskedEdit(this))
+{
+    setObjectName(QStringLiteral("PasswordChangerFrm"));
+    setWindowTitle(QStringLiteral("更改密码"));
+    auto *form = new QFormLayout;
+    auto *user = new QLabel(CurOperator.LoginId, this);
+    user->setObjectName(QStringLiteral("CurrentUser"));
+    form->addRow(QStringLiteral("当前用户"), user);
+    form->addRow(QStringLiteral("当前密码"), current_);
+    form->addRow(QStringLiteral("新密码"), new_);
+    form->addRow(QStringLiteral("新密码验证"), confirm_);
+    Body()->addLayout(form);
+    current_->setFocus();
+}
+
+bool TPasswordChangerFrm::Accepting()
+{
+    if (new_->text() != confirm_->text()) {
+        ShowMsg(QStringLiteral("两次输入的新密码不一样,请确认并重新输入."));
+        new_->clear();
+        confirm_->clear();
+        new_->setFocus();
+        return false;
+    }
+    // Checked against the row as it is now, not the copy taken at login.
+    TOperator stored;
+    stored.LoadOperator(CurOperator.LoginId);
+    if (!stored.CheckPassword(current_->text())) {
+        ShowMsg(QStringLiteral("当前密码验证失败,请确认并重新输入."));
+        current_->setFocus();
+        current_->selectAll();
+        return false;
+    }
+    if (!stored.SavePassword(new_->text()))
+        return false;
+    CurOperator.Password = stored.Password;
+    ShowMsg(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
+    return true;
+}

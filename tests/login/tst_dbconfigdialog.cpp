@@ -1,0 +1,281 @@
+#include "app/Configer.h"
+#include "app/ServerAlias.h"
+#include "app/ui/Application.h"
+#include "app/ui/DBConfigFrm.h"
+#include "app/ui/ShellScreens.h"
+#include "support/RecordingSink.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace
+{
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A configuration with a value in every field.
+void fillConfig(TConfiger &config)
+{
+    config.ProviderIdx = kProviderRur;
+    config.DefaultCon = false;
+    config.MssqlServer = QStringLiteral("db.example");
+    config.MssqlPort = 5433;
+    config.MssqlDb = QStringLiteral("purchase");
+    config.MssqlUser = QStringLiteral("clerk");
+    config.MssqlPw = QStringLiteral("pw;1");
+    config.JetFile = QStringLiteral("/data/采购.db");
+    config.JetUser = QStringLiteral("jet");
+    config.JetPw = QStringLiteral("jetpw");
+    config.RurUrl = QStringLiteral("http://rur.example/q");
+    config.RurUser = QStringLiteral("王");
+    QVERIFY(config.Save());
+}
+
+} // namespace
+
+class TestDBConfigDialog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    TRecordingSink *sink = nullptr;
+
+    QString cfgFile() const { return QDir(folder->path()).filePath(QStringLiteral("cfg.ini")); }
+
+  private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        folder = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() { folder.reset(); }
+
+    void firstStartShowsTheServerPage()
+    {
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        QCOMPARE(dlg.ProviderBox()->currentIndex(), kProviderServer);
+        QCOMPARE(dlg.Pages()->currentIndex(), kProviderServer);
+        QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("1433"));
+        QStringList captions;
+        for (int i = 0; i < dlg.ProviderBox()->count(); ++i)
+            captions << dlg.ProviderBox()->itemText(i);
+        QCOMPARE(captions, (QStringList{"Microsoft OLE DB Provider for Sql Server", "Microsoft Jet 4.0 OLE DB Provider",
+                                        "Tarnic Rur Provider for Sql Server"}));
+    }
+
+    void fieldsShowTheStoredValues()
+    {
+        TConfiger stored(folder->path());
+        fillConfig(stored);
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        QCOMPARE(dlg.ProviderBox()->currentIndex(), kProviderRur);
+        QCOMPARE(dlg.Pages()->currentIndex(), kProviderRur);
+        QCOMPARE(dlg.ServerEdit()->text(), QStringLiteral("db.example"));
+        QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("5433"));
+        QCOMPARE(dlg.DatabaseEdit()->text(), QStringLiteral("purchase"));
+        QCOMPARE(dlg.UserEdit()->text(), QStringLiteral("clerk"));
+        QCOMPARE(dlg.PasswordEdit()->text(), QStringLiteral("pw;1"));
+        QVERIFY(dlg.PasswordEdit()->echoMode() == QLineEdit::Password);
+        QVERIFY(!dlg.SmartConnectBox()->isChecked());
+        QVERIFY(!dlg.DefaultConBox()->isChecked());
+        QCOMPARE(dlg.JetFileEdit()->text(), QStringLiteral("/data/采购.db"));
+        QCOMPARE(dlg.JetUserEdit()->text(), QStringLiteral("jet"));
+        QCOMPARE(dlg.JetPasswordEdit()->text(), QStringLiteral("jetpw"));
+        QVERIFY(dlg.JetPasswordEdit()->echoMode() == QLineEdit::Password);
+        QCOMPARE(dlg.RurUrlEdit()->text(), QStringLiteral("http://rur.example/q"));
+        QCOMPARE(dlg.RurUserEdit()->text(), QStringLiteral("王"));
+    }
+
+    void providerChoosesThePage()
+    {
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        for (const int index : {kProviderRur, kProviderEmbedded, kProviderServer}) {
+            dlg.ProviderBox()->setCurrentIndex(index);
+            QCOMPARE(dlg.Pages()->currentIndex(), index);
+        }
+        QVERIFY(dlg.Pages()->widget(kProviderServer)->isAncestorOf(dlg.ServerEdit()));
+        QVERIFY(dlg.Pages()->widget(kProviderEmbedded)->isAncestorOf(dlg.JetFileEdit()));
+        QVERIFY(dlg.Pages()->widget(kProviderRur)->isAncestorOf(dlg.RurUrlEdit()));
+    }
+
+    void defaultConnectionGreysTheFileFields()
+    {
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        QVERIFY(dlg.DefaultConBox()->isChecked()); // the default of cfg.ini
+        const QColor window = dlg.palette().color(QPalette::Window);
+        for (const bool useDefault : {true, false, true}) {
+            dlg.DefaultConBox()->setChecked(useDefault);
+            for (QLineEdit *edit : {dlg.JetFileEdit(), dlg.JetUserEdit(), dlg.JetPasswordEdit()}) {
+                QCOMPARE(edit->isEnabled(), !useDefault);
+                QCOMPARE(edit->palette().color(QPalette::Base), useDefault ? window : QColor(Qt::white));
+            }
+            QCOMPARE(dlg.JetFileButton()->isEnabled(), !useDefault);
+        }
+    }
+
+    void cancelSavesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelSavesNothing()
+    {
+        QFETCH(bool, escape);
+        TConfiger stored(folder->path());
+        fillConfig(stored);
+        const QByteArray before = fileBytes(cfgFile());
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.ServerEdit()->setText(QStringLiteral("changed"));
+        dlg.ProviderBox()->setCurrentIndex(kProviderServer);
+        if (escape)
+            QTest::keyClick(dlg.ServerEdit(), Qt::Key_Escape);
+        else
+            dlg.CancelButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(fileBytes(cfgFile()), before);
+        QCOMPARE(config.MssqlServer, QStringLiteral("db.example"));
+        QCOMPARE(config.ProviderIdx, kProviderRur);
+    }
+
+    void okSavesEveryField_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<bool>("useDefault");
+        QTest::newRow("server") << kProviderServer << true;
+        QTest::newRow("own file") << kProviderEmbedded << false;
+        QTest::newRow("default file") << kProviderEmbedded << true;
+        QTest::newRow("rur") << kProviderRur << false;
+    }
+    void okSavesEveryField()
+    {
+        QFETCH(int, provider);
+        QFETCH(bool, useDefault);
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        dlg.ProviderBox()->setCurrentIndex(provider);
+        dlg.ServerEdit()->setText(QStringLiteral("srv"));
+        dlg.PortEdit()->setText(QStringLiteral("6543"));
+        dlg.DatabaseEdit()->setText(QStringLiteral("buy"));
+        dlg.UserEdit()->setText(QStringLiteral("u1"));
+        dlg.PasswordEdit()->setText(QStringLiteral("p1"));
+        dlg.DefaultConBox()->setChecked(useDefault);
+        dlg.JetFileEdit()->setText(QStringLiteral("/tmp/own.db"));
+        dlg.JetUserEdit()->setText(QStringLiteral("ju"));
+        dlg.JetPasswordEdit()->setText(QStringLiteral("jp"));
+        dlg.RurUrlEdit()->setText(QStringLiteral("https://rur.example"));
+        dlg.RurUserEdit()->setText(QStringLiteral("ru"));
+        dlg.OkButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(sink->Messages.isEmpty());
+
+        TConfiger saved(folder->path());
+        QCOMPARE(saved.ProviderIdx, provider);
+        QCOMPARE(saved.DefaultCon, useDefault);
+        QCOMPARE(saved.MssqlServer, QStringLiteral("srv"));
+        QCOMPARE(saved.MssqlPort, 6543);
+        QCOMPARE(saved.MssqlDb, QStringLiteral("buy"));
+        QCOMPARE(saved.MssqlUser, QStringLiteral("u1"));
+        QCOMPARE(saved.MssqlPw, QStringLiteral("p1"));
+        QCOMPARE(saved.JetFile, QStringLiteral("/tmp/own.db"));
+        QCOMPARE(saved.JetUser, QStringLiteral("ju"));
+        QCOMPARE(saved.JetPw, QStringLiteral("jp"));
+        QCOMPARE(saved.RurUrl, QStringLiteral("https://rur.example"));
+        QCOMPARE(saved.RurUser, QStringLiteral("ru"));
+        // What the connect loop will try next.
+        if (provider == kProviderEmbedded)
+            QVERIFY(
+                saved.GetConnStr().contains(useDefault ? saved.DefaultDatabaseFile() : QStringLiteral("/tmp/own.db")));
+        if (provider == kProviderServer)
+            QVERIFY(saved.GetConnStr().contains(QStringLiteral("Initial Catalog=buy")));
+    }
+
+    void smartConnectRemovesTheAlias_data()
+    {
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("ticked") << true << QString();
+        QTest::newRow("unticked") << false << QStringLiteral("DBMSSOCN,srv,6543");
+    }
+    void smartConnectRemovesTheAlias()
+    {
+        QFETCH(bool, smart);
+        QFETCH(QString, alias);
+        QVERIFY(WriteServerAlias(folder->path(), QStringLiteral("srv"), QStringLiteral("DBMSSOCN,srv,1")));
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        QVERIFY(!dlg.SmartConnectBox()->isChecked());
+        dlg.ProviderBox()->setCurrentIndex(kProviderServer);
+        dlg.ServerEdit()->setText(QStringLiteral("srv"));
+        dlg.PortEdit()->setText(QStringLiteral("6543"));
+        dlg.SmartConnectBox()->setChecked(smart);
+        dlg.OkButton()->click();
+        QCOMPARE(ReadServerAlias(folder->path(), QStringLiteral("srv")), alias);
+    }
+
+    void nonNumericPortSavesNothingButClosesAsOk()
+    {
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        dlg.ServerEdit()->setText(QStringLiteral("srv"));
+        dlg.PortEdit()->setText(QStringLiteral("14x3"));
+        dlg.OkButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!QFile::exists(cfgFile()));
+        QCOMPARE(config.MssqlServer, QString());
+        QCOMPARE(sink->Messages.size(), 1); // the conversion error
+        QVERIFY(sink->Last().contains(QStringLiteral("14x3")));
+    }
+
+    void entryPointAnswersOkAndCancel()
+    {
+        TConfiger config(folder->path());
+        QTimer::singleShot(0, qApp, [] {
+            if (auto *dlg = qobject_cast<TDBConfigFrm *>(QApplication::activeModalWidget()))
+                dlg->CancelButton()->click();
+        });
+        QVERIFY(!ShowDBConfigDialog(config));
+        QVERIFY(!QFile::exists(cfgFile()));
+        QTimer::singleShot(0, qApp, [] {
+            if (auto *dlg = qobject_cast<TDBConfigFrm *>(QApplication::activeModalWidget())) {
+                dlg->ProviderBox()->setCurrentIndex(kProviderEmbedded);
+                dlg->OkButton()->click();
+            }
+        });
+        QVERIFY(ShowDBConfigDialog(config));
+        QCOMPARE(TConfiger(folder->path()).ProviderIdx, kProviderEmbedded);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestDBConfigDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_dbconfigdialog.moc"
