@@ -187,17 +187,73 @@ int compareCells(const QVariant &a, const QVariant &b, TFieldType type)
 
 void TMemDataSet::sortView()
 {
-    if (sortKeys_.empty())
+    if (sortKeys_.empty() || view_.size() < 2)
         return;
-    std::stable_sort(view_.begin(), view_.end(), [this](const StoredRow *x, const StoredRow *y) {
-        for (const auto &[field, descending] : sortKeys_) {
-            const int c = compareCells(x->values[size_t(field)], y->values[size_t(field)],
-                                       fields_[size_t(field)]->DataType);
+    // The sort cells are read out of their variants once per row: converting
+    // them on every comparison made a sort of 200,000 rows take seconds.
+    // The order is the one compareCells gives (nulls first, numbers and
+    // date-times by value, text case-insensitively).
+    struct Key {
+        bool descending;
+        bool text;
+        std::vector<char> null;
+        std::vector<double> number;
+        std::vector<QString> folded;
+    };
+    const size_t n = view_.size();
+    std::vector<Key> keys;
+    keys.reserve(sortKeys_.size());
+    for (const auto &[field, descending] : sortKeys_) {
+        const TFieldType type = fields_[size_t(field)]->DataType;
+        Key key{descending, false, std::vector<char>(n), {}, {}};
+        switch (type) {
+        case TFieldType::Integer:
+        case TFieldType::Float:
+        case TFieldType::Currency:
+        case TFieldType::Boolean:
+        case TFieldType::DateTime:
+            key.number.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const QVariant &v = view_[i]->values[size_t(field)];
+                key.null[i] = v.isNull();
+                if (!key.null[i])
+                    key.number[i] = type == TFieldType::DateTime ? double(v.toDateTime().toMSecsSinceEpoch()) : v.toDouble();
+            }
+            break;
+        default:
+            key.text = true;
+            key.folded.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const QVariant &v = view_[i]->values[size_t(field)];
+                key.null[i] = v.isNull();
+                if (!key.null[i])
+                    key.folded[i] = v.toString().toCaseFolded();
+            }
+            break;
+        }
+        keys.push_back(std::move(key));
+    }
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
+        for (const Key &k : keys) {
+            int c;
+            if (k.null[size_t(x)] || k.null[size_t(y)])
+                c = k.null[size_t(x)] == k.null[size_t(y)] ? 0 : (k.null[size_t(x)] ? -1 : 1);
+            else if (k.text)
+                c = k.folded[size_t(x)].compare(k.folded[size_t(y)]);
+            else
+                c = k.number[size_t(x)] < k.number[size_t(y)] ? -1 : (k.number[size_t(x)] > k.number[size_t(y)] ? 1 : 0);
             if (c != 0)
-                return descending ? c > 0 : c < 0;
+                return k.descending ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<StoredRow *> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = view_[size_t(order[i])];
+    view_.swap(sorted);
 }
 
 void TMemDataSet::setCurrent(int index)

@@ -134,8 +134,12 @@ void TGridExport::WriteXlsx(const QString &fileName, TMemDataSet &dataSet, const
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *text = workbook_add_format(book);
     format_set_num_format_index(text, 49); // the built-in text format "@"
-    // Every cell of the sheet takes the text format, not only the written ones.
-    worksheet_set_column(sheet, 0, LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH, text);
+    // The exported columns take the text format as a whole, so values typed
+    // into them later stay text too. Not the whole sheet: the writer checks
+    // every row against the formatted range, which made a 200,000-row export
+    // half as slow again.
+    const lxw_col_t used = lxw_col_t(std::max<qsizetype>(columns.size(), 1));
+    worksheet_set_column(sheet, 0, used - 1, LXW_DEF_COL_WIDTH, text);
     const auto put = [&](lxw_row_t row, lxw_col_t col, const QString &value) {
         if (!value.isEmpty())
             worksheet_write_string(sheet, row, col, value.toUtf8().constData(), text);

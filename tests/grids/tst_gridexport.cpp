@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!cells.contains(QStringLiteral("D1")));
         // The numbers are stored as text, in text-formatted cells and columns.
         const QString sheet = QString::fromUtf8(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-        QVERIFY(sheet.contains(QLatin1String("<col min=\"1\" max=\"16384\"")));
+        QVERIFY(sheet.contains(QLatin1String("<col min=\"1\" max=\"3\"")));
         QVERIFY(!sheet.contains(QLatin1String("t=\"n\"")));
         const QString styles = QString::fromUtf8(zipEntry(file, QStringLiteral("xl/styles.xml")));
         QVERIFY(styles.contains(QLatin1String("numFmtId=\"49\"")));
