@@ -310,6 +310,32 @@ private slots:
         QCOMPARE(textsOf(pages.last(), QStringLiteral("Total")), QStringList{QStringLiteral("总计:10,890.00")});
     }
 
+    void groupPerPageWithLineNumbers()
+    {
+        auto goods = MakeGoods(9, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        auto t = listTemplate();
+        TReportPage *p = t->Pages[0].get();
+        TReportBand *gh = p->AddBand(TReportBand::Kind::GroupHeader, QStringLiteral("GroupHeader1"), 65, 22);
+        gh->Condition = QStringLiteral("<d0.\"Category\">");
+        gh->StartNewPage = true;
+        AddMemo(gh, QStringLiteral("GH"), 0, 0, 500, 22, QStringLiteral("[d0.\"Category\"]"));
+        AddMemo(p->FindBand(QStringLiteral("MasterData1")), QStringLiteral("No"), 500, 0, 50, 20, QStringLiteral("[Line]"));
+        TReportData data;
+        data.AddDataSet(QStringLiteral("d0"), goods.get());
+        const TRenderedPages pages = TReportRenderer(*t, data).Render();
+        QCOMPARE(pages.size(), 3);
+        const QStringList cats{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(textsOf(pages[n], QStringLiteral("GH")), QStringList{cats[n]});
+            QCOMPARE(textsOf(pages[n], QStringLiteral("No")),
+                     (QStringList{QString::number(n * 3 + 1), QString::number(n * 3 + 2), QString::number(n * 3 + 3)}));
+            QCOMPARE(textsOf(pages[n], QStringLiteral("Foot")),
+                     QStringList{QStringLiteral("第%1/3页 本页合计:%2")
+                                     .arg(n + 1)
+                                     .arg(QString::number(sumQty(n * 3 + 1, n * 3 + 3), 'f', 2))});
+        }
+    }
+
     void stretchedMemoPushesTheBand()
     {
         auto goods = MakeGoods(3);

@@ -52,7 +52,7 @@ QStringList splitArgs(const QString &text)
     return out;
 }
 
-// Delphi-style number format: %[width][.prec](f|n|m|d|g|e).
+// Percent number format: %[width][.prec](f|n|m|d|g|e); n and m add thousands separators.
 bool formatPercent(const QString &format, double v, QString &out)
 {
     static const QRegularExpression re(QStringLiteral(R"(^%-?\d*(?:\.(\d+))?([fnmdgeFNMDGE])$)"));
@@ -74,7 +74,7 @@ bool formatPercent(const QString &format, double v, QString &out)
     return true;
 }
 
-// Date formats are written the Delphi way: m = month, n = minute.
+// Template date formats write m for the month and n for the minute.
 QString qtDateFormat(const QString &format)
 {
     QString out;
