@@ -86,6 +86,7 @@ TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TR
     contact_->setText(op_.Contact);
     note_->setText(op_.Note);
 
+    rights_->setMinimumSize(200, 320);
     const QList<int> granted = GrantedRights(items_, op_.Rights);
     for (const TRightItem &right : items_) {
         auto *item = new QListWidgetItem(right.Caption, rights_);
