@@ -1,0 +1,32 @@
+#include "app/Globals.h"
+
+#include "app/Company.h"
+#include "app/Operator.h"
+#include "data/DataAccess.h"
+#include "data/KeyValue.h"
+#include "data/PickList.h"
+
+TKeyValue2 *Options = nullptr;
+TPickListSet *PickLists = nullptr;
+
+void InitGlobals()
+{
+    if (!Database)
+        InitDataAccess();
+    Company.Clear();
+    // Neither reads anything before it is first used.
+    if (!Options)
+        Options = new TKeyValue2;
+    if (!PickLists)
+        PickLists = new TPickListSet;
+    CurOperator.Clear();
+}
+
+void DoneGlobals()
+{
+    delete PickLists;
+    PickLists = nullptr;
+    delete Options;
+    Options = nullptr;
+    DoneDataAccess();
+}

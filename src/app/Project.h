@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The product identity, set once and read by the main window, the about box,
+// reports and the error report.
+namespace Project {
+inline const QString AppTitle = QStringLiteral("翔泊采购管理系统");
+inline const QString Edition = QStringLiteral("单机版 3.01.130116");
+inline const QString ProductCode = QStringLiteral("DIZEV301");
+inline const QString BuildName = QStringLiteral("Build130116");
+inline const QString HelpFile = QStringLiteral("dovid3.chm");
+inline const QString DatabaseBaseName = QStringLiteral("zivur3");
+// Neutral addresses of the vendor (example.com is reserved for examples).
+inline const QString WebSite = QStringLiteral("https://www.example.com/");
+inline const QString SalesMail = QStringLiteral("sales@example.com");
+} // namespace Project
+
+// First start on a fresh machine: when Folder (empty: the data folder) has
+// no cfg.ini, writes one that selects the default embedded file. False with
+// Error when it cannot be written.
+bool EnsureDefaultConfig(const QString &folder, QString &error);
+// When cfg.ini selects the default embedded file, creates it when missing.
+// False with Error when it cannot be created.
+bool EnsureDefaultDatabaseFile(const QString &folder, QString &error);
+// On the embedded engine, brings the connected database's schema up to
+// date; nothing on the server engine (its administrator upgrades it).
+void UpgradeEmbeddedSchema();
+
+// One row of the table link: an item of the tools menu.
+struct RLink {
+    int Id = 0;
+    int GroupId = 0;
+    QString Title;
+    QString lpFile;
+    QString lpParameters;
+    QString Note;
+};
+
+// Every tool link, by Id.
+QList<RLink> LoadLinks();
+
+// How a link is run: the default browser on Url, or Program with Arguments
+// started directly (never through a shell).
+struct TLinkCommand {
+    QString Url;
+    QString Program;
+    QStringList Arguments;
+};
+TLinkCommand LinkCommand(const RLink &link);
