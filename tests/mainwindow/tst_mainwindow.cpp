@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -386,6 +387,98 @@ private slots:
         QCOMPARE(items, (QStringList{QStringLiteral("计事本"), QStringLiteral("计算器"), QStringLiteral("设置工具..."),
                                      QStringLiteral("公司主页")}));
         frm.SetCloseConnection(false);
+    }
+
+    void afterLoginAsksForTheCompany_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("companyName");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("sa, no name") << QStringLiteral("sa") << QString() << true;
+        QTest::newRow("right 10000, 6 bytes") << QStringLiteral(",10000,") << QStringLiteral("翔泊乙") << true;
+        QTest::newRow("right 10000, 8 bytes") << QStringLiteral(",10000,") << QStringLiteral("翔泊贸易") << false;
+        QTest::newRow("without right 10000") << QStringLiteral(",1014,") << QString() << false;
+    }
+    void afterLoginAsksForTheCompany()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QString, companyName);
+        QFETCH(bool, asked);
+        if (rights == QStringLiteral("sa")) {
+            login(QStringLiteral("sa"));
+        } else {
+            addOperator(QStringLiteral("li"), rights);
+            login(QStringLiteral("li"));
+        }
+        Company.Clear();
+        Company.CompanyName = companyName;
+        auto frm = openWindow();
+        QString opened;
+        // Whatever dialog opens is noted and cancelled.
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->windowTitle();
+                modal->close();
+            }
+        });
+        QTimer::singleShot(0, [] {}); // let the first timer run even when nothing opens
+        Mall.AfterLogin(frm.get());
+        QCoreApplication::processEvents();
+        QCOMPARE(!opened.isEmpty(), asked);
+        Company.Clear();
+        frm->SetCloseConnection(false);
+    }
+
+    void closingAnUnshownWindowStillRunsTheSequence()
+    {
+        // A cancelled login: no operator, the window never shown.
+        TmainBuFrm frm;
+        QWidget stray;
+        stray.show();
+        frm.close();
+        QVERIFY(!stray.isVisible());
+        QVERIFY(!Database->Connected());
+        QVERIFY(Database->Connect(db->ConnectionString()));
+        QVERIFY(sink->Messages.isEmpty());
+    }
+
+    void aFailingSaveDoesNotStopTheClosing()
+    {
+        login(QStringLiteral("sa"));
+        auto frm = openWindow();
+        QWidget stray;
+        stray.show();
+        Database->ExecSql(QStringLiteral("alter table [operator] rename to operator_gone"));
+        frm->close();
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY(sink->Last().contains(QStringLiteral("operator")));
+        QVERIFY(!frm->isVisible());
+        QVERIFY(!stray.isVisible());
+        QVERIFY(!Database->Connected());
+        QVERIFY(Database->Connect(db->ConnectionString()));
+    }
+
+    void cancelledReloginKeepsTheOperator()
+    {
+        addOperator(QStringLiteral("li"), QStringLiteral(",1014,"));
+        login(QStringLiteral("li"));
+        auto frm = openWindow();
+        TActionListView *view = frm->ListView1();
+        view->MoveIcon(0, QPoint(222, 33));
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                dialogSeen = true;
+                modal->close();
+            }
+        });
+        frm->MenuItem(QStringLiteral("文件(&F)"), QStringLiteral("重新登陆"))->trigger();
+        QVERIFY(dialogSeen);
+        QCOMPARE(CurOperator.LoginId, QStringLiteral("li"));
+        QVERIFY(CurOperator.HasRight(1014));
+        QCOMPARE(view->IconCount(), 21);
+        QCOMPARE(view->IconPosition(0), QPoint(222, 33));
+        frm->SetCloseConnection(false);
     }
 
     void splashHints()
