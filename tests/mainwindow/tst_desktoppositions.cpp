@@ -1,11 +1,17 @@
+#include "app/ConnectDatabase.h"
+#include "app/Configer.h"
 #include "app/DesktopPositions.h"
 #include "app/Operator.h"
 #include "app/Project.h"
 #include "data/Database.h"
 #include "data/DataAccess.h"
+#include "data/Schema.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -149,6 +155,45 @@ private slots:
         liAgain.LoadFor(TDesktopPositions::AllActionNames(), QStringLiteral("li"));
         QCOMPARE(liAgain.Position(QStringLiteral("PlanBillAction1")), QPoint(130, 10));
         QVERIFY(GetMenus(QStringLiteral("wang")).contains(QStringLiteral("PlanBillAction1=400,300")));
+    }
+
+    void aFreshFolderGetsTheDefaultEmbeddedDatabase()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(EnsureDefaultConfig(dir.path(), error));
+        {
+            const TConfiger config(dir.path());
+            QCOMPARE(config.ProviderIdx, kProviderEmbedded);
+            QVERIFY(config.DefaultCon);
+        }
+        QVERIFY(EnsureDefaultDatabaseFile(dir.path(), error));
+        QVERIFY(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("zivur3.db"))));
+
+        QVERIFY(ConnectDatabase(nullptr, dir.path()));
+        QVERIFY(!Database->IsMsSql());
+        UpgradeEmbeddedSchema();
+        QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+        QVERIFY(TOperator().Login(QStringLiteral("sa"), QString()));
+        Database->SetConnected(false);
+    }
+
+    void anExistingConfigurationIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        {
+            TConfiger config(dir.path());
+            config.ProviderIdx = kProviderServer;
+            config.MssqlServer = QStringLiteral("db.example.com");
+            QVERIFY(config.Save());
+        }
+        QString error;
+        QVERIFY(EnsureDefaultConfig(dir.path(), error));
+        QVERIFY(EnsureDefaultDatabaseFile(dir.path(), error));
+        const TConfiger config(dir.path());
+        QCOMPARE(config.ProviderIdx, kProviderServer);
+        QCOMPARE(config.MssqlServer, QStringLiteral("db.example.com"));
+        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("zivur3.db"))));
     }
 
     void toolLinksAreReadInOrderAndRunWithoutAShell()

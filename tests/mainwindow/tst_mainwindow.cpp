@@ -5,6 +5,7 @@
 #include "app/ui/ActionListView.h"
 #include "app/ui/Application.h"
 #include "app/ui/Mall.h"
+#include "app/ui/Project.h"
 #include "app/ui/SplashFrm.h"
 #include "app/ui/mainBuFrm.h"
 #include "data/Database.h"
@@ -17,7 +18,9 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -479,6 +482,44 @@ private slots:
         QCOMPARE(view->IconCount(), 21);
         QCOMPARE(view->IconPosition(0), QPoint(222, 33));
         frm->SetCloseConnection(false);
+    }
+
+    void shippedTextsAreCopiedOnceToTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("readme") << QStringLiteral("readme.txt") << QStringLiteral("翔泊采购管理系统 单机版 3.01.130116");
+        QTest::newRow("whatsnew") << QStringLiteral("whatsnew.txt") << QStringLiteral("翔泊采购管理系统 单机版 3.01.130116 最新功能");
+    }
+    void shippedTextsAreCopiedOnceToTheDataFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, firstLine);
+        QTemporaryDir home;
+        qputenv("ZQ_HOME", home.path().toLocal8Bit());
+        const QString path = TProject::ShippedTextFile(name);
+        QCOMPARE(path, QDir(home.path()).filePath(name));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readLine()).trimmed(), firstLine);
+        file.close();
+        // The user's own edits are kept.
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("edited");
+        file.close();
+        QCOMPARE(TProject::ShippedTextFile(name), path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("edited"));
+        qunsetenv("ZQ_HOME");
+    }
+
+    void theEmailHasTheInquirySubject()
+    {
+        const QUrl url(TProject::EmailUrl());
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), QStringLiteral("sales@example.com"));
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("翔泊采购管理系统 购买咨询"));
     }
 
     void splashHints()

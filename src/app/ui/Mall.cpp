@@ -12,6 +12,13 @@ Tmall Mall;
 
 void ShowNotAvailable() { ShowMsg(QStringLiteral("该功能尚未提供.")); }
 
+void RegisterMallScreens(Tmall &mall)
+{
+    // No document editor, list, report or tool screen is part of the
+    // program yet; their commands say so through ShowNotAvailable.
+    Q_UNUSED(mall);
+}
+
 namespace {
 
 // Restores the cursor on every way out of OpenBill.

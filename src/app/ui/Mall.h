@@ -82,5 +82,11 @@ private:
 // The facade of the program.
 extern Tmall Mall;
 
+// Installs the document editors and screens of the program into Mall; run
+// once at start-up before the main window is created. Each screen adds its
+// openers here (an opener registered from a static object would be dropped
+// by the linker, the screens being a static library).
+void RegisterMallScreens(Tmall &mall);
+
 // What a command whose screen is not part of this build says.
 void ShowNotAvailable();

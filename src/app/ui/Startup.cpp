@@ -54,6 +54,9 @@ int RunProgram(const QStringList &arguments)
         SetMessageSink(std::make_unique<TMessageBoxSink>());
     QApplication::processEvents();
 
+    // 4. The facade and the screens behind it.
+    RegisterMallScreens(Mall);
+
     // 5. The splash window.
     auto splashHolder = std::make_unique<TSplashFrm>();
     splash = splashHolder.get();
