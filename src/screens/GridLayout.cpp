@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DataAccess.h"
+#include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/RecordSet.h"
 
@@ -81,6 +82,8 @@ bool TGridLayout::Apply(QList<TLayoutColumn> &columns, const QString &text)
 
 QString TGridLayout::Read(int layoutId)
 {
+    if (!Database || !Database->Connected())
+        return QString(); // no database yet: the default columns
     TRecordSet rs;
     rs.OpenSql(QStringLiteral("select F06 from syscols where F02=:KeyId"), {DBParam(QStringLiteral("KeyId"), layoutId)});
     return rs.FirstValue().toString();
@@ -88,6 +91,8 @@ QString TGridLayout::Read(int layoutId)
 
 void TGridLayout::Write(int layoutId, const QString &text)
 {
+    if (!Database)
+        throw EDatabaseError(QStringLiteral("数据库未连接"));
     TRecordSet rs;
     rs.OpenSql(QStringLiteral("select 1 from syscols where F02=:Id"), {DBParam(QStringLiteral("Id"), layoutId)});
     if (!rs.IsEmpty())

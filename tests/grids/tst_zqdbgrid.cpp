@@ -166,6 +166,27 @@ private slots:
         QCOMPARE(columnOrder(grid), order);
     }
 
+    void rebuiltFieldsGiveNewColumns()
+    {
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnVisible(0, false);
+        ds->ClearFields();
+        ds->AddField(QStringLiteral("Other"), TFieldType::String, 10, true, QStringLiteral("别的"));
+        ds->CreateDataSet();
+        QCOMPARE(columnOrder(grid), QStringList{"Other"});
+        // Rebuilt while controls are off: the next column change starts over.
+        ds->DisableControls();
+        ds->ClearFields();
+        ds->AddField(QStringLiteral("A"), TFieldType::String, 10);
+        ds->AddField(QStringLiteral("B"), TFieldType::String, 10);
+        ds->CreateDataSet();
+        grid.SetColumnVisible(0, false);
+        ds->EnableControls();
+        QCOMPARE(columnOrder(grid), (QStringList{"A", "B"}));
+        QCOMPARE(grid.DataModel()->columnCount(), 2);
+    }
+
     void saveLayoutNeedsItsRight()
     {
         CurOperator.LoginId = QStringLiteral("clerk");

@@ -124,7 +124,6 @@ public:
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, pal.color(QPalette::Base).lighter(100));
         pal.setColor(QPalette::Window, grid->palette().color(QPalette::Window));
         setPalette(pal);
     }
@@ -350,10 +349,20 @@ void TzqDBGrid::applyColumns()
 {
     if (!model_)
         return;
-    applying_ = true;
     QList<int> fields;
-    for (const TGridColumn &c : std::as_const(columns_))
-        fields << dataSet_->FieldByName(c.FieldName)->Index();
+    for (const TGridColumn &c : std::as_const(columns_)) {
+        const TField *f = dataSet_->FindField(c.FieldName);
+        if (!f) {
+            // The fields were rebuilt while controls were off: start over.
+            columns_.clear();
+            for (const TLayoutColumn &d : TGridLayout::DefaultColumns(*dataSet_))
+                columns_.append({d.FieldName, true, d.Width});
+            applyColumns();
+            return;
+        }
+        fields << f->Index();
+    }
+    applying_ = true;
     if (fields != model_->ColumnFields())
         model_->SetColumnFields(fields);
     for (int i = 0; i < columns_.size(); ++i) {
