@@ -3,6 +3,7 @@
 #include "screens/ui/zqComboBox.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
+#include "screens/ui/zqImgBtn.h"
 #include "screens/ui/zqMemo.h"
 #include "screens/ui/zqPopupMenu.h"
 #include "support/RecordingSink.h"
@@ -256,6 +257,30 @@ private slots:
         picker.SetFirstDayOfMonth();
         const QDate today = QDate::currentDate();
         QCOMPARE(picker.AsDate().toDate(), QDate(today.year(), today.month(), 1));
+    }
+
+    void pictureButtonSwapsOnHover()
+    {
+        QPixmap normal(8, 8), hover(8, 8);
+        normal.fill(Qt::blue);
+        hover.fill(Qt::green);
+        TzqImgBtn button;
+        button.SetPictures(normal, hover);
+        QSignalSpy entered(&button, &TzqImgBtn::MouseEnter);
+        QSignalSpy left(&button, &TzqImgBtn::MouseLeave);
+        const auto shown = [&button] { return button.pixmap().toImage().pixelColor(0, 0); };
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&button, &enter);
+        QCOMPARE(shown(), QColor(Qt::green));
+        QCoreApplication::sendEvent(&button, &leave);
+        QCOMPARE(shown(), QColor(Qt::blue));
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(left.count(), 1);
+        button.setEnabled(false);
+        QCoreApplication::sendEvent(&button, &enter);
+        QCOMPARE(shown(), QColor(Qt::blue));
+        QCOMPARE(entered.count(), 1);
     }
 
     void popupMenuBuilding()
