@@ -363,9 +363,12 @@ private slots:
         TActionListView *view = frm->ListView1();
         const int row = view->RowOf(QStringLiteral("InvoiceBillAction1"));
         view->MoveIcon(row, QPoint(333, 111));
+        view->MoveIcon(view->RowOf(QStringLiteral("OrderSumAction1")), QPoint(444, 222));
         view->SelectRows({row, view->RowOf(QStringLiteral("PlanBillAction1"))});
         frm->PopupRemoveAction()->trigger();
         QCOMPARE(view->IconCount(), 19);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->IconPosition(view->RowOf(QStringLiteral("OrderSumAction1"))), QPoint(444, 222));
         QCOMPARE(view->RowOf(QStringLiteral("InvoiceBillAction1")), -1);
         QCOMPARE(frm->HelpLine(), QStringLiteral("请从桌面或菜单中选择您要的操作。"));
 

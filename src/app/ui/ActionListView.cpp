@@ -35,7 +35,7 @@ TActionListView::TActionListView(QWidget *parent) : QListView(parent), model_(ne
     setSpacing(0);
     setWrapping(true);
     setItemDelegate(new TDesktopItemDelegate(this));
-    setResizeMode(QListView::Fixed);
+    setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(true);
     setUniformItemSizes(true);
@@ -98,7 +98,11 @@ QAction *TActionListView::FindAction(const QString &name) const
     return root ? root->findChild<QAction *>(name) : nullptr;
 }
 
-void TActionListView::Clear() { model_->removeRows(0, model_->rowCount()); }
+void TActionListView::Clear()
+{
+    model_->removeRows(0, model_->rowCount());
+    placed_.clear();
+}
 
 int TActionListView::IconCount() const { return model_->rowCount(); }
 
@@ -118,7 +122,21 @@ QPoint TActionListView::IconPosition(int row) const
     return const_cast<TActionListView *>(this)->rectForIndex(model_->index(row, 0)).topLeft();
 }
 
-void TActionListView::MoveIcon(int row, const QPoint &pos) { setPositionForIndex(pos, model_->index(row, 0)); }
+void TActionListView::MoveIcon(int row, const QPoint &pos)
+{
+    placed_.insert(ActionNameAt(row), pos);
+    setPositionForIndex(pos, model_->index(row, 0));
+}
+
+void TActionListView::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    for (int row = 0; row < IconCount(); ++row) {
+        const auto it = placed_.constFind(ActionNameAt(row));
+        if (it != placed_.constEnd())
+            setPositionForIndex(*it, model_->index(row, 0));
+    }
+}
 
 QList<int> TActionListView::SelectedRows() const
 {

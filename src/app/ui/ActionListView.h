@@ -2,6 +2,7 @@
 
 #include "app/DesktopPositions.h"
 
+#include <QHash>
 #include <QListView>
 
 class QAction;
@@ -53,6 +54,10 @@ public:
 
     const TDesktopPositions &Positions() const { return positions_; }
 
+    // The view lays its items out again after changes to its rows; the
+    // icons keep the places they were given.
+    void doItemsLayout() override;
+
 signals:
     // The action of an icon should run (double-click).
     void ActionTriggered(QAction *action);
@@ -73,4 +78,5 @@ private:
     bool dragging_ = false;
     bool pressedOnSelected_ = false;
     TDesktopPositions positions_;
+    QHash<QString, QPoint> placed_; // where each icon on the view was put
 };

@@ -102,9 +102,9 @@ int RunProgram(const QStringList &arguments)
         frm->showMaximized();
         Mall.AfterLogin(frm.get());
         rc = QApplication::exec();
-    } else {
-        frm->close();
     }
+    // Also when the loop ended some other way: the closing sequence runs once.
+    frm->close();
     frm.reset();
     DoneGlobals();
     return rc;
