@@ -9,6 +9,7 @@
 #include "app/ui/SplashFrm.h"
 #include "app/ui/mainBuFrm.h"
 #include "data/Database.h"
+#include "screens/ui/HelpViewer.h"
 #include "data/DataAccess.h"
 #include "data/KeyValue.h"
 #include "support/RecordingSink.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -514,6 +516,64 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("edited"));
         qunsetenv("ZQ_HOME");
+    }
+
+    void toolLinksStartProgramsWithoutAShell()
+    {
+        QTemporaryDir dir;
+        RLink link;
+        link.lpFile = QStringLiteral("touch");
+        // Quoted names keep their blanks; ';' is no command separator.
+        link.lpParameters = QStringLiteral("\"%1/a b.txt\" %1/x;touch").arg(dir.path());
+        TProject::RunLink(link);
+        QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("a b.txt"))));
+        QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("x;touch"))));
+        QVERIFY(sink->Messages.isEmpty());
+
+        link.lpFile = dir.filePath(QStringLiteral("no-such-program"));
+        link.lpParameters.clear();
+        TProject::RunLink(link);
+        QCOMPARE(sink->Messages.size(), 1);
+    }
+
+    void anUnreadableNavigationPictureIsReported()
+    {
+        QTemporaryDir home;
+        QFile bad(QDir(home.path()).filePath(QStringLiteral("Z1005A")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        qputenv("ZQ_HOME", home.path().toLocal8Bit());
+        TmainBuFrm frm;
+        qunsetenv("ZQ_HOME");
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY(sink->Last().startsWith(QStringLiteral("\r\nZ1005A:")));
+        QVERIFY(frm.NavPicture(QStringLiteral("Z1005"), false).isNull());
+        QVERIFY(!frm.NavPicture(QStringLiteral("Z1005"), true).isNull());
+        QVERIFY(!frm.NavPicture(QStringLiteral("Z1001"), false).isNull());
+        frm.SetCloseConnection(false);
+    }
+
+    void helpMenuOpensTheHelpPages_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("help file") << QStringLiteral("帮助文件") << QStringLiteral("qrc:/help/index.html");
+        QTest::newRow("faq") << QStringLiteral("常见问题") << QStringLiteral("qrc:/help/faq.html");
+    }
+    void helpMenuOpensTheHelpPages()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        login(QStringLiteral("sa"));
+        auto frm = openWindow();
+        frm->MenuItem(QStringLiteral("帮助(&H)"), item)->trigger();
+        auto *viewer = frm->findChild<THelpViewer *>();
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->findChild<QTextBrowser *>()->source().toString(), page);
+        QVERIFY(sink->Messages.isEmpty());
+        frm->SetCloseConnection(false);
     }
 
     void theEmailHasTheInquirySubject()
