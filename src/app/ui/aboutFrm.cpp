@@ -2,6 +2,7 @@
 
 #include "app/DataFolder.h"
 #include "app/Operator.h"
+#include "app/Project.h"
 #include "app/ui/ShellScreens.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -23,13 +24,13 @@ TaboutFrm::TaboutFrm(QWidget *parent)
     setWindowTitle(QStringLiteral("关于..."));
 
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(ProductIdentity::AppTitle(), this);
+    auto *title = new QLabel(Project::AppTitle, this);
     QFont big = title->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.6);
     title->setFont(big);
     layout->addWidget(title);
-    for (const QString &line : {ProductIdentity::Edition(), ProductIdentity::ProductCode(), ProductIdentity::Build()})
+    for (const QString &line : {Project::Edition, Project::ProductCode, Project::BuildName})
         layout->addWidget(new QLabel(line, this));
 
     const QString folder = ProgramFolder();

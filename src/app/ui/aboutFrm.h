@@ -5,27 +5,6 @@
 class QLabel;
 class QPushButton;
 
-// The product's identity as the about box shows it.
-namespace ProductIdentity
-{
-inline QString AppTitle()
-{
-    return QStringLiteral("翔泊采购管理系统");
-}
-inline QString Edition()
-{
-    return QStringLiteral("单机版 3.01.130116");
-}
-inline QString ProductCode()
-{
-    return QStringLiteral("DIZEV301");
-}
-inline QString Build()
-{
-    return QStringLiteral("Build130116");
-}
-} // namespace ProductIdentity
-
 // "关于...": product name, edition, product code and build, the program
 // folder (a link that opens it in the desktop's file manager) and the
 // connected database; "用户信息" opens the company information.
