@@ -136,3 +136,13 @@ QStringList TDesktopPositions::DesktopActionNames()
             QStringLiteral("ShldoutBillAction1"),   QStringLiteral("ShldoutFundAction1"),
             QStringLiteral("ShldoutBookAction1")};
 }
+
+QString TDesktopPositions::StarterLayout()
+{
+    constexpr int perRow = 7, columnWidth = 110, rowHeight = 80;
+    QList<RListItem> items;
+    const QStringList names = DesktopActionNames();
+    for (int i = 0; i < names.size(); ++i)
+        items.append({names[i], DefaultX + (i % perRow) * columnWidth, DefaultY + (i / perRow) * rowHeight});
+    return Merge(QString(), items);
+}

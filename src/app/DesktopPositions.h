@@ -44,6 +44,9 @@ public:
     // the 21 of them that always stand on the desktop, in desktop order.
     static QStringList AllActionNames();
     static QStringList DesktopActionNames();
+    // The Menus text a new database gives its first operator: the desktop
+    // icons in rows of seven instead of all on the default position.
+    static QString StarterLayout();
 
 private:
     QList<RListItem> items_;

@@ -1,6 +1,7 @@
 #include "app/Project.h"
 
 #include "app/Configer.h"
+#include "app/DesktopPositions.h"
 #include "data/Database.h"
 #include "data/DataAccess.h"
 #include "data/RecordSet.h"
@@ -33,7 +34,16 @@ bool EnsureDefaultDatabaseFile(const QString &folder, QString &error)
 void UpgradeEmbeddedSchema()
 {
     if (Database && Database->Connected() && !Database->IsMsSql())
-        EnsureSchema(*Database);
+        EnsureSchemaAndDefaults(*Database);
+}
+
+void EnsureSchemaAndDefaults(TDatabase &db)
+{
+    const bool created = StoredSchemaVersion(db) == 0;
+    EnsureSchema(db);
+    if (created)
+        db.ExecSql(QStringLiteral("update operator set Menus=:Menus where LoginId='sa'"),
+                   {DBParam(QStringLiteral("Menus"), TDesktopPositions::StarterLayout())});
 }
 
 QList<RLink> LoadLinks()

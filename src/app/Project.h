@@ -1,5 +1,7 @@
 #pragma once
 
+class TDatabase;
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,9 @@ bool EnsureDefaultDatabaseFile(const QString &folder, QString &error);
 // On the embedded engine, brings the connected database's schema up to
 // date; nothing on the server engine (its administrator upgrades it).
 void UpgradeEmbeddedSchema();
+// Creates or upgrades the schema; a database created just now also gets
+// the starter desktop of "sa".
+void EnsureSchemaAndDefaults(TDatabase &db);
 
 // One row of the table link: an item of the tools menu.
 struct RLink {

@@ -1,5 +1,6 @@
 #include "maintenance/AdminCommand.h"
 
+#include "app/Project.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/Schema.h"
@@ -124,7 +125,7 @@ int RunAdminCommand(const QStringList &arguments)
     if (!open(db, target, error))
         return failure(QStringLiteral("cannot open the database: %1").arg(error));
     try {
-        EnsureSchema(db);
+        EnsureSchemaAndDefaults(db);
         if (command == QLatin1String("demo"))
             FillDemoData(db, scale);
     } catch (const EDatabaseError &e) {

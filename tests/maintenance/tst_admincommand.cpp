@@ -1,3 +1,4 @@
+#include "app/DesktopPositions.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
@@ -5,6 +6,8 @@
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
+#include <QPoint>
+#include <QSet>
 #include <QtTest>
 #include <memory>
 
@@ -46,6 +49,31 @@ private slots:
         QCOMPARE(count(check, QStringLiteral("select count(*) from Company")), 1);
         QCOMPARE(count(check, QStringLiteral("select count(*) from [operator] where LoginId like 'demo%'")), 9);
         QCOMPARE(count(check, QStringLiteral("select count(*) from link")), 3);
+        check.SetConnected(false);
+    }
+
+    void aNewDatabaseGivesSaAStarterDesktop()
+    {
+        const QString target = db->NewTarget();
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"), target}), 0);
+        TDatabase check;
+        QString error;
+        QVERIFY2(check.TryConnect(connStrOf(target), error), qPrintable(error));
+        TMemDataSet ds;
+        check.OpenQuery(QStringLiteral("select Menus from operator where LoginId='sa'"), {}, ds);
+        const QString menus = ds.Fields(0)->AsString();
+        QSet<QPoint> places;
+        for (const QString &name : TDesktopPositions::DesktopActionNames())
+            places.insert(TDesktopPositions::ParseValue(TDesktopPositions::ValueOf(menus, name)));
+        QCOMPARE(places.size(), 21); // every icon on a place of its own
+
+        // An upgrade keeps what the operator arranged since.
+        check.ExecSql(QStringLiteral("update operator set Menus='PlanBillAction1=300,40' where LoginId='sa'"));
+        check.SetConnected(false);
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"), target}), 0);
+        QVERIFY(check.TryConnect(connStrOf(target), error));
+        check.OpenQuery(QStringLiteral("select Menus from operator where LoginId='sa'"), {}, ds);
+        QCOMPARE(ds.Fields(0)->AsString(), QStringLiteral("PlanBillAction1=300,40"));
         check.SetConnected(false);
     }
 
