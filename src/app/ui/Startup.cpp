@@ -12,7 +12,6 @@
 #include "app/ui/mainBuFrm.h"
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
-#include "screens/ui/MessageBoxSink.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -50,8 +49,6 @@ int RunProgram(const QStringList &arguments)
     QApplication::setApplicationName(QStringLiteral("xiangbo"));
     QApplication::setApplicationDisplayName(Project::AppTitle);
     QApplication::setWindowIcon(QIcon(TIconFactory::NavPicture(QStringLiteral("Z1005"), true)));
-    if (!dynamic_cast<TMessageBoxSink *>(&MessageSink()))
-        SetMessageSink(std::make_unique<TMessageBoxSink>());
     QApplication::processEvents();
 
     // 4. The facade and the screens behind it.
