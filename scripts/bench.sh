@@ -1,7 +1,14 @@
 #!/bin/sh
-# Builds and runs the benchmarks; each prints its time and its ratio to the
-# raw SQLite C API.
+# Builds and runs the benchmarks: the data-access layer against the raw
+# SQLite C API, the grid at 200,000 rows, and the report engine's PDF output.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" >/dev/null
+export QT_QPA_PLATFORM=offscreen
 "$ROOT/build/bench/xiangbo-bench"
+echo
+"$ROOT/build/bench/xiangbo-gridbench"
+echo
+OUT=$(mktemp -d)
+"$ROOT/build/bench/xiangbo-report-bench" "$OUT/list.pdf"
+rm -rf "$OUT"
