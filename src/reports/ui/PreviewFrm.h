@@ -1,0 +1,71 @@
+#pragma once
+
+#include "reports/engine/RenderedPage.h"
+#include "screens/ui/aFrm.h"
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class TRep;
+class TPreviewPage;
+
+// The preview of a prepared print job: one page at a time, zoom, page
+// navigation, print and the exports (PDF, PNG/JPEG per page, Excel, ODT).
+// Problems the engine met while laying the template out are listed above
+// the page. The job must outlive the window.
+class TPreviewFrm : public TaFrm {
+    Q_OBJECT
+public:
+    enum class ZoomMode { FitWidth, FitPage, Percent };
+
+    explicit TPreviewFrm(TRep &rep, QWidget *parent = nullptr);
+
+    int PageCount() const { return int(pages_.size()); }
+    int PageIndex() const { return page_; } // 0-based
+    void SetPageIndex(int index);
+    void FirstPage() { SetPageIndex(0); }
+    void PriorPage() { SetPageIndex(page_ - 1); }
+    void NextPage() { SetPageIndex(page_ + 1); }
+    void LastPage() { SetPageIndex(PageCount() - 1); }
+
+    ZoomMode Zoom() const { return zoomMode_; }
+    int ZoomPercent() const { return zoomPercent_; }
+    void SetZoom(ZoomMode mode, int percent = 100);
+    // Screen pixels per page unit for the current zoom and window size.
+    double Scale() const;
+
+    // The exports; false when nothing was written.
+    bool ExportPdf(const QString &fileName);
+    QStringList ExportImages(const QString &fileName); // suffix png or jpg
+    bool ExportXlsx(const QString &fileName);
+    bool ExportOdt(const QString &fileName);
+    // Asks for the printer and range and prints.
+    void Print();
+
+    QStringList Errors() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updatePage();
+    void exportAs(const QString &filter, const QString &suffix, const std::function<bool(const QString &)> &write);
+
+    TRep &rep_;
+    TRenderedPages pages_;
+    int page_ = 0;
+    ZoomMode zoomMode_ = ZoomMode::FitWidth;
+    int zoomPercent_ = 100;
+    QScrollArea *scroll_;
+    TPreviewPage *view_;
+    QSpinBox *pageBox_;
+    QLabel *pageCount_;
+    QComboBox *zoomBox_;
+    QLabel *errors_;
+};
+
+// Shows the job's prepared pages (TRep::Preview before) modally.
+void ShowPreview(TRep &rep, QWidget *parent = nullptr);

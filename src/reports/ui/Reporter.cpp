@@ -1,0 +1,37 @@
+#include "reports/ui/Reporter.h"
+
+#include "app/Operator.h"
+#include "reports/DefaultTemplates.h"
+#include "reports/Rep.h"
+#include "reports/ui/ReporterFrm.h"
+
+#include <QWidget>
+
+namespace {
+
+void OpenChooser(TRep &rep, int groupId, QWidget *parent)
+{
+    TReporterFrm frm(parent);
+    frm.SetReper(&rep);
+    frm.SetCanDesign(CurOperator.HasRight(10003));
+    frm.SetGroupId(groupId);
+    frm.exec();
+}
+
+} // namespace
+
+void ShowReporter(TRep &rep, int groupId, QWidget *parent)
+{
+    CheckRight(10002);
+    OpenChooser(rep, groupId, parent);
+}
+
+void PrintDataSets(const QList<TMemDataSet *> &dataSets, int groupId, QWidget *parent)
+{
+    CheckRight(10002);
+    TProjRep rep;
+    rep.AddDataSets(dataSets);
+    if (!dataSets.isEmpty() && dataSets.first())
+        EnsureListTemplate(groupId, *dataSets.first(), parent ? parent->window()->windowTitle() : QString());
+    OpenChooser(rep, groupId, parent);
+}

@@ -1,0 +1,190 @@
+#include "reports/ui/ReporterFrm.h"
+
+#include "data/MemDataSet.h"
+#include "data/MessageSink.h"
+#include "reports/Rep.h"
+#include "reports/ReportSet.h"
+#include "reports/ui/PreviewFrm.h"
+#include "reports/ui/ReportDesigner.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+std::function<bool(QWidget *, const QString &, const QString &, QString &)> TReporterFrm::InputBox =
+    [](QWidget *parent, const QString &caption, const QString &prompt, QString &text) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+        if (ok)
+            text = answer;
+        return ok;
+    };
+
+std::function<void(TRep &, QWidget *)> TReporterFrm::PreviewShower = [](TRep &rep, QWidget *parent) {
+    ShowPreview(rep, parent);
+};
+
+TReporterFrm::TReporterFrm(QWidget *parent) : TaFrm(parent)
+{
+    setObjectName(QStringLiteral("ReporterFrm"));
+    setWindowTitle(QStringLiteral("打印"));
+    PlaceNearCursorOnShow = false; // placed by its own rule in showEvent
+    resize(420, 320);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    newAct_ = bar->addAction(QStringLiteral("新建"), this, &TReporterFrm::NewTemplate);
+    deleteAct_ = bar->addAction(QStringLiteral("删除"), this, &TReporterFrm::DeleteSelected);
+    renameAct_ = bar->addAction(QStringLiteral("重命名"), this, &TReporterFrm::RenameSelected);
+    designAct_ = bar->addAction(QStringLiteral("设计"), this, &TReporterFrm::DesignSelected);
+    layout->addWidget(bar);
+
+    auto *body = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("请选择一种打印样式"), this));
+    list_ = new QListWidget(this);
+    left->addWidget(list_);
+    body->addLayout(left, 1);
+    auto *buttons = new QVBoxLayout;
+    previewBtn_ = new QPushButton(QStringLiteral("预览"), this);
+    previewBtn_->setDefault(true);
+    auto *closeBtn = new QPushButton(QStringLiteral("关闭"), this);
+    buttons->addWidget(previewBtn_);
+    buttons->addWidget(closeBtn);
+    buttons->addStretch();
+    body->addLayout(buttons);
+    layout->addLayout(body);
+
+    connect(previewBtn_, &QPushButton::clicked, this, &TReporterFrm::PreviewSelected);
+    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &TReporterFrm::PreviewSelected);
+    SetCanDesign(false);
+}
+
+void TReporterFrm::SetGroupId(int groupId)
+{
+    groupId_ = groupId;
+    Refill();
+}
+
+void TReporterFrm::SetCanDesign(bool canDesign)
+{
+    for (QAction *a : {newAct_, deleteAct_, renameAct_, designAct_})
+        a->setEnabled(canDesign);
+}
+
+void TReporterFrm::Refill()
+{
+    list_->clear();
+    TReportSet reports;
+    reports.OpenGroup(groupId_);
+    TMemDataSet &ds = *reports.DataSet();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        auto *item = new QListWidgetItem(reports.TitleFld->AsString(), list_);
+        item->setData(Qt::UserRole, reports.IdFld->AsInteger());
+    }
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+}
+
+int TReporterFrm::SelectedId() const
+{
+    const QListWidgetItem *item = list_->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+QString TReporterFrm::selectedTitle() const
+{
+    const QListWidgetItem *item = list_->currentItem();
+    return item ? item->text() : QString();
+}
+
+bool TReporterFrm::needSelection()
+{
+    if (SelectedId() != 0)
+        return true;
+    ShowMsg(QStringLiteral("请先从左框列表中选中您要操作的项目."));
+    return false;
+}
+
+void TReporterFrm::PreviewSelected()
+{
+    if (!needSelection() || !reper_)
+        return;
+    reper_->Preview(SelectedId());
+    accept();
+    PreviewShower(*reper_, parentWidget());
+}
+
+void TReporterFrm::NewTemplate()
+{
+    QString title;
+    if (!InputBox(this, QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), title)
+        || title.trimmed().isEmpty())
+        return;
+    TRep::AddTemplate(title.trimmed(), groupId_);
+    Refill();
+}
+
+void TReporterFrm::DeleteSelected()
+{
+    if (!needSelection())
+        return;
+    const QString text = QStringLiteral("\r\n确定要删除") + selectedTitle() + QStringLiteral("吗?\t");
+    if (!MessageSink().Ask(text, TMessageSink::Icon::Warning, TMessageSink::Buttons::OkCancel))
+        return;
+    TRep::DeleteTemplate(SelectedId());
+    Refill();
+}
+
+void TReporterFrm::RenameSelected()
+{
+    if (!needSelection())
+        return;
+    QString title = selectedTitle();
+    if (!InputBox(this, QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"), title)
+        || title.trimmed().isEmpty())
+        return;
+    TRep::RenameTemplate(SelectedId(), title.trimmed());
+    Refill();
+}
+
+void TReporterFrm::DesignSelected()
+{
+    if (!needSelection() || !reper_)
+        return;
+    reper_->Design(SelectedId());
+    ShowDesigner(*reper_, this);
+}
+
+QPoint TReporterFrm::Placement(const QPoint &cursor, const QSize &size, const QRect &screen)
+{
+    int left = cursor.x() - size.width() / 2;
+    int top = cursor.y() - size.height() / 4;
+    if (top + size.height() > screen.bottom() + 1 || left + size.width() > screen.right() + 1) {
+        left = screen.left() + (screen.width() - size.width()) / 2;
+        top = screen.top() + (screen.height() - size.height()) / 2;
+    }
+    if (left < screen.left())
+        left = screen.left() + 10;
+    if (top < screen.top())
+        top = screen.top() + 10;
+    if (left + size.width() > screen.right() + 1)
+        left = screen.right() + 1 - size.width();
+    if (top + size.height() > screen.bottom() + 1)
+        top = screen.bottom() + 1 - size.height();
+    return {left, top};
+}
+
+void TReporterFrm::showEvent(QShowEvent *event)
+{
+    TaFrm::showEvent(event);
+    if (const QScreen *screen = this->screen())
+        move(Placement(QCursor::pos(), frameGeometry().size(), screen->availableGeometry()));
+}
