@@ -1,0 +1,377 @@
+#include "../reports/ReportFixtures.h"
+
+#include "app/ui/Application.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "reports/Rep.h"
+#include "reports/engine/PictureView.h"
+#include "reports/engine/ShapeView.h"
+#include "reports/ui/DesignPropPanel.h"
+#include "reports/ui/DesignerFrm.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TDesignCanvas::Tool)
+Q_DECLARE_METATYPE(TReportBand::Kind)
+
+namespace {
+
+QRectF geometry(const TReportObject *o) { return o ? o->Rect() : QRectF(-1, -1, -1, -1); }
+
+} // namespace
+
+class TestDesigner : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+    TRecordingSink *sink = nullptr;
+    QTemporaryDir dir;
+
+    // A job on a new template row with one report title band "Title".
+    std::unique_ptr<TRep> newJob(int &id)
+    {
+        id = TRep::AddTemplate(QStringLiteral("设计测试"), 1048);
+        auto rep = std::make_unique<TRep>();
+        rep->Design(id);
+        rep->Report().AddPage()->AddBand(TReportBand::Kind::ReportTitle, QStringLiteral("Title"), 0, 60);
+        return rep;
+    }
+
+private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+        Database->ExecSql(QStringLiteral("delete from report"));
+    }
+    void cleanup() { db.reset(); }
+
+    void placedObjectIsSavedAtItsPlace_data()
+    {
+        QTest::addColumn<TDesignCanvas::Tool>("tool");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QPointF>("pos");
+        QTest::newRow("memo") << TDesignCanvas::Tool::Memo << QString(TMemoView::Class) << QPointF(30, 12);
+        QTest::newRow("line") << TDesignCanvas::Tool::Line << QString(TLineView::Class) << QPointF(0, 40);
+        QTest::newRow("rectangle") << TDesignCanvas::Tool::Rect << QString(TShapeView::Class) << QPointF(200, 5);
+        QTest::newRow("picture") << TDesignCanvas::Tool::Picture << QString(TPictureView::Class) << QPointF(7, 9);
+        QTest::newRow("barcode") << TDesignCanvas::Tool::Barcode << QString(TBarcodeView::Class) << QPointF(300, 0);
+    }
+    void placedObjectIsSavedAtItsPlace()
+    {
+        QFETCH(TDesignCanvas::Tool, tool);
+        QFETCH(QString, className);
+        QFETCH(QPointF, pos);
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString picture = dir.filePath(QStringLiteral("p.png"));
+        QVERIFY(img.save(picture));
+
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        TReportObject *o = frm.PlaceObject(tool, QStringLiteral("Title"), pos, picture);
+        QVERIFY(o);
+        QCOMPARE(o->ClassName(), className);
+        QCOMPARE(frm.Canvas()->SelectedObject(), o);
+        const QString name = o->Name;
+        const QRectF placed = o->Rect();
+        QCOMPARE(placed.topLeft(), pos);
+        frm.Save();
+
+        TRep back;
+        back.LoadTemplate(id);
+        QCOMPARE(back.Report().Pages.size(), size_t(1));
+        TReportBand *band = back.Report().Pages[0]->FindBand(QStringLiteral("Title"));
+        QVERIFY(band);
+        TReportObject *loaded = band->FindObject(name);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->ClassName(), className);
+        QCOMPARE(loaded->Rect(), placed);
+        if (auto *p = dynamic_cast<TPictureView *>(loaded))
+            QCOMPARE(p->Image().pixelColor(5, 5), QColor(Qt::red)); // stored inline
+    }
+
+    void memoTextAndFormatFromThePanel()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        auto goods = MakeGoods(1);
+        rep->AddDataSets({goods.get()});
+        rep->AddVar(QStringLiteral("u_Company"), QStringLiteral("湘博"));
+        TDesignerFrm frm(*rep);
+        auto *memo = static_cast<TMemoView *>(frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {0, 0}));
+        TDesignPropPanel *panel = frm.Props();
+
+        // The field list offers the job's data sets with their fields and the variables.
+        QTreeWidget *tree = panel->FieldTree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("d0"));
+        QCOMPARE(tree->topLevelItem(0)->child(4)->text(0), QStringLiteral("Price"));
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("u"));
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("u_Company"));
+
+        panel->TextEdit()->clear();
+        QTest::keyClicks(panel->TextEdit(), QStringLiteral("P="));
+        panel->InsertField(QStringLiteral("d0"), QStringLiteral("Price"));
+        QCOMPARE(memo->Text, QStringLiteral("P=[d0.\"Price\"]"));
+        emit tree->itemDoubleClicked(tree->topLevelItem(1)->child(0), 0);
+        QCOMPARE(memo->Text, QStringLiteral("P=[d0.\"Price\"][u.\"u_Company\"]"));
+
+        panel->FrameCheck(TReportFrame::Left)->setChecked(true);
+        panel->FrameCheck(TReportFrame::Bottom)->setChecked(true);
+        QCOMPARE(memo->Frame.Typ, TReportFrame::Left | TReportFrame::Bottom);
+        panel->HAlignBox()->setCurrentIndex(1);
+        QCOMPARE(memo->HAlignment, TMemoView::HAlign::Right);
+        panel->FormatKindBox()->setCurrentIndex(1);
+        panel->FormatEdit()->setText(QStringLiteral("#,##0.00"));
+        QCOMPARE(memo->DisplayKind, TMemoView::FormatKind::Numeric);
+        QCOMPARE(memo->DisplayFormat, QStringLiteral("#,##0.00"));
+        panel->PickFont = [](QFont &f) {
+            f = QFont(QStringLiteral("serif"));
+            f.setPointSize(12);
+            f.setBold(true);
+            return true;
+        };
+        panel->FontButton()->click();
+        QCOMPARE(memo->Font.Name, QStringLiteral("serif"));
+        QCOMPARE(memo->Font.Height, -16);
+        QCOMPARE(memo->Font.Style, 1);
+
+        rep->Render();
+        QCOMPARE(rep->Prepared().size(), 1);
+        QCOMPARE(rep->Prepared()[0].Texts(), QStringList{QStringLiteral("P=1,001.50湘博")});
+
+        // Undo goes back one change at a time.
+        const QString name = memo->Name;
+        auto now = [&] {
+            return static_cast<TMemoView *>(rep->Report().Pages[0]->FindBand(QStringLiteral("Title"))->FindObject(name));
+        };
+        QUndoStack *undo = frm.UndoStack();
+        undo->undo(); // font
+        QCOMPARE(now()->Font.Style, 0);
+        QCOMPARE(now()->DisplayFormat, QStringLiteral("#,##0.00"));
+        undo->undo(); // format text, typed as one step
+        QVERIFY(now()->DisplayFormat.isEmpty());
+        QCOMPARE(now()->DisplayKind, TMemoView::FormatKind::Numeric);
+        QCOMPARE(frm.Props()->FormatEdit()->text(), QString()); // the panel follows
+        undo->undo(); // format kind
+        undo->undo(); // alignment
+        undo->undo(); // bottom frame
+        undo->undo(); // left frame
+        QCOMPARE(now()->Frame.Typ, 0);
+        QCOMPARE(now()->Text, QStringLiteral("P=[d0.\"Price\"][u.\"u_Company\"]"));
+        undo->undo(); // clearing, typing and both insertions: one text step
+        QCOMPARE(now()->Text, QStringLiteral("备注"));
+        QCOMPARE(frm.Props()->TextEdit()->toPlainText(), QStringLiteral("备注"));
+        undo->undo(); // the placing
+        QVERIFY(!now());
+    }
+
+    void arrowKeysMoveAndResize_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QRectF>("delta");
+        const double s = TDesignCanvas::KeyStep;
+        QTest::newRow("right") << int(Qt::Key_Right) << false << QRectF(s, 0, 0, 0);
+        QTest::newRow("left") << int(Qt::Key_Left) << false << QRectF(-s, 0, 0, 0);
+        QTest::newRow("down") << int(Qt::Key_Down) << false << QRectF(0, s, 0, 0);
+        QTest::newRow("up") << int(Qt::Key_Up) << false << QRectF(0, -s, 0, 0);
+        QTest::newRow("shift right") << int(Qt::Key_Right) << true << QRectF(0, 0, s, 0);
+        QTest::newRow("shift left") << int(Qt::Key_Left) << true << QRectF(0, 0, -s, 0);
+        QTest::newRow("shift down") << int(Qt::Key_Down) << true << QRectF(0, 0, 0, s);
+        QTest::newRow("shift up") << int(Qt::Key_Up) << true << QRectF(0, 0, 0, -s);
+    }
+    void arrowKeysMoveAndResize()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, shift);
+        QFETCH(QRectF, delta);
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        TReportObject *o = frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {50, 20});
+        const QString name = o->Name;
+        const QRectF before = o->Rect();
+        QTest::keyClick(frm.Canvas(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(frm.Canvas(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        const QRectF after = geometry(frm.Canvas()->SelectedObject());
+        QCOMPARE(after.left() - before.left(), 2 * delta.left());
+        QCOMPARE(after.top() - before.top(), 2 * delta.top());
+        QCOMPARE(after.width() - before.width(), 2 * delta.width());
+        QCOMPARE(after.height() - before.height(), 2 * delta.height());
+        QCOMPARE(frm.Canvas()->SelectedObject()->Name, name);
+    }
+
+    void undoRedoOfMoveAndDelete()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        TReportObject *o = frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {50, 20});
+        static_cast<TMemoView *>(o)->Text = QStringLiteral("保留的文字");
+        const QString name = o->Name;
+        const QRectF start = o->Rect();
+        TReportBand *band = rep->Report().Pages[0]->FindBand(QStringLiteral("Title"));
+        auto find = [&] {
+            TReportBand *b = rep->Report().Pages[0]->FindBand(QStringLiteral("Title"));
+            return b ? b->FindObject(name) : nullptr;
+        };
+        Q_UNUSED(band);
+
+        // Move with the mouse: one step.
+        TDesignCanvas *canvas = frm.Canvas();
+        const QPoint grab = canvas->ObjectRect(canvas->SelectedBand(), o).center().toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 10)), canvas->mapToGlobal(QPointF(grab + QPoint(30, 10))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, grab + QPoint(30, 10));
+        QCOMPARE(geometry(find()), start.translated(30, 10));
+
+        QTest::keyClick(canvas, Qt::Key_Down);
+        QCOMPARE(geometry(find()), start.translated(30, 10 + TDesignCanvas::KeyStep));
+
+        frm.UndoStack()->undo();
+        QCOMPARE(geometry(find()), start.translated(30, 10));
+        frm.UndoStack()->undo();
+        QCOMPARE(geometry(find()), start);
+        frm.UndoStack()->redo();
+        QCOMPARE(geometry(find()), start.translated(30, 10));
+
+        // Delete and bring back, with its text.
+        canvas->Select(QStringLiteral("Title"), name);
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        QVERIFY(!find());
+        QVERIFY(!canvas->SelectedObject());
+        frm.UndoStack()->undo();
+        QVERIFY(find());
+        QCOMPARE(static_cast<TMemoView *>(find())->Text, QStringLiteral("保留的文字"));
+        QCOMPARE(geometry(find()), start.translated(30, 10));
+        frm.UndoStack()->redo();
+        QVERIFY(!find());
+        QCOMPARE(rep->TemplateId(), id); // undo never loses the template number
+
+        // Undo of the placing itself leaves the band empty.
+        while (frm.UndoStack()->canUndo())
+            frm.UndoStack()->undo();
+        QVERIFY(rep->Report().Pages[0]->FindBand(QStringLiteral("Title"))->Objects.empty());
+    }
+
+    void dataBandBoundToD0RendersTheRows()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        auto goods = MakeGoods(3);
+        rep->AddDataSets({goods.get()});
+        TDesignerFrm frm(*rep);
+        TReportBand *data = frm.AddBand(TReportBand::Kind::MasterData);
+        QVERIFY(data);
+        QCOMPARE(frm.Canvas()->SelectedBand(), data);
+        QVERIFY(data->Top > 60); // stacked below the title
+        QComboBox *box = frm.Props()->DataSetBox();
+        QVERIFY(box->isEnabled());
+        box->setCurrentText(QStringLiteral("d0"));
+        QCOMPARE(data->DataSetName, QStringLiteral("d0"));
+
+        frm.PlaceObject(TDesignCanvas::Tool::Memo, data->Name, {0, 0});
+        frm.Props()->TextEdit()->clear();
+        frm.Props()->InsertField(QStringLiteral("d0"), QStringLiteral("Code"));
+        frm.Preview();
+        QStringList texts;
+        for (const TRenderedPage &p : rep->Prepared())
+            texts += p.Texts();
+        QCOMPARE(texts, (QStringList{QStringLiteral("R001"), QStringLiteral("R002"), QStringLiteral("R003")}));
+        QVERIFY(frm.PreviewDialog());
+        QCOMPARE(frm.PreviewDialog()->ShownPages(), 1);
+
+        // The band's removal is a step too.
+        frm.Canvas()->Select(data->Name);
+        frm.DeleteSelected();
+        QCOMPARE(rep->Report().Pages[0]->Bands.size(), size_t(1));
+        frm.UndoStack()->undo();
+        QCOMPARE(rep->Report().Pages[0]->Bands.size(), size_t(2));
+        QCOMPARE(rep->Report().Pages[0]->Bands[1]->DataSetName, QStringLiteral("d0"));
+    }
+
+    void openKeepsTheTemplateNumber()
+    {
+        TReportTemplate other;
+        AddMemo(other.AddPage(QStringLiteral("P")) ->AddBand(TReportBand::Kind::PageHeader, QStringLiteral("H"), 0, 30),
+                QStringLiteral("Loaded"), 5, 6, 70, 20, QStringLiteral("来自文件"));
+        other.Tag = 777;
+        const QString file = dir.filePath(QStringLiteral("other.fr3"));
+        other.SaveToFile(file);
+
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        const QByteArray mine = rep->Report().SaveToXml();
+        QVERIFY(frm.OpenFile(file));
+        QCOMPARE(rep->TemplateId(), id);
+        QCOMPARE(rep->Report().SaveToXml(), other.SaveToXml());
+        frm.Save();
+        TRep back;
+        back.LoadTemplate(id);
+        QVERIFY(back.Report().Pages[0]->FindBand(QStringLiteral("H"))->FindObject(QStringLiteral("Loaded")));
+
+        frm.UndoStack()->undo();
+        QCOMPARE(rep->Report().SaveToXml(), mine);
+        QCOMPARE(rep->TemplateId(), id);
+
+        // A file that is not a template changes nothing.
+        const QString bad = dir.filePath(QStringLiteral("bad.fr3"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<Other/>");
+        f.close();
+        QVERIFY(!frm.OpenFile(bad));
+        QCOMPARE(sink->Messages.size(), 1);
+        QCOMPARE(rep->Report().SaveToXml(), mine);
+    }
+
+    void saveAsWritesAFileThatLoadsBackEqual()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        frm.PlaceObject(TDesignCanvas::Tool::Barcode, QStringLiteral("Title"), {10, 10});
+        frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {200, 10});
+        const QString file = dir.filePath(QStringLiteral("saved.fr3"));
+        QVERIFY(frm.SaveAsFile(file));
+        TReportTemplate loaded;
+        loaded.LoadFromFile(file);
+        QCOMPARE(loaded.SaveToXml(), rep->Report().SaveToXml());
+        QVERIFY(!frm.SaveAsFile(dir.filePath(QStringLiteral("missing/dir/x.fr3"))));
+        QCOMPARE(sink->Messages.size(), 1);
+    }
+
+    void captions()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "删除"})
+            QVERIFY2(frm.Action(QString::fromUtf8(c)), c);
+        QVERIFY(!frm.Action(QStringLiteral("新建"))); // templates are created in the chooser
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestDesigner test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_designer.moc"

@@ -1,0 +1,94 @@
+#include "app/ui/Application.h"
+#include "reports/Rep.h"
+#include "reports/ui/DesignerFrm.h"
+#include "reports/ui/ReportDesigner.h"
+#include "reports/ui/TopMostGuard.h"
+#include "support/RecordingSink.h"
+
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+bool onTop(const QWidget &w) { return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+} // namespace
+
+class TestDesignerTopMost : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> tool;
+    std::unique_ptr<QWidget> plain;
+
+private slots:
+    void init()
+    {
+        TRecordingSink::Install();
+        tool = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        tool->setGeometry(40, 50, 200, 100);
+        tool->show();
+        plain = std::make_unique<QWidget>();
+        plain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tool.get()));
+    }
+    void cleanup()
+    {
+        tool.reset();
+        plain.reset();
+    }
+
+    void normalWhileTheDesignerIsOpen()
+    {
+        TRep rep;
+        bool seenOpen = false, toolWasOnTop = true, toolWasVisible = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *frm = qobject_cast<TDesignerFrm *>(QApplication::activeModalWidget());
+            seenOpen = frm != nullptr;
+            toolWasOnTop = onTop(*tool);
+            toolWasVisible = tool->isVisible();
+            if (frm)
+                frm->reject();
+        });
+        ShowDesigner(rep);
+        QVERIFY(seenOpen);
+        QVERIFY(!toolWasOnTop);
+        QVERIFY(toolWasVisible);
+        QVERIFY(onTop(*tool));
+        QVERIFY(tool->isVisible());
+        QCOMPARE(tool->geometry().topLeft(), QPoint(40, 50));
+        QVERIFY(!onTop(*plain)); // a normal window stays normal
+        QCOMPARE(rep.Report().Pages.size(), size_t(1)); // the designer gave the empty template a page
+    }
+
+    void restoredWhenAnErrorUnwinds()
+    {
+        bool caught = false;
+        try {
+            TTopMostGuard guard;
+            QCOMPARE(guard.Count(), 1);
+            QVERIFY(!onTop(*tool));
+            throw std::runtime_error("designer failed");
+        } catch (const std::runtime_error &) {
+            caught = true;
+        }
+        QVERIFY(caught);
+        QVERIFY(onTop(*tool));
+        QVERIFY(tool->isVisible());
+    }
+
+    void aWindowClosedMeanwhileIsSkipped()
+    {
+        {
+            TTopMostGuard guard;
+            tool.reset();
+        }
+        QVERIFY(!onTop(*plain));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestDesignerTopMost test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_designertopmost.moc"
