@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -235,11 +236,15 @@ void TPreviewFrm::Print()
 void TPreviewFrm::exportAs(const QString &filter, const QString &suffix,
                            const std::function<bool(const QString &)> &write)
 {
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(), filter);
+    QString chosen;
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(), filter, &chosen);
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1Char('.') + suffix;
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        // The extension of the chosen filter ("... (*.jpg)"), else the default.
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(chosen);
+        fileName += QLatin1Char('.') + (m.hasMatch() ? m.captured(1) : suffix);
+    }
     if (!write(fileName))
         ShowMsg(QStringLiteral("无法写入文件 %1.").arg(fileName));
 }
