@@ -40,6 +40,16 @@ int PdfPageCount(const QString &fileName)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// One member of a zip file (xlsx, odt) as text; empty when unzip is missing.
+QString ZipMember(const QString &zip, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
+    if (!p.waitForFinished())
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 QStringList ListTitles(const TReporterFrm &frm)
 {
     QStringList out;
@@ -408,10 +418,21 @@ private slots:
         QFile book(xlsx);
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.read(2), QByteArray("PK"));
+        // One row per record under the captions; the hidden column stays out.
+        const QString sheet = ZipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains(QStringLiteral("商品名称")));
+        QVERIFY(sheet.contains(QStringLiteral("螺丝钉P100")));
+        QVERIFY(!sheet.contains(QStringLiteral("内部")));
+        QCOMPARE(int(sheet.count(QStringLiteral("<row "))), 101);
 
         const QString odt = dir.filePath(QStringLiteral("list.odt"));
         QVERIFY(frm.ExportOdt(odt));
-        QVERIFY(QFileInfo(odt).size() > 0);
+        const QString content = ZipMember(odt, QStringLiteral("content.xml"));
+        QVERIFY(content.contains(QStringLiteral("螺丝钉P100")));
+        for (int p = 1; p <= n; ++p) // every page's footer
+            QVERIFY(content.contains(QStringLiteral("第%1页 共%2页").arg(p).arg(n)));
+        QCOMPARE(int(content.count(QStringLiteral("螺丝钉P"))), 100);
+        QVERIFY(content.contains(QStringLiteral("fo:break-before=\"page\""))); // pages stay pages
     }
 
     void pageLinesJoinARow()
