@@ -75,6 +75,26 @@ private slots:
         QVERIFY(tool->isVisible());
     }
 
+    // A failure while the designer is open (injected in place of its event
+    // loop): the error leaves, the designer is gone and the window is on top again.
+    void restoredWhenTheDesignerFails()
+    {
+        TRep rep;
+        bool toolWasOnTop = true;
+        QPointer<TDesignerFrm> designer;
+        auto failing = [&](TDesignerFrm &frm) {
+            designer = &frm;
+            frm.show();
+            toolWasOnTop = onTop(*tool);
+            throw std::runtime_error("designer failed");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TDesignerFrm::Run(rep, nullptr, failing));
+        QVERIFY(!toolWasOnTop);
+        QVERIFY(designer.isNull());
+        QVERIFY(onTop(*tool));
+        QVERIFY(tool->isVisible());
+    }
+
     void aWindowClosedMeanwhileIsSkipped()
     {
         {

@@ -11,6 +11,7 @@
 #include "reports/ui/DesignPreviewDlg.h"
 #include "reports/ui/DesignPropPanel.h"
 #include "reports/ui/DesignSnapshotCmd.h"
+#include "reports/ui/TopMostGuard.h"
 
 #include <QAction>
 #include <QFile>
@@ -68,6 +69,13 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent)
 }
 
 TDesignerFrm::~TDesignerFrm() = default;
+
+void TDesignerFrm::Run(TRep &rep, QWidget *parent, const std::function<void(TDesignerFrm &)> &body)
+{
+    TTopMostGuard normalWindows;
+    TDesignerFrm frm(rep, parent);
+    body(frm);
+}
 
 TReportPage *TDesignerFrm::page()
 {

@@ -23,6 +23,10 @@ public:
     static const QString FileFilter;
 
     explicit TDesignerFrm(TRep &rep, QWidget *parent = nullptr);
+    // Creates the designer with the stay-on-top windows set back to normal
+    // and hands it to Body (ShowDesigner: exec); the windows are on top again
+    // when Body ends, also when it throws.
+    static void Run(TRep &rep, QWidget *parent, const std::function<void(TDesignerFrm &)> &body);
     ~TDesignerFrm() override;
 
     TDesignCanvas *Canvas() const { return canvas_; }
