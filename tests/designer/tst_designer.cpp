@@ -357,6 +357,47 @@ private slots:
         QCOMPARE(sink->Messages.size(), 1);
     }
 
+    void closingAsksToSaveChanges_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("unchanged") << false << true << 0 << false;
+        QTest::newRow("changed, save") << true << true << 1 << true;
+        QTest::newRow("changed, don't save") << true << false << 1 << false;
+    }
+    void closingAsksToSaveChanges()
+    {
+        QFETCH(bool, change);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, stored);
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        if (change)
+            frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {1, 1});
+        sink->Answers = {answer};
+        frm.show();
+        frm.reject();
+        QCOMPARE(sink->Messages.size(), questions);
+        if (questions)
+            QCOMPARE(sink->Last(), QStringLiteral("\r模板已修改, 是否保存?"));
+        TRep back;
+        back.LoadTemplate(id);
+        QCOMPARE(!back.Report().IsEmpty(), stored);
+        QVERIFY(!frm.isVisible());
+
+        // Saved changes do not ask again.
+        if (stored) {
+            sink->Clear();
+            frm.show();
+            frm.reject();
+            QVERIFY(sink->Messages.isEmpty());
+        }
+    }
+
     void captions()
     {
         int id = 0;

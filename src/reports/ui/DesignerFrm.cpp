@@ -330,6 +330,13 @@ void TDesignerFrm::Save()
     undo_.setClean();
 }
 
+void TDesignerFrm::reject()
+{
+    if (!undo_.isClean() && AskYesNo(QStringLiteral("模板已修改, 是否保存?")))
+        Save();
+    QDialog::reject();
+}
+
 void TDesignerFrm::Preview()
 {
     const TRenderedPages pages = rep_.Render();

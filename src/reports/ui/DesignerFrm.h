@@ -52,6 +52,8 @@ public:
     bool SaveAsFile(const QString &fileName);
     void Save();
     void Preview();
+    // Closing with changes not yet saved asks whether to save them first.
+    void reject() override;
 
 private:
     TReportPage *page();
