@@ -305,6 +305,52 @@ private slots:
         QCOMPARE(rep->Report().Pages[0]->Bands[1]->DataSetName, QStringLiteral("d0"));
     }
 
+    void bandsAreAddedWhereTheirKindBelongs_data()
+    {
+        QTest::addColumn<QList<TReportBand::Kind>>("added");
+        QTest::addColumn<QStringList>("order");
+        using K = TReportBand::Kind;
+        QTest::newRow("group around data") << QList<K>{K::MasterData, K::GroupHeader, K::GroupFooter, K::PageFooter}
+                                           << QStringList{"Title", "GroupHeader1", "MasterData1", "GroupFooter1", "PageFooter1"};
+        QTest::newRow("page header above") << QList<K>{K::ReportSummary, K::PageHeader}
+                                           << QStringList{"Title", "PageHeader1", "ReportSummary1"};
+        QTest::newRow("inner group inside outer") << QList<K>{K::MasterData, K::GroupHeader, K::GroupHeader, K::Header}
+                                                  << QStringList{"Title", "Header1", "GroupHeader1", "GroupHeader2", "MasterData1"};
+    }
+    void bandsAreAddedWhereTheirKindBelongs()
+    {
+        QFETCH(QList<TReportBand::Kind>, added);
+        QFETCH(QStringList, order);
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        for (TReportBand::Kind k : added)
+            QVERIFY(frm.AddBand(k));
+        auto names = [&] {
+            QStringList out;
+            for (TReportBand *b : rep->Report().Pages[0]->SortedBands())
+                out << b->Name;
+            return out;
+        };
+        QCOMPARE(names(), order);
+        // Stacked without overlapping, in the canvas too.
+        const auto bands = rep->Report().Pages[0]->SortedBands();
+        for (size_t i = 1; i < bands.size(); ++i) {
+            QVERIFY(bands[i]->Top >= bands[i - 1]->Top + bands[i - 1]->Height);
+            QVERIFY(frm.Canvas()->BandRect(bands[i]).top() > frm.Canvas()->BandRect(bands[i - 1]).bottom());
+        }
+
+        // Moving the last band up swaps it with its neighbour; undo puts it back.
+        frm.Canvas()->Select(order.last());
+        frm.MoveBand(-1);
+        QStringList moved = order;
+        moved.swapItemsAt(moved.size() - 1, moved.size() - 2);
+        QCOMPARE(names(), moved);
+        frm.MoveBand(-100); // nowhere to go: nothing changes
+        frm.UndoStack()->undo();
+        QCOMPARE(names(), order);
+    }
+
     void openKeepsTheTemplateNumber()
     {
         TReportTemplate other;
@@ -403,7 +449,7 @@ private slots:
         int id = 0;
         auto rep = newJob(id);
         TDesignerFrm frm(*rep);
-        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "删除"})
+        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "上移", "下移", "删除"})
             QVERIFY2(frm.Action(QString::fromUtf8(c)), c);
         QVERIFY(!frm.Action(QStringLiteral("新建"))); // templates are created in the chooser
     }

@@ -124,6 +124,8 @@ void TDesignerFrm::buildToolBar(QToolBar *bar)
     addBand->setMenu(bandMenu);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(addBand)))
         button->setPopupMode(QToolButton::InstantPopup);
+    bar->addAction(QStringLiteral("上移"), this, [this] { MoveBand(-1); });
+    bar->addAction(QStringLiteral("下移"), this, [this] { MoveBand(1); });
     QAction *del = bar->addAction(QStringLiteral("删除"), this, &TDesignerFrm::DeleteSelected);
     del->setShortcut(QKeySequence::Delete);
     del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -241,16 +243,48 @@ void TDesignerFrm::placeClicked(TReportBand *band, QPointF pos)
     PlaceObject(canvas_->CurrentTool(), band->Name, pos, pictureFile);
 }
 
+// Band order is the order of Top: give the bands consecutive places in Order.
+void TDesignerFrm::restack(TReportPage *, const std::vector<TReportBand *> &order)
+{
+    double top = 0;
+    for (TReportBand *b : order) {
+        b->Top = top;
+        top += b->Height + 20;
+    }
+}
+
 TReportBand *TDesignerFrm::AddBand(TReportBand::Kind kind)
 {
     TReportPage *p = page();
-    double top = 0;
-    for (const auto &b : p->Bands)
-        top = std::max(top, b->Top + b->Height + 20);
     const QString name = UniqueDesignName(rep_.Report(), TReportBand::ClassNameOf(kind).mid(4));
-    Modify(QStringLiteral("添加栏"), [p, kind, name, top] { p->AddBand(kind, name, top, 24); });
+    Modify(QStringLiteral("添加栏"), [p, kind, name] {
+        std::vector<TReportBand *> order = p->SortedBands();
+        auto at = order.begin();
+        for (auto it = order.begin(); it != order.end(); ++it)
+            if (int((*it)->BandKind) <= int(kind))
+                at = it + 1;
+        order.insert(at, p->AddBand(kind, name, 0, 24));
+        restack(p, order);
+    });
     canvas_->Select(name);
     return p->FindBand(name);
+}
+
+void TDesignerFrm::MoveBand(int step)
+{
+    TReportBand *band = canvas_->SelectedBand();
+    if (!band)
+        return;
+    TReportPage *p = page();
+    std::vector<TReportBand *> order = p->SortedBands();
+    const auto i = std::find(order.begin(), order.end(), band) - order.begin();
+    const auto j = i + step;
+    if (j < 0 || j >= int(order.size()))
+        return;
+    Modify(QStringLiteral("移动栏"), [p, &order, i, j] {
+        std::swap(order[size_t(i)], order[size_t(j)]);
+        restack(p, order);
+    });
 }
 
 void TDesignerFrm::DeleteSelected()

@@ -39,8 +39,12 @@ public:
     // selects it; a picture is read from PictureFile. Null when nothing was placed.
     TReportObject *PlaceObject(TDesignCanvas::Tool tool, const QString &bandName, QPointF pos,
                                const QString &pictureFile = QString());
-    // Adds a band of Kind below the others and selects it.
+    // Adds a band of Kind where its kind belongs (after the last band of the
+    // same or an earlier kind: a group header above the data band, a footer
+    // below it) and selects it.
     TReportBand *AddBand(TReportBand::Kind kind);
+    // Moves the selected band one place up (-1) or down (1).
+    void MoveBand(int step);
     // Deletes the selected object, or the selected band when no object is.
     void DeleteSelected();
     // One undo step around Change.
@@ -59,6 +63,7 @@ private:
     TReportPage *page();
     void applyXml(const QByteArray &xml);
     void refresh();
+    static void restack(TReportPage *page, const std::vector<TReportBand *> &order);
     void buildToolBar(class QToolBar *bar);
     void openClicked();
     void saveAsClicked();
