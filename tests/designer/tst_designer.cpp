@@ -452,6 +452,20 @@ private slots:
         for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "上移", "下移", "删除"})
             QVERIFY2(frm.Action(QString::fromUtf8(c)), c);
         QVERIFY(!frm.Action(QStringLiteral("新建"))); // templates are created in the chooser
+
+        // Undo and redo keep their captions and follow the stack.
+        QAction *undo = frm.Action(QStringLiteral("撤销"));
+        QAction *redo = frm.Action(QStringLiteral("重做"));
+        QVERIFY(!undo->isEnabled());
+        frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {0, 0});
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QVERIFY(rep->Report().Pages[0]->Bands[0]->Objects.empty());
+        QCOMPARE(undo->text(), QStringLiteral("撤销"));
+        QVERIFY(redo->isEnabled());
+        redo->trigger();
+        QCOMPARE(rep->Report().Pages[0]->Bands[0]->Objects.size(), size_t(1));
+        QCOMPARE(redo->text(), QStringLiteral("重做"));
     }
 };
 

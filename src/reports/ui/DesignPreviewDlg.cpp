@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -36,8 +37,9 @@ TDesignPreviewDlg::TDesignPreviewDlg(const TRenderedPages &pages, const QStringL
     scroll->setWidget(body);
     scroll->setBackgroundRole(QPalette::Dark);
     layout->addWidget(scroll);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = new QDialogButtonBox(this);
+    connect(buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole), &QPushButton::clicked, this,
+            &QDialog::reject);
     layout->addWidget(buttons);
     resize(900, 700);
 }

@@ -279,7 +279,7 @@ void TDesignPropPanel::Refresh(TReportBand *band, TReportObject *object)
         if (format_->text() != memo->DisplayFormat)
             format_->setText(memo->DisplayFormat);
         wordWrap_->setChecked(memo->WordWrap);
-        font_->setText(QStringLiteral("%1, %2").arg(memo->Font.Name).arg(-memo->Font.Height));
+        font_->setText(QStringLiteral("%1, %2pt").arg(memo->Font.Name).arg(std::lround(-memo->Font.Height * 72.0 / 96)));
     }
     if (bar)
         barType_->setCurrentIndex(int(bar->BarType));

@@ -92,17 +92,17 @@ void TDesignerFrm::buildToolBar(QToolBar *bar)
     connect(bar->addAction(QStringLiteral("保存")), &QAction::triggered, this, &TDesignerFrm::Save);
     connect(bar->addAction(QStringLiteral("另存为")), &QAction::triggered, this, &TDesignerFrm::saveAsClicked);
     bar->addSeparator();
-    QAction *undo = undo_.createUndoAction(this, QStringLiteral("撤销"));
-    undo->setText(QStringLiteral("撤销"));
+    // Own actions: the stack's would add the step's name to the short captions.
+    auto *undo = new QAction(QStringLiteral("撤销"), this);
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = undo_.createRedoAction(this, QStringLiteral("重做"));
-    redo->setText(QStringLiteral("重做"));
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, &undo_, &QUndoStack::undo);
+    connect(&undo_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    auto *redo = new QAction(QStringLiteral("重做"), this);
     redo->setShortcut(QKeySequence::Redo);
-    // Keep the short captions: the stack would add the step's text.
-    connect(&undo_, &QUndoStack::indexChanged, this, [undo, redo] {
-        undo->setText(QStringLiteral("撤销"));
-        redo->setText(QStringLiteral("重做"));
-    });
+    redo->setEnabled(false);
+    connect(redo, &QAction::triggered, &undo_, &QUndoStack::redo);
+    connect(&undo_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     bar->addAction(undo);
     bar->addAction(redo);
     bar->addSeparator();
