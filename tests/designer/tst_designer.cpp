@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -295,6 +296,18 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("R001"), QStringLiteral("R002"), QStringLiteral("R003")}));
         QVERIFY(frm.PreviewDialog());
         QCOMPARE(frm.PreviewDialog()->ShownPages(), 1);
+
+        // Its height typed in the panel is one step, and the canvas grows with it.
+        frm.Canvas()->Select(data->Name);
+        const double canvasHeight = frm.Canvas()->sizeHint().height();
+        const int steps = frm.UndoStack()->count();
+        auto *height = frm.Props()->findChild<QDoubleSpinBox *>();
+        QVERIFY(height);
+        height->setValue(4);
+        height->setValue(40);
+        QCOMPARE(data->Height, 40.0);
+        QCOMPARE(frm.UndoStack()->count(), steps + 1);
+        QCOMPARE(frm.Canvas()->sizeHint().height(), canvasHeight + 16);
 
         // The band's removal is a step too.
         frm.Canvas()->Select(data->Name);

@@ -63,10 +63,12 @@ TDesignPropPanel::TDesignPropPanel(const TReportData &data, QWidget *parent) : Q
         geometry_[i] = unitSpin(geometryPart_);
         geoForm->addRow(geoNames[i], geometry_[i]);
         connect(geometry_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) {
+            if (loading_ || !object_)
+                return;
             change(QStringLiteral("位置"), [this, i, v] {
                 double *fields[4] = {&object_->Left, &object_->Top, &object_->Width, &object_->Height};
                 *fields[i] = v;
-            });
+            }, QStringLiteral("geometry%1:").arg(i) + object_->Name); // typing a number is one step
         });
     }
     layout->addWidget(geometryPart_);
@@ -89,6 +91,7 @@ TDesignPropPanel::TDesignPropPanel(const TReportData &data, QWidget *parent) : Q
     auto *memoForm = new QFormLayout(memoPart_);
     memoForm->setContentsMargins(0, 0, 0, 0);
     font_ = new QPushButton(QStringLiteral("字体..."), memoPart_);
+    font_->setAutoDefault(false); // Enter in a field of the panel must not open the font dialog
     memoForm->addRow(QStringLiteral("字体"), font_);
     hAlign_ = new QComboBox(memoPart_);
     hAlign_->addItems({QStringLiteral("左对齐"), QStringLiteral("右对齐"), QStringLiteral("居中"), QStringLiteral("两端对齐")});
@@ -134,7 +137,9 @@ TDesignPropPanel::TDesignPropPanel(const TReportData &data, QWidget *parent) : Q
     };
 
     connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        change(QStringLiteral("栏高度"), [this, v] { band_->Height = v; });
+        if (loading_ || !band_)
+            return;
+        change(QStringLiteral("栏高度"), [this, v] { band_->Height = v; }, QStringLiteral("height:") + band_->Name);
     });
     connect(dataSet_, &QComboBox::currentTextChanged, this, [this](const QString &name) {
         change(QStringLiteral("数据集"), [this, name] { band_->DataSetName = name; });
