@@ -251,6 +251,28 @@ private slots:
         frm.UndoStack()->redo();
         QCOMPARE(geometry(find()), start.translated(30, 10));
 
+        // Resize with the handle, then drag the band's bottom edge: a step each.
+        const QRectF now = canvas->ObjectRect(canvas->SelectedBand(), find());
+        const QPoint handle = now.bottomRight().toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, handle);
+        QMouseEvent grow(QEvent::MouseMove, QPointF(handle + QPoint(15, 5)), canvas->mapToGlobal(QPointF(handle + QPoint(15, 5))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &grow);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, handle + QPoint(15, 5));
+        QCOMPARE(geometry(find()), QRectF(start.topLeft() + QPointF(30, 10), start.size() + QSizeF(15, 5)));
+        TReportBand *title = rep->Report().Pages[0]->FindBand(QStringLiteral("Title"));
+        const QPoint edge(int(canvas->BandRect(title).left()) + 300, int(canvas->BandRect(title).bottom()));
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, edge);
+        QMouseEvent taller(QEvent::MouseMove, QPointF(edge + QPoint(0, 25)), canvas->mapToGlobal(QPointF(edge + QPoint(0, 25))),
+                           Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &taller);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, edge + QPoint(0, 25));
+        QCOMPARE(title->Height, 85.0);
+        frm.UndoStack()->undo();
+        QCOMPARE(rep->Report().Pages[0]->FindBand(QStringLiteral("Title"))->Height, 60.0);
+        frm.UndoStack()->undo();
+        QCOMPARE(geometry(find()), start.translated(30, 10));
+
         // Delete and bring back, with its text.
         canvas->Select(QStringLiteral("Title"), name);
         QTest::keyClick(canvas, Qt::Key_Delete);

@@ -219,8 +219,24 @@ void TDesignCanvas::mousePressEvent(QMouseEvent *event)
         SetTool(Tool::Select);
         return;
     }
+    const auto nearBottom = [this](TReportBand *b, QPointF at) {
+        return b && std::abs(at.y() - BandRect(b).bottom()) <= 3;
+    };
+    TReportBand *above = nullptr; // the band whose bottom edge is under the pointer
+    if (page_)
+        for (TReportBand *b : page_->SortedBands())
+            if (nearBottom(b, pos) && BandRect(b).left() <= pos.x() && pos.x() <= BandRect(b).right())
+                above = b;
     if (SelectedObject() && handleRect().contains(pos)) {
         drag_ = Drag::Resize;
+    } else if (above) {
+        Select(above->Name);
+        drag_ = Drag::BandHeight;
+        dragStart_ = pos;
+        startBandHeight_ = above->Height;
+        if (BeginDrag)
+            BeginDrag();
+        return;
     } else {
         QString objectName;
         if (band)
@@ -242,6 +258,15 @@ void TDesignCanvas::mousePressEvent(QMouseEvent *event)
 
 void TDesignCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    if (drag_ == Drag::BandHeight) {
+        if (TReportBand *b = SelectedBand()) {
+            b->Height = std::max(0.0, std::round(startBandHeight_ + event->position().y() - dragStart_.y()));
+            updateGeometry();
+            resize(sizeHint());
+            update();
+        }
+        return;
+    }
     TReportObject *o = SelectedObject();
     if (drag_ == Drag::None || !o)
         return;
@@ -263,7 +288,9 @@ void TDesignCanvas::mouseReleaseEvent(QMouseEvent *)
     const Drag was = drag_;
     drag_ = Drag::None;
     if (EndDrag)
-        EndDrag(was == Drag::Move ? QStringLiteral("移动") : QStringLiteral("调整大小"));
+        EndDrag(was == Drag::Move         ? QStringLiteral("移动")
+                : was == Drag::BandHeight ? QStringLiteral("栏高度")
+                                          : QStringLiteral("调整大小"));
     emit SelectionChanged();
 }
 

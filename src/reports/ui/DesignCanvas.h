@@ -7,7 +7,8 @@
 
 // The page being designed: its bands stacked in the order of their Top, each
 // under a caption strip, with their objects. Picks, moves and resizes objects
-// with the mouse and the arrow keys (Shift+arrow resizes). The selection is
+// with the mouse and the arrow keys (Shift+arrow resizes); a band's bottom
+// edge drags its height. The selection is
 // kept by names, so it survives the template being reloaded by undo.
 class TDesignCanvas : public QWidget {
     Q_OBJECT
@@ -56,7 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize };
+    enum class Drag { None, Move, Resize, BandHeight };
     TReportBand *bandAt(QPointF pos) const;
     void paintObject(QPainter &p, const TReportObject *object, const QRectF &r) const;
     QRectF handleRect() const;
@@ -68,4 +69,5 @@ private:
     Drag drag_ = Drag::None;
     QPointF dragStart_;
     QRectF startGeometry_;
+    double startBandHeight_ = 0;
 };
