@@ -24,14 +24,14 @@ void fill(TMemDataSet &ds)
     ds.AddField(QStringLiteral("Id"), TFieldType::Integer, 0, false);
     ds.AddField(QStringLiteral("Code"), TFieldType::String, 20, true, QStringLiteral("编码"));
     ds.AddField(QStringLiteral("Name"), TFieldType::String, 40, true, QStringLiteral("名称"));
-    ds.AddField(QStringLiteral("Spec"), TFieldType::String, 40, true, QStringLiteral("规格"));
+    ds.AddField(QStringLiteral("Model"), TFieldType::String, 40, true, QStringLiteral("规格"));
     ds.AddField(QStringLiteral("Qty"), TFieldType::Float, 0, true, QStringLiteral("数量"));
     ds.AddField(QStringLiteral("Price"), TFieldType::Currency, 0, true, QStringLiteral("单价"));
     ds.AddField(QStringLiteral("BizDate"), TFieldType::DateTime, 0, true, QStringLiteral("日期"));
     ds.BeginLoad({{QStringLiteral("Id"), TFieldType::Integer},
                   {QStringLiteral("Code"), TFieldType::String},
                   {QStringLiteral("Name"), TFieldType::String},
-                  {QStringLiteral("Spec"), TFieldType::String},
+                  {QStringLiteral("Model"), TFieldType::String},
                   {QStringLiteral("Qty"), TFieldType::Float},
                   {QStringLiteral("Price"), TFieldType::Currency},
                   {QStringLiteral("BizDate"), TFieldType::DateTime}});

@@ -71,7 +71,7 @@ void buildTemplate(TReportTemplate &t)
     }
     TReportBand *data = p->AddBand(K::MasterData, QStringLiteral("MasterData1"), 110, 20);
     data->DataSetName = QStringLiteral("d0");
-    const QStringList fields{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Spec"),
+    const QStringList fields{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Model"),
                              QStringLiteral("Qty"),  QStringLiteral("Price"), QStringLiteral("Fund")};
     x = 0;
     for (int i = 0; i < fields.size(); ++i) {
@@ -96,7 +96,7 @@ void fillGoods(TMemDataSet &ds)
 {
     ds.AddField(QStringLiteral("Code"), TFieldType::String, 20);
     ds.AddField(QStringLiteral("Name"), TFieldType::String, 100);
-    ds.AddField(QStringLiteral("Spec"), TFieldType::String, 50);
+    ds.AddField(QStringLiteral("Model"), TFieldType::String, 50);
     ds.AddField(QStringLiteral("Qty"), TFieldType::Float);
     ds.AddField(QStringLiteral("Price"), TFieldType::Currency)->DisplayFormat = QStringLiteral(",0.00");
     ds.AddField(QStringLiteral("Fund"), TFieldType::Currency)->DisplayFormat = QStringLiteral(",0.00");

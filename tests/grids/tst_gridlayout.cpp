@@ -11,10 +11,10 @@ Q_DECLARE_METATYPE(Columns)
 namespace {
 
 // "Code:T75,Name:F120" -> columns, for compact tables of cases.
-Columns cols(const QString &spec)
+Columns cols(const QString &layoutText)
 {
     Columns list;
-    for (const QString &item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &item : layoutText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         list.append({parts[0], parts[1].startsWith(QLatin1Char('T')), parts[1].mid(1).toInt()});
     }

@@ -9,15 +9,15 @@
 
 namespace {
 
-struct TIconSpec {
+struct TIconLook {
     TIconFactory::Shape Shape;
     QColor Color;
 };
 
-const QHash<QString, TIconSpec> &iconSpecs()
+const QHash<QString, TIconLook> &iconLooks()
 {
     using S = TIconFactory::Shape;
-    static const QHash<QString, TIconSpec> specs = {
+    static const QHash<QString, TIconLook> looks = {
         {QStringLiteral("WareAction1"), {S::Goods, QColor(0xd9, 0x8c, 0x1f)}},
         {QStringLiteral("SupplierAction1"), {S::Truck, QColor(0x2e, 0x7d, 0x32)}},
         {QStringLiteral("DeptAction1"), {S::House, QColor(0x6d, 0x4c, 0x41)}},
@@ -46,7 +46,7 @@ const QHash<QString, TIconSpec> &iconSpecs()
         {QStringLiteral("ShldoutBookAction1"), {S::Report, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ByQuaBillAction1"), {S::Inspect, QColor(0x39, 0x49, 0xab)}},
     };
-    return specs;
+    return looks;
 }
 
 // Drawing happens on a 32-unit grid scaled to the requested size.
@@ -205,11 +205,11 @@ QIcon TIconFactory::ActionIcon(const QString &actionName)
     auto it = cache.find(actionName);
     if (it != cache.end())
         return *it;
-    const TIconSpec spec = iconSpecs().value(actionName, {Shape::Document, QColor(0x60, 0x7d, 0x8b)});
+    const TIconLook look = iconLooks().value(actionName, {Shape::Document, QColor(0x60, 0x7d, 0x8b)});
     QIcon icon;
-    icon.addPixmap(Paint(spec.Shape, spec.Color, 16));
-    icon.addPixmap(Paint(spec.Shape, spec.Color, 32));
-    icon.addPixmap(Paint(spec.Shape, spec.Color, 64));
+    icon.addPixmap(Paint(look.Shape, look.Color, 16));
+    icon.addPixmap(Paint(look.Shape, look.Color, 32));
+    icon.addPixmap(Paint(look.Shape, look.Color, 64));
     cache.insert(actionName, icon);
     return icon;
 }
