@@ -1,6 +1,7 @@
 #include "app/CommonSettings.h"
 
 #include "app/Company.h"
+#include "app/Globals.h"
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 
@@ -19,7 +20,10 @@ void LoadCommonSettings()
     QtyFormat = DecimalFormat(TKeyValue::GetValueDef(SettingKey::QtyDecimals, 0));
     PriceFormat = DecimalFormat(TKeyValue::GetValueDef(SettingKey::PriceDecimals, 0));
 
-    TKeyValue2 options;
+    // The program's settings in memory when they exist, so start-up reads
+    // the table once; a set of its own otherwise (tools, tests).
+    TKeyValue2 own;
+    TKeyValue2 &options = Options ? *Options : own;
     CommonSettings.Ints.clear();
     for (int key : {19, 20})
         CommonSettings.Ints.insert(key, options.GetInt(key));

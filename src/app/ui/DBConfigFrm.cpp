@@ -117,13 +117,7 @@ TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent)
     groupLayout->addWidget(pages_);
     layout->addWidget(group, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
-    ok_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    layout->addLayout(ButtonRow({ok_, cancel_}));
 
     connect(provider_, &QComboBox::currentIndexChanged, pages_, &QStackedWidget::setCurrentIndex);
     connect(defaultCon_, &QCheckBox::toggled, this, &TDBConfigFrm::updateDefaultCon);

@@ -108,19 +108,13 @@ TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TR
     form->addRow(QStringLiteral("验证密码"), confirm_);
     left->addLayout(form);
     left->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    left->addLayout(buttons);
+    left->addLayout(ButtonRow({ok_, cancel_}));
     layout->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("权限"), this));
     right->addWidget(rights_, 1);
     layout->addLayout(right, 1);
 
-    ok_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
     connect(ok_, &QPushButton::clicked, this, &TOperatorEditorFrm::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -56,13 +56,7 @@ TOptionEdtFrm::TOptionEdtFrm(QWidget *parent)
     tabs_->addTab(buildLabelsPage(), QStringLiteral("标签定义"));
     tabs_->addTab(buildPickListsPage(), QStringLiteral("下拉选项"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
-    ok_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    layout->addLayout(ButtonRow({ok_, cancel_}));
     connect(ok_, &QPushButton::clicked, this, &TOptionEdtFrm::SaveOptions);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);

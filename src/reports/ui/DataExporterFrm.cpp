@@ -111,15 +111,9 @@ TDataExporterFrm::TDataExporterFrm(QWidget *owner, TMemDataSet *dataSet)
     pages_->addWidget(page2);
 
     auto *help = newButton(QStringLiteral("帮助"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(prior_);
-    buttons->addWidget(next_);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(help);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({prior_, next_, cancel_, help}));
 
     // Every field, shown or not, under its display label.
     for (int i = 0; i < dataSet_->FieldCount(); ++i) {

@@ -1,6 +1,5 @@
 #include "screens/ui/ADlgFrm.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,15 +10,7 @@ TADlgFrm::TADlgFrm(QWidget *parent)
     PlaceNearCursorOnShow = false; // centred on the owner
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body_, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(help_);
-    layout->addLayout(buttons);
-    ok_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
-    help_->setAutoDefault(false);
+    layout->addLayout(ButtonRow({ok_, cancel_, help_}));
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (Accepting())
             accept();

@@ -1,7 +1,6 @@
 #include "screens/ui/AInfoDlgFrm.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,14 +11,8 @@ TAInfoDlgFrm::TAInfoDlgFrm(QWidget *parent)
     PlaceNearCursorOnShow = false;
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body_, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close_);
     auto *help = new QPushButton(QStringLiteral("帮助"), this);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    close_->setAutoDefault(false);
-    help->setAutoDefault(false);
+    layout->addLayout(ButtonRow({close_, help}));
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
 }

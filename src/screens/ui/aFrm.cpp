@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -32,6 +34,17 @@ QPoint TaFrm::PlaceNearCursor(const QPoint &cursor, const QSize &size, const QRe
     else if (top + size.height() > screen.bottom() + 1 - 50)
         top = screen.bottom() + 1 - size.height() - 50;
     return {left, top};
+}
+
+QHBoxLayout *TaFrm::ButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton *button : buttons) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    return row;
 }
 
 void TaFrm::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
 
 // The base of every window: F1 opens the help page named after the form,
 // Enter in an input field moves to the next field, Esc cancels, and normal
@@ -23,6 +27,10 @@ public:
     // Screen: centred on the pointer, kept 20 pixels inside the left, top and
     // right edges and 50 pixels above the bottom.
     static QPoint PlaceNearCursor(const QPoint &cursor, const QSize &size, const QRect &screen);
+
+    // The bottom line of a dialog: Buttons aligned to the right. None of them
+    // is a default button, so Enter in a field moves on instead of pressing one.
+    static QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

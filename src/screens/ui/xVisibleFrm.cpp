@@ -27,17 +27,11 @@ TxVisibleFrm::TxVisibleFrm(const RColItems &items, QWidget *parent)
     connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { Toggle(row); });
 
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok_->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ok_, cancel}));
     resize(260, 360);
 }
 
