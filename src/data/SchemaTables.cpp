@@ -1,19 +1,21 @@
 // The tables of the system. Later subsystems append theirs in creation
 // order; a new column or table needs no migration step of its own (missing
 // ones are added in place), a changed one does (see Schema.cpp).
-#include "data/Schema.h"
+#include "data/SchemaParts.h"
 
 using namespace schema;
 
-namespace {
-
-QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
+QVariantMap schema::Row(std::initializer_list<std::pair<const char *, QVariant>> values)
 {
     QVariantMap m;
     for (const auto &[k, v] : values)
         m.insert(QString::fromLatin1(k), v);
     return m;
 }
+
+namespace {
+
+const auto row = schema::Row;
 
 void addSettingsTables(QList<TTableDef> &t)
 {
@@ -113,6 +115,8 @@ const QList<TTableDef> &SchemaTables()
         addScreenTables(t);
         addReportTables(t);
         addMaintenanceTables(t);
+        AddMasterTables(t);
+        AddPurchasingTables(t);
         return t;
     }();
     return tables;

@@ -1,4 +1,5 @@
 #include "maintenance/DemoData.h"
+#include "maintenance/DemoParts.h"
 
 #include "data/Database.h"
 #include "data/MemDataSet.h"
@@ -64,5 +65,10 @@ void FillDemoData(TDatabase &db, int scale)
     fillCompany(db);
     fillOperators(db, scale);
     fillLinks(db, scale);
+    FillOrgDemo(db, scale);
+    FillGoodsDemo(db, scale);
+    FillSupplierDemo(db, scale);
+    FillClientDemo(db, scale);
+    FillPlanDemo(db, scale);
     transaction.Commit();
 }

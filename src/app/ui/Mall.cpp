@@ -2,6 +2,7 @@
 
 #include "app/Company.h"
 #include "app/Operator.h"
+#include "app/ui/MallScreens.h"
 #include "app/ui/ShellScreens.h"
 #include "data/MessageSink.h"
 
@@ -14,9 +15,13 @@ void ShowNotAvailable() { ShowMsg(QStringLiteral("该功能尚未提供.")); }
 
 void RegisterMallScreens(Tmall &mall)
 {
-    // No document editor, list, report or tool screen is part of the
-    // program yet; their commands say so through ShowNotAvailable.
-    Q_UNUSED(mall);
+    // Commands whose screens are not registered say so through
+    // ShowNotAvailable.
+    RegisterOrgScreens(mall);
+    RegisterGoodsScreens(mall);
+    RegisterSupplierScreens(mall);
+    RegisterClientScreens(mall);
+    RegisterPlanScreens(mall);
 }
 
 namespace {

@@ -1,0 +1,11 @@
+#pragma once
+
+class Tmall;
+
+// Each screen family installs its openers into the facade from its own file;
+// RegisterMallScreens runs them all.
+void RegisterOrgScreens(Tmall &mall);      // organisation lists
+void RegisterGoodsScreens(Tmall &mall);    // goods and catalogue
+void RegisterSupplierScreens(Tmall &mall); // suppliers
+void RegisterClientScreens(Tmall &mall);   // clients and districts
+void RegisterPlanScreens(Tmall &mall);     // purchase plans

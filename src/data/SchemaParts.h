@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/Schema.h"
+
+#include <QVariantMap>
+#include <initializer_list>
+#include <utility>
+
+// The table lists of the subsystems, appended by SchemaTables() in creation
+// order (referenced tables first). Each subsystem keeps its tables in a file
+// of its own.
+namespace schema {
+QVariantMap Row(std::initializer_list<std::pair<const char *, QVariant>> values);
+
+// Organisation lists, goods and catalogue, suppliers, clients and districts.
+void AddMasterTables(QList<TTableDef> &t);
+// Purchasing documents and their links.
+void AddPurchasingTables(QList<TTableDef> &t);
+} // namespace schema

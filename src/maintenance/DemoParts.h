@@ -1,0 +1,12 @@
+#pragma once
+
+class TDatabase;
+
+// The parts of the demo data, each in a file of its own, run in this order
+// inside one transaction by FillDemoData. Rows already present are kept;
+// new keys continue after them.
+void FillOrgDemo(TDatabase &db, int scale);      // organisation lists
+void FillGoodsDemo(TDatabase &db, int scale);    // catalogue and goods
+void FillSupplierDemo(TDatabase &db, int scale); // suppliers, files, supplied goods
+void FillClientDemo(TDatabase &db, int scale);   // districts and clients
+void FillPlanDemo(TDatabase &db, int scale);     // purchase plans
