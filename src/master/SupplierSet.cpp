@@ -1,0 +1,160 @@
+#include "master/SupplierSet.h"
+
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/TableClass.h"
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+// Fills a record from any data set that carries the supplier columns.
+RSupplier readSupplier(const TMemDataSet &ds)
+{
+    auto text = [&ds](const char *name) {
+        const TField *f = ds.FindField(QLatin1String(name));
+        return f ? f->AsString() : QString();
+    };
+    RSupplier r;
+    const TField *id = ds.FindField(QStringLiteral("Id"));
+    r.Id = id ? id->AsInteger() : 0;
+    r.Name = text("Name");
+    r.LookId = text("LookId");
+    r.TaxId = text("TaxId");
+    r.LawMan = text("Lawman");
+    r.Bank = text("Bank");
+    r.AccName = text("AccName");
+    r.BankId = text("BankId");
+    r.Linkman = text("Linkman");
+    r.Mobile = text("Mobile");
+    r.Tel = text("Tel");
+    r.Fax = text("Fax");
+    r.Addr = text("Addr");
+    r.Zip = text("Zip");
+    r.Url = text("Url");
+    r.Email = text("Email");
+    r.Supplies = text("Supplies");
+    r.Credits = text("Credits");
+    r.Note = text("Note");
+    return r;
+}
+
+} // namespace
+
+TSupplierSet::TSupplierSet(QObject *owner) : TRecordSet(owner)
+{
+    IdFld = AddField(TFieldType::Integer, S("Id"), -1, true, S("ID"));
+    LookIdFld = AddField(TFieldType::String, S("LookId"), 20, true, S("助查码"));
+    NameFld = AddField(TFieldType::String, S("Name"), 50, true, S("供应商名称"));
+    LinkmanFld = AddField(TFieldType::String, S("Linkman"), 30, true, S("联系人"));
+    MobileFld = AddField(TFieldType::String, S("Mobile"), 50, true, S("手机"));
+    TelFld = AddField(TFieldType::String, S("Tel"), 50, true, S("联系电话"));
+    FaxFld = AddField(TFieldType::String, S("Fax"), 50, true, S("传真号码"));
+    AddrFld = AddField(TFieldType::String, S("Addr"), 50, true, S("联系地址"));
+    ZipFld = AddField(TFieldType::String, S("Zip"), 6, true, S("邮编"));
+    UrlFld = AddField(TFieldType::String, S("Url"), 50, true, S("网址"));
+    EmailFld = AddField(TFieldType::String, S("Email"), 50, true, S("电子信箱"));
+    LawManFld = AddField(TFieldType::String, S("Lawman"), 20, true, S("法人代表"));
+    TaxIdFld = AddField(TFieldType::String, S("TaxId"), 30, true, S("税号"));
+    BankFld = AddField(TFieldType::String, S("Bank"), 50, true, S("开户银行"));
+    AccNameFld = AddField(TFieldType::String, S("AccName"), 30, true, S("开户名称"));
+    BankIdFld = AddField(TFieldType::String, S("BankId"), 30, true, S("银行帐号"));
+    SuppliesFld = AddField(TFieldType::String, S("Supplies"), 50, true, S("供应内容"));
+    CreditsFld = AddField(TFieldType::String, S("Credits"), 30, true, S("信誉评价"));
+    NoteFld = AddField(TFieldType::Memo, S("Note"), -1, false, S("备注"));
+}
+
+void TSupplierSet::OpenAll() { OpenSql(QStringLiteral("select * from Supplier order by Id")); }
+
+void TSupplierSet::OpenById(int id)
+{
+    OpenSql(QStringLiteral("select * from Supplier where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+}
+
+RSupplier TSupplierSet::AsData() const
+{
+    if (!dataSet_->Active() || dataSet_->IsEmpty())
+        return RSupplier();
+    return readSupplier(*dataSet_);
+}
+
+void TSupplierSet::SetAsData(const RSupplier &r)
+{
+    WriteRecordRow(*dataSet_, r.Id, [&] {
+        IdFld->SetValue(r.Id);
+        NameFld->SetValue(r.Name);
+        LookIdFld->SetValue(r.LookId);
+        TaxIdFld->SetValue(r.TaxId);
+        LawManFld->SetValue(r.LawMan);
+        BankFld->SetValue(r.Bank);
+        AccNameFld->SetValue(r.AccName);
+        BankIdFld->SetValue(r.BankId);
+        LinkmanFld->SetValue(r.Linkman);
+        MobileFld->SetValue(r.Mobile);
+        TelFld->SetValue(r.Tel);
+        FaxFld->SetValue(r.Fax);
+        AddrFld->SetValue(r.Addr);
+        ZipFld->SetValue(r.Zip);
+        UrlFld->SetValue(r.Url);
+        EmailFld->SetValue(r.Email);
+        SuppliesFld->SetValue(r.Supplies);
+        CreditsFld->SetValue(r.Credits);
+        NoteFld->SetValue(r.Note);
+    });
+}
+
+bool TSupplierSet::LoadSupplier(int id, RSupplier &data)
+{
+    SharedRecordSet->OpenSql(QStringLiteral("select * from supplier where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+    TMemDataSet *ds = SharedRecordSet->DataSet();
+    if (ds->RecordCount() != 1)
+        return false;
+    ds->First();
+    data = readSupplier(*ds);
+    return true;
+}
+
+bool TSupplierSet::SaveSupplier(RSupplier &r)
+{
+    TDBParameters params{DBParam(S("Name"), r.Name),         DBParam(S("LookId"), r.LookId),
+                         DBParam(S("TaxId"), r.TaxId),       DBParam(S("Bank"), r.Bank),
+                         DBParam(S("AccName"), r.AccName),   DBParam(S("BankId"), r.BankId),
+                         DBParam(S("Linkman"), r.Linkman),   DBParam(S("Mobile"), r.Mobile),
+                         DBParam(S("Tel"), r.Tel),           DBParam(S("Fax"), r.Fax),
+                         DBParam(S("Addr"), r.Addr),         DBParam(S("Zip"), r.Zip),
+                         DBParam(S("Url"), r.Url),           DBParam(S("Email"), r.Email),
+                         DBParam(S("Supplies"), r.Supplies), DBParam(S("Credits"), r.Credits),
+                         DBParam(S("Note"), r.Note)};
+    if (r.Id > 0) {
+        params << DBParam(S("Lawman"), r.LawMan) << DBParam(S("Id"), r.Id);
+        return Database->ExecSql(
+                   S("update Supplier set Name=:Name,LookId=:LookId,TaxId=:TaxId,Lawman=:Lawman,Bank=:Bank,"
+                     "AccName=:AccName,BankId=:BankId,Linkman=:Linkman,Mobile=:Mobile,Tel=:Tel,Fax=:Fax,Addr=:Addr,"
+                     "Zip=:Zip,Url=:Url,Email=:Email,Supplies=:Supplies, Credits=:Credits, [Note]=:Note where Id=:Id"),
+                   params)
+            == 1;
+    }
+    const int newId = NextId(S("Supplier"));
+    params << DBParam(S("LawMan"), r.LawMan) << DBParam(S("Id"), newId);
+    const bool saved =
+        Database->ExecSql(S("insert into Supplier(Name,LookId,TaxId, LawMan,Bank,AccName,BankId,Linkman, "
+                            "Mobile,Tel,Fax,Addr,Zip,Url,Email,Supplies, Credits, [Note], Id)values(:Name,:LookId,"
+                            ":TaxId,:LawMan,:Bank,:AccName,:BankId,:Linkman,:Mobile,:Tel,:Fax,:Addr,:Zip,:Url,:Email,"
+                            ":Supplies, :Credits, :Note,:Id)"),
+                          params)
+        == 1;
+    if (saved)
+        r.Id = newId;
+    return saved;
+}
+
+bool TSupplierSet::DeleteSupplier(int id)
+{
+    TTransaction trans(*Database);
+    Database->ExecSql(S("delete from supplierdocs where SupplierId=:SupplierId"), {DBParam(S("SupplierId"), id)});
+    Database->ExecSql(S("delete from suppwares where SupplierId=:SupplierId"), {DBParam(S("SupplierId"), id)});
+    if (Database->ExecSql(S("delete from Supplier where Id=:Id"), {DBParam(S("Id"), id)}) != 1)
+        return false; // rolled back by the guard
+    trans.Commit();
+    return true;
+}
