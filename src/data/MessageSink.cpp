@@ -51,6 +51,12 @@ bool AskYesNo(const QString &text)
     return MessageSink().Ask(QStringLiteral("\r") + text, TMessageSink::Icon::Question, TMessageSink::Buttons::YesNo);
 }
 
+TMessageSink::Answer AskYesNoCancel(const QString &text)
+{
+    return MessageSink().AskYesNoCancel(QStringLiteral("\r\n") + text + QStringLiteral("\t\t"),
+                                        TMessageSink::Icon::Question);
+}
+
 bool CheckActive(const TMemDataSet *dataSet)
 {
     if (dataSet && dataSet->Active())

@@ -12,11 +12,18 @@ class TMessageSink {
 public:
     enum class Icon { Information, Warning, Error, Question };
     enum class Buttons { YesNo, OkCancel };
+    enum class Answer { Yes, No, Cancel };
     virtual ~TMessageSink() = default;
     // Shows Text with an OK button.
     virtual void Show(const QString &text, Icon icon) = 0;
     // Asks a question; true for "yes" or "OK".
     virtual bool Ask(const QString &text, Icon icon, Buttons buttons) = 0;
+    // Asks with Yes, No and Cancel. A sink without the three buttons asks
+    // Yes/No and never answers Cancel.
+    virtual Answer AskYesNoCancel(const QString &text, Icon icon)
+    {
+        return Ask(text, icon, Buttons::YesNo) ? Answer::Yes : Answer::No;
+    }
 };
 
 // Installs a sink (taking ownership); nullptr restores the default sink,
@@ -31,5 +38,7 @@ void ShowMsg(const QString &text);
 bool ConfirmDelete(const QString &what = QString());
 // Confirmation, Yes/No: "\r" + Text.
 bool AskYesNo(const QString &text);
+// Confirmation, Yes/No/Cancel: "\r\n" + Text + "\t\t".
+TMessageSink::Answer AskYesNoCancel(const QString &text);
 // False, with "\r\n系统提示：请先打开数据集再操作.", when the data set is closed.
 bool CheckActive(const TMemDataSet *dataSet);

@@ -15,3 +15,11 @@ bool TRecordingSink::Ask(const QString &text, Icon, Buttons)
     Messages << text;
     return Answers.isEmpty() ? false : Answers.takeFirst();
 }
+
+TMessageSink::Answer TRecordingSink::AskYesNoCancel(const QString &text, Icon icon)
+{
+    if (Choices.isEmpty())
+        return Ask(text, icon, Buttons::YesNo) ? Answer::Yes : Answer::No;
+    Messages << text;
+    return Choices.takeFirst();
+}

@@ -13,9 +13,12 @@ public:
 
     void Show(const QString &text, Icon icon) override;
     bool Ask(const QString &text, Icon icon, Buttons buttons) override;
+    // Answers from Choices; when it is empty, from Answers (yes or no).
+    Answer AskYesNoCancel(const QString &text, Icon icon) override;
 
     QStringList Messages;
     QList<bool> Answers;
+    QList<Answer> Choices;
 
     QString Last() const { return Messages.isEmpty() ? QString() : Messages.last(); }
     void Clear() { Messages.clear(); }

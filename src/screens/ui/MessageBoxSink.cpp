@@ -39,3 +39,14 @@ bool TMessageBoxSink::Ask(const QString &text, Icon icon, Buttons buttons)
     const int answer = box.exec();
     return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
+
+TMessageSink::Answer TMessageBoxSink::AskYesNoCancel(const QString &text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("是"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("否"));
+    box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes ? Answer::Yes : answer == QMessageBox::No ? Answer::No : Answer::Cancel;
+}

@@ -7,4 +7,5 @@ class TMessageBoxSink : public TMessageSink {
 public:
     void Show(const QString &text, Icon icon) override;
     bool Ask(const QString &text, Icon icon, Buttons buttons) override;
+    Answer AskYesNoCancel(const QString &text, Icon icon) override;
 };
