@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/QuerySet.h"
+
+struct RBuyType {
+    int Id = 0;
+    QString Name;
+};
+
+// buytype, read only: the arrival types that come with the database. Their
+// Sign is applied by the queries over arrivals, not read here.
+class TBuyTypeSet : public TQuerySet {
+    Q_OBJECT
+public:
+    explicit TBuyTypeSet(QObject *owner = nullptr);
+
+    TField *IdFld;
+    TField *NameFld;
+
+    // "select * from buytype order by Id".
+    void OpenAll();
+    RBuyType Current() const { return {IdFld->AsInteger(), NameFld->AsString()}; }
+};
