@@ -1,11 +1,106 @@
 // Purchasing documents: their headers, lines, links and termination marks.
+//
+// Every document is a header table and a detail table. Headers point at the
+// master lists with foreign keys (an empty choice is stored as NULL), lines
+// at their header and their goods. The links from a line to the upstream
+// line it was made from (PlandlId, AppdlId, OrdlId) are indexed but carry no
+// foreign key: 0 means "none", and a guarded delete may leave them dangling.
 #include "data/SchemaParts.h"
 
 namespace schema {
 
+namespace {
+
+QString S(const char *name) { return QString::fromLatin1(name); }
+
+TForeignKeyDef fk(const char *column, const char *table, const char *refColumn = "Id")
+{
+    return {{S(column)}, S(table), {S(refColumn)}};
+}
+
+TIndexDef index(const char *column, bool unique = false) { return {{S(column)}, unique}; }
+
+// A header with the common columns around the type's own ones (after Code).
+TTableDef header(const char *table, const QList<TColumnDef> &own, const QList<TForeignKeyDef> &keys)
+{
+    TTableDef t{S(table), {Int(S("Id"), true), Text(S("Code"), 20)}, {S("Id")}, keys, {}, {}};
+    t.Columns += own;
+    t.Columns += {Date(S("BizDate")), Int(S("DeptId")),      Text(S("Billman"), 50), Date(S("BillTime")),
+                  Text(S("Checkman"), 50), Date(S("CheckTime")), Text(S("Note"), 50)};
+    t.ForeignKeys.prepend(fk("DeptId", "departments"));
+    t.Indexes = {index("Code", true), index("BizDate")};
+    return t;
+}
+
+// Lines with the common columns, the type's own ones and its upstream links.
+TTableDef detail(const char *table, const char *headerTable, const QList<TColumnDef> &own,
+                 const QList<const char *> &links, const QList<TForeignKeyDef> &keys = {})
+{
+    TTableDef t{S(table),
+                {Int(S("dlId"), true), Int(S("MastId"), true), Int(S("WareId")), Text(S("WareColor"), 30),
+                 Text(S("WareSize"), 30), Text(S("WareProp"), 30), Float(S("Qty")), Float(S("Price")),
+                 Float(S("Fund")), Text(S("dlNote"), 50)},
+                {S("dlId")},
+                {fk("MastId", headerTable), fk("WareId", "ware")},
+                {index("MastId"), index("WareId")},
+                {}};
+    t.Columns += own;
+    t.ForeignKeys += keys;
+    for (const char *link : links) {
+        t.Columns.append(Int(S(link)));
+        t.Indexes.append(index(link));
+    }
+    return t;
+}
+
+// One row per terminated line.
+TTableDef termination(const char *table, const char *column)
+{
+    return {S(table), {Int(S(column), true)}, {S(column)}, {}, {}, {}};
+}
+
+} // namespace
+
 void AddPurchasingTables(QList<TTableDef> &t)
 {
-    Q_UNUSED(t);
+    // Purchase plan.
+    t.append(header("buplanfrm",
+                    {Text(S("PlanName"), 50), Text(S("BatchNo"), 50), Int(S("TypeId")), Date(S("TimeLimit"))},
+                    {fk("TypeId", "buplantype")}));
+    t.append(detail("buplanfrmdl", "buplanfrm", {Int(S("ComIs"))}, {}));
+    t.append(termination("buplancom", "PlandlId"));
+
+    // Purchase application.
+    t.append(header("buappfrm",
+                    {Text(S("AppName"), 50), Text(S("AppCode"), 50), Date(S("TimeLimit")), Int(S("AppmanId"))},
+                    {fk("AppmanId", "employee")}));
+    t.append(detail("buappfrmdl", "buappfrm",
+                    {Float(S("PrePrice")), Text(S("Purpose"), 50), Date(S("Deadline")), Int(S("BuymanId"))},
+                    {"PlandlId"}, {fk("BuymanId", "employee")}));
+    t.append(termination("buappcom", "AppdlId"));
+
+    // Supplier inquiry.
+    t.append(header("buinquiryfrm",
+                    {Text(S("OldCode"), 30), Int(S("SupplierId")), Int(S("BuymanId")), Int(S("TaxRate")),
+                     Date(S("TimeLimit")), Float(S("TotalFund"))},
+                    {fk("SupplierId", "supplier"), fk("BuymanId", "employee")}));
+    t.append(detail("buinquiryfrmdl", "buinquiryfrm", {Float(S("MarketPrice")), Float(S("ExecutePrice"))},
+                    {"PlandlId", "AppdlId"}));
+
+    // Purchase order.
+    t.append(header("buorderfrm",
+                    {Text(S("OldCode"), 50), Int(S("SupplierId")), Int(S("BuymanId")), Int(S("TypeId")),
+                     Int(S("TaxRate")), Date(S("TimeLimit")), Float(S("TotalFund")), Text(S("Paymethod"), 50)},
+                    {fk("SupplierId", "supplier"), fk("BuymanId", "employee"), fk("TypeId", "buordertype")}));
+    t.append(detail("buorderfrmdl", "buorderfrm", {Float(S("Discount"))}, {"PlandlId", "AppdlId"}));
+    t.append(termination("buordercom", "OrdlId"));
+
+    // Goods arrival.
+    t.append(header("buy",
+                    {Text(S("OldCode"), 50), Int(S("SupplierId")), Int(S("BuymanId")), Int(S("TypeId")),
+                     Int(S("TaxRate")), Float(S("TotalFund"))},
+                    {fk("SupplierId", "supplier"), fk("BuymanId", "employee"), fk("TypeId", "buytype")}));
+    t.append(detail("buydl", "buy", {Float(S("Tax"))}, {"OrdlId", "PlandlId", "AppdlId"}));
 }
 
 } // namespace schema

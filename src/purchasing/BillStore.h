@@ -1,0 +1,220 @@
+#pragma once
+
+#include "data/DBParameter.h"
+#include "data/MemDataSet.h"
+#include "purchasing/BillRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The store machinery every purchasing document shares: numbering, the save
+// transaction with its guards, load, the delete checks, the guarded delete,
+// the audit toggle and navigation. A document type states only its own
+// columns, statements and messages in a TBillDescriptor; TBillStore<Traits>
+// turns its records into statement values and back.
+
+// A downstream reference: Sql reads the Code of a document whose lines point
+// at the line (:dlId) or at any line of the document (:Id); Message holds %1
+// for that Code.
+struct TBillRefCheck {
+    QString Sql;
+    QString Message;
+};
+
+struct TBillDescriptor {
+    QString HeaderTable;
+    QString DetailTable;
+    QString Prefix;
+    int AuditRight = 0;
+    // The type's header columns, written after Code and before Billman,
+    // BillTime and [Note]; the lines' columns, written after MastId.
+    QStringList HeaderColumns;
+    QStringList LineColumns;
+    // Loads: the header by :Id, the lines by :MastId in dlId order.
+    QString LoadHeaderSql;
+    QString LoadLinesSql;
+    // Reference checks, in the order they run; each hit goes in front of the
+    // messages found before it.
+    QList<TBillRefCheck> LineRefChecks;
+    QList<TBillRefCheck> BillRefChecks;
+    // Whether update and delete accept only the current operator as the maker
+    // (else the document's own Billman is bound, and any operator may write).
+    bool GuardByOperator = true;
+    // A line statement that did not touch one row; %1 is the line number
+    // counted from 1 when the text has it.
+    QString LineFailMessage = QStringLiteral("主表insert未返回正确标识,原因未知.");
+
+    // Builds the generated statements below from the tables and columns.
+    void Prepare();
+
+    QString InsertHeaderSql;
+    QString UpdateHeaderSql;
+    QString InsertLineSql;
+    QString UpdateLineSql;
+};
+
+// A document in the form the machinery writes: the common header fields,
+// the type's header values (HeaderColumns and Note) and per line its dlId and
+// the values of LineColumns.
+struct TBillWrite {
+    int Id = 0;
+    QString Code;
+    QString Billman;
+    QVariant BillTime;
+    TDBParameters Header;
+    QList<int> LineIds;
+    QList<TDBParameters> Lines;
+};
+
+namespace BillStore {
+
+// How many times a save starts again with fresh numbers when another
+// workstation took its Id, Code or dlId first.
+constexpr int kSaveAttempts = 5;
+
+// Saves header and lines in one transaction (see TBillStore::SaveBill). On
+// success Bill carries the final Id, Code, BillTime and line ids.
+bool Save(const TBillDescriptor &d, TBillWrite &bill, QString &message);
+// Reads the header row and the lines; false unless exactly one header row.
+bool Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMemDataSet &lines);
+bool CanDeleteLine(const TBillDescriptor &d, int dlId, QString &message);
+bool CanDeleteBill(const TBillDescriptor &d, int id, QString &message);
+bool DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QString &message);
+bool CheckBill(const TBillDescriptor &d, RBillHead &bill);
+int PriorBillId(const TBillDescriptor &d, int id);
+int NextBillId(const TBillDescriptor &d, int id);
+bool LastBillId(const TBillDescriptor &d, int &id);
+
+// Points a test can hold a save at (a crash in the middle of a save, a
+// competing workstation): called with the step's name ("numbers" once Id and
+// Code are taken, before the header statement; "header" after it; "lineids"
+// once the first new dlId is taken; "line" after each line statement) and
+// the attempt counted from 1.
+extern std::function<void(const char *step, int attempt)> SaveHook;
+
+// Column positions of a result, looked up once for a loop over its rows.
+class TColumns {
+public:
+    explicit TColumns(const TMemDataSet &ds) : ds_(ds) {}
+    int Index(const QString &name) const;
+    QVariant Value(int row, int index) const { return index < 0 ? QVariant() : ds_.ValueAt(row, index); }
+    QVariant Value(int row, const QString &name) const { return Value(row, Index(name)); }
+
+private:
+    const TMemDataSet &ds_;
+};
+
+// The common line fields of row Row.
+class TLineReader {
+public:
+    explicit TLineReader(const TMemDataSet &ds);
+    void Read(int row, RBillLine &line) const;
+    const TColumns &Columns() const { return cols_; }
+
+private:
+    TColumns cols_;
+    int dlId_, mastId_, wareId_, wareS_[12], color_, size_, prop_, qty_, price_, fund_, note_;
+};
+
+// The common header fields of the first row.
+void ReadHead(const TMemDataSet &ds, RBillHead &head);
+// The values of the common line columns MastId leaves out.
+void AddLineValues(const RBillLine &line, TDBParameters &values);
+
+} // namespace BillStore
+
+// The class-level operations of one document type. Traits names the record
+// types and gives what differs:
+//   using Bill = ...; using Line = ...;   (Bill::Lines is a QList<Line>)
+//   static const TBillDescriptor &Descriptor();
+//   static void HeaderValues(const Bill &, TDBParameters &);  HeaderColumns and Note
+//   static void LineValues(const Line &, TDBParameters &);    LineColumns
+//   static void ReadHeader(const TMemDataSet &, Bill &);
+//   static void ReadLine(const BillStore::TLineReader &, int row, Line &);
+template <class Traits>
+class TBillStore {
+public:
+    using Bill = typename Traits::Bill;
+    using Line = typename Traits::Line;
+
+    // Saves header and lines in one transaction: a new document (Id < 1)
+    // gets Id, Code, BillTime; the maker's login id must be in Billman. An
+    // existing one is written only by its maker while not audited. Lines the
+    // document no longer has are deleted; new lines get consecutive dlIds.
+    // Lines are normalised first. On success Bill is the saved document; on a
+    // refusal Message says why and nothing is stored. Database errors roll
+    // back and are thrown.
+    static bool SaveBill(Bill &bill, QString &message)
+    {
+        Bill work = bill;
+        TBillWrite w;
+        w.Id = work.Id;
+        w.Code = work.Code;
+        w.Billman = work.Billman;
+        w.BillTime = work.BillTime;
+        Traits::HeaderValues(work, w.Header);
+        w.LineIds.reserve(work.Lines.size());
+        w.Lines.reserve(work.Lines.size());
+        for (Line &line : work.Lines) {
+            NormaliseBillLine(line.Qty, line.Price, line.Fund);
+            TDBParameters values;
+            values.reserve(Traits::Descriptor().LineColumns.size() + 2);
+            Traits::LineValues(line, values);
+            w.LineIds.append(line.dlId);
+            w.Lines.append(std::move(values));
+        }
+        if (!BillStore::Save(Traits::Descriptor(), w, message))
+            return false;
+        work.Id = w.Id;
+        work.Code = w.Code;
+        work.BillTime = w.BillTime;
+        for (int i = 0; i < work.Lines.size(); ++i) {
+            work.Lines[i].dlId = w.LineIds[i];
+            work.Lines[i].MastId = w.Id;
+        }
+        bill = std::move(work);
+        return true;
+    }
+
+    // Fills the document of Bill.Id with its header and lines (lines whose
+    // goods are gone are left out); false when there is no such document.
+    static bool LoadBill(Bill &bill)
+    {
+        TMemDataSet header, lines;
+        if (!BillStore::Load(Traits::Descriptor(), bill.Id, header, lines))
+            return false;
+        Bill loaded;
+        Traits::ReadHeader(header, loaded);
+        const BillStore::TLineReader reader(lines);
+        loaded.Lines.resize(lines.RecordCount());
+        for (int i = 0; i < lines.RecordCount(); ++i)
+            Traits::ReadLine(reader, i, loaded.Lines[i]);
+        bill = std::move(loaded);
+        return true;
+    }
+
+    // Whether the line may leave the document: false with the references
+    // found downstream (a line never saved has none).
+    static bool CanDeleteLine(int dlId, QString &message)
+    {
+        return BillStore::CanDeleteLine(Traits::Descriptor(), dlId, message);
+    }
+    static bool CanDeleteBill(const Bill &bill, QString &message)
+    {
+        return BillStore::CanDeleteBill(Traits::Descriptor(), bill.Id, message);
+    }
+    // Deletes header and lines in one transaction, only by the maker and
+    // only while not audited; false with the reason otherwise.
+    static bool DeleteBill(const Bill &bill, QString &message)
+    {
+        return BillStore::DeleteBill(Traits::Descriptor(), bill, message);
+    }
+    // The audit toggle: audits a document without Checkman, un-audits one
+    // (only its auditor may). Needs the type's audit right (silent abort).
+    static bool CheckBill(Bill &bill) { return BillStore::CheckBill(Traits::Descriptor(), bill); }
+    static int PriorBillId(const Bill &bill) { return BillStore::PriorBillId(Traits::Descriptor(), bill.Id); }
+    static int NextBillId(const Bill &bill) { return BillStore::NextBillId(Traits::Descriptor(), bill.Id); }
+    static bool LastBillId(int &id) { return BillStore::LastBillId(Traits::Descriptor(), id); }
+};

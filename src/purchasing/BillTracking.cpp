@@ -1,0 +1,118 @@
+#include "purchasing/BillTracking.h"
+
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+// Link columns are the system's own names, never user text.
+const QString &checkedLink(const QString &link)
+{
+    static const QStringList links{S("PlandlId"), S("AppdlId"), S("OrdlId")};
+    if (!links.contains(link))
+        throw EDatabaseError(QStringLiteral("未知的关联列: %1").arg(link));
+    return link;
+}
+
+QVariant lineValue(const QString &subQuery, int dlId)
+{
+    TMemDataSet ds;
+    Database->OpenQuery(S("select ") + subQuery, {DBParam(S("dlId"), dlId)}, ds);
+    return ds.IsEmpty() ? QVariant() : ds.ValueAt(0, 0);
+}
+
+struct TMarkTable {
+    QString Table;
+    QString Column;
+};
+
+TMarkTable markTable(TBillKind kind)
+{
+    switch (kind) {
+    case TBillKind::Plan: return {S("buplancom"), S("PlandlId")};
+    case TBillKind::App: return {S("buappcom"), S("AppdlId")};
+    case TBillKind::Order: return {S("buordercom"), S("OrdlId")};
+    default: throw EDatabaseError(QStringLiteral("该单据没有中止标记"));
+    }
+}
+
+} // namespace
+
+QString BillTracking::AppliedQtySql(const QString &line)
+{
+    return S("(select sum(ad.Qty)+0.1-0.1 from (buappfrmdl ad left join buappcom ac on ad.dlId=ac.AppdlId) "
+             "where ad.PlandlId=%1 and (ac.AppdlId is null))")
+        .arg(line);
+}
+
+QString BillTracking::OrderedQtySql(const QString &link, const QString &line)
+{
+    return S("(select sum(od.Qty)+0.1-0.1 from (buorderfrmdl od left join buordercom oc on od.dlId=oc.OrdlId) "
+             "where od.%1=%2 and (oc.OrdlId is null))")
+        .arg(checkedLink(link), line);
+}
+
+QString BillTracking::TerminatedOrderedQtySql(const QString &link, const QString &line)
+{
+    return S("(select sum(od.Qty)+0.1-0.1 from (buorderfrmdl od inner join buordercom oc on od.dlId=oc.OrdlId) "
+             "where od.%1=%2)")
+        .arg(checkedLink(link), line);
+}
+
+QString BillTracking::ArrivedQtySql(const QString &link, const QString &line)
+{
+    return S("(select sum(sd.Qty*st.Sign)+0.1-0.1 from ((buydl sd inner join buy sm on sm.Id=sd.MastId) "
+             "left join buytype st on st.Id=sm.TypeId) where sd.%1=%2)")
+        .arg(checkedLink(link), line);
+}
+
+QString BillTracking::LastArrivalSql(const QString &link, const QString &line)
+{
+    return S("(select max(sm.BizDate) from (buydl sd inner join buy sm on sm.Id=sd.MastId) where sd.%1=%2)")
+        .arg(checkedLink(link), line);
+}
+
+QVariant BillTracking::AppliedQty(int plandlId) { return lineValue(AppliedQtySql(S(":dlId")), plandlId); }
+
+QVariant BillTracking::OrderedQty(const QString &link, int dlId)
+{
+    return lineValue(OrderedQtySql(link, S(":dlId")), dlId);
+}
+
+QVariant BillTracking::ArrivedQty(const QString &link, int dlId)
+{
+    return lineValue(ArrivedQtySql(link, S(":dlId")), dlId);
+}
+
+QVariant BillTracking::LastArrival(const QString &link, int dlId)
+{
+    // The embedded engine gives an aggregate's date as text.
+    const QVariant v = lineValue(LastArrivalSql(link, S(":dlId")), dlId);
+    return v.typeId() == QMetaType::QString ? QVariant(ParseDateTimeText(v.toString())) : v;
+}
+
+bool BillTracking::IsTerminated(TBillKind kind, int dlId)
+{
+    const TMarkTable m = markTable(kind);
+    TMemDataSet ds;
+    Database->OpenQuery(S("select %1 from %2 where %1=:dlId").arg(m.Column, m.Table), {DBParam(S("dlId"), dlId)}, ds);
+    return !ds.IsEmpty();
+}
+
+bool BillTracking::ToggleTermination(TBillKind kind, int dlId)
+{
+    const TMarkTable m = markTable(kind);
+    const TDBParameters key{DBParam(m.Column, dlId)};
+    TTransaction transaction(*Database);
+    const bool terminated = IsTerminated(kind, dlId);
+    if (terminated)
+        Database->ExecSql(S("delete from %1 where %2=:%2").arg(m.Table, m.Column), key);
+    else
+        Database->ExecSql(S("insert into %1(%2) values (:%2)").arg(m.Table, m.Column), key);
+    transaction.Commit();
+    return !terminated;
+}
