@@ -56,6 +56,26 @@ bool retryable(const EDatabaseError &e)
         || e.NativeCode() == QLatin1String("40001");
 }
 
+bool needsNumbers(const TBillWrite &w)
+{
+    if (w.Id < 1)
+        return true;
+    for (int id : w.LineIds)
+        if (id < 1)
+            return true;
+    return false;
+}
+
+// Saves that take new numbers of a type wait for each other on the server,
+// so that the largest number each one reads is final and two workstations
+// saving at once do not keep taking the same one. The embedded file needs
+// nothing: a save's transaction already keeps every other writer out.
+void lockNumbers(const TBillDescriptor &d)
+{
+    if (Database->Dialect() == TSqlDialect::Postgres)
+        Database->ExecSql(S("select pg_advisory_xact_lock(hashtext(:Name))"), {DBParam(S("Name"), d.HeaderTable)});
+}
+
 struct TGuardState {
     bool Found = false;
     QVariant CheckTime;
@@ -215,6 +235,8 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
         TBillWrite work = bill;
         try {
             TTransaction transaction(*Database);
+            if (needsNumbers(work))
+                lockNumbers(d);
             const bool existed = work.Id >= 1;
             if (!saveHeader(d, work, message, attempt) || !saveLines(d, work, existed, message, attempt))
                 return false; // the transaction rolls back

@@ -7,6 +7,7 @@
 #include "data/Exceptions.h"
 #include "purchasing/BillTracking.h"
 #include "purchasing/BillTypes.h"
+#include "purchasing/PlanSet.h"
 #include "purchasing/PlandlSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -509,6 +510,64 @@ private slots:
         ds.Next();
         QVERIFY(ds.FieldByName(S("AppQty1"))->IsNull());
         QCOMPARE(ds.FieldByName(S("ArrQty1"))->AsFloat(), 9.0);
+    }
+
+    void planSearch_data()
+    {
+        QTest::addColumn<QVariantMap>("conditions");
+        QTest::addColumn<QStringList>("codes");
+        const QString p1 = S("PL26030001"), p2 = S("PL26030002"), p3 = S("PL26030003");
+        QTest::newRow("nothing set") << QVariantMap{} << QStringList{p1, p2, p3};
+        QTest::newRow("department id") << QVariantMap{{"DeptId", 1}} << QStringList{p1, p3};
+        QTest::newRow("department name") << QVariantMap{{"DeptName", S("生产")}} << QStringList{p2};
+        QTest::newRow("type id") << QVariantMap{{"TypeId", 1}} << QStringList{p1};
+        QTest::newRow("type name") << QVariantMap{{"TypeName", S("维修")}} << QStringList{p2};
+        QTest::newRow("code") << QVariantMap{{"Code", S("0002")}} << QStringList{p2};
+        QTest::newRow("batch with a quote") << QVariantMap{{"BatchNo", S("O'B")}} << QStringList{p2};
+        QTest::newRow("goods name") << QVariantMap{{"WareS02", S("钢板3")}} << QStringList{p2};
+        QTest::newRow("goods code") << QVariantMap{{"WareS01", S("W001")}} << QStringList{p1, p3};
+        QTest::newRow("audited") << QVariantMap{{"Checked", true}} << QStringList{p1};
+        QTest::newRow("not audited, also after un-audit") << QVariantMap{{"Checked", false}} << QStringList{p2, p3};
+        QTest::newRow("from date") << QVariantMap{{"BeginDate", QDate(2026, 3, 10)}} << QStringList{p3};
+        QTest::newRow("to date") << QVariantMap{{"EndDate", QDate(2026, 3, 5)}} << QStringList{p1, p2};
+        QTest::newRow("two conditions") << QVariantMap{{"DeptId", 1}, {"Checked", false}} << QStringList{p3};
+    }
+    void planSearch()
+    {
+        QFETCH(QVariantMap, conditions);
+        QFETCH(QStringList, codes);
+        RPlan p1 = NewPlan(2); // goods 1 and 2
+        RPlan p2 = NewPlan(0);
+        p2.DeptId = 2;
+        p2.TypeId = 2;
+        p2.BatchNo = S("O'Brien");
+        p2.Lines = {Line(3, 1, 1)};
+        RPlan p3 = NewPlan(1); // goods 1
+        p3.TypeId = 0;
+        p3.BizDate = QDate(2026, 3, 20);
+        QString message;
+        for (RPlan *p : {&p1, &p2, &p3})
+            QVERIFY(TPlanBill2::SaveBill(*p, message));
+        QVERIFY(TPlanBill2::CheckBill(p1));
+        QVERIFY(TPlanBill2::CheckBill(p2));
+        QVERIFY(TPlanBill2::CheckBill(p2)); // un-audited again
+
+        TPlanSet set;
+        for (auto it = conditions.constBegin(); it != conditions.constEnd(); ++it)
+            set.Where()->SetValue(it.key(), it.value());
+        set.OpenWhere();
+        QCOMPARE(set.SqlText().contains(S("where")), !conditions.isEmpty());
+        QStringList found;
+        for (int i = 0; i < set.DataSet()->RecordCount(); ++i)
+            found << set.DataSet()->ValueAt(i, set.CodeFld->Index()).toString();
+        found.sort();
+        QCOMPARE(found, codes);
+        if (found.contains(S("PL26030001"))) {
+            QVERIFY(set.DataSet()->Locate(S("Code"), S("PL26030001")));
+            QCOMPARE(set.DeptNameFld->AsString(), S("采购部"));
+            QCOMPARE(set.TypeNameFld->AsString(), S("生产计划"));
+            QCOMPARE(set.CheckmanFld->AsString(), S("zhang"));
+        }
     }
 
     void documentTypesTable()
