@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs the benchmarks: the data-access layer against the raw
-# SQLite C API, the grid at 200,000 rows, and the report engine's PDF output.
+# SQLite C API, the grid at 200,000 rows, the report engine's PDF output and
+# the purchase plan store (also on PostgreSQL when XIANGBO_TEST_PG is set).
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" >/dev/null
@@ -12,3 +13,5 @@ echo
 OUT=$(mktemp -d)
 "$ROOT/build/bench/xiangbo-report-bench" "$OUT/list.pdf"
 rm -rf "$OUT"
+echo
+"$ROOT/build/bench/xiangbo-plan-bench"

@@ -1,0 +1,143 @@
+// Times the document store on purchase plans of 100, 1,000 and 3,000 lines:
+// saving a new plan, opening it (load and the editor's line set) and saving
+// it again with every line written back. Runs on the embedded file, and on
+// PostgreSQL too when XIANGBO_TEST_PG names a server (a throwaway database
+// is created there and dropped afterwards). Best of three runs each.
+#include "app/Operator.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "purchasing/PlanBill.h"
+#include "purchasing/PlandlSet.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRepeats = 3;
+
+double bestOf(const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < kRepeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+void prepare()
+{
+    EnsureSchema(*Database);
+    Database->ExecSql(QStringLiteral("insert into departments(Id, Name) values (1, '采购部')"));
+    Database->ExecSql(QStringLiteral("insert into buplantype(Id, Name) values (1, '生产计划')"));
+    for (int i = 1; i <= 50; ++i)
+        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name, Unit) values (:Id, :Code, :Name, '个')"),
+                          {DBParam(QStringLiteral("Id"), i), DBParam(QStringLiteral("Code"), QStringLiteral("W%1").arg(i)),
+                           DBParam(QStringLiteral("Name"), QStringLiteral("物料%1").arg(i))});
+    CurOperator.LoginId = QStringLiteral("sa");
+}
+
+RPlan newPlan(int lines)
+{
+    RPlan p;
+    p.PlanName = QStringLiteral("基准计划");
+    p.DeptId = 1;
+    p.TypeId = 1;
+    p.BizDate = QDate(2026, 3, 5);
+    p.Billman = CurOperator.LoginId;
+    for (int i = 0; i < lines; ++i) {
+        RPlandl l;
+        l.WareId = 1 + i % 50;
+        l.Qty = 1 + i % 17;
+        l.Price = 2.5 + i % 7;
+        l.dlNote = QStringLiteral("行%1").arg(i + 1);
+        p.Lines.append(l);
+    }
+    return p;
+}
+
+void run(const char *engine)
+{
+    std::printf("%-10s %7s %12s %12s %12s\n", engine, "lines", "save new ms", "open ms", "save all ms");
+    for (int lines : {100, 1000, 3000}) {
+        QString message;
+        RPlan saved;
+        const double saveMs = bestOf([&] {
+            saved = newPlan(lines);
+            if (!TPlanBill2::SaveBill(saved, message))
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(message));
+        });
+        RPlan opened;
+        TPlandlSet set;
+        const double openMs = bestOf([&] {
+            opened = RPlan();
+            opened.Id = saved.Id;
+            TPlanBill2::LoadBill(opened);
+            set.SetAsDatas(opened.Lines);
+        });
+        const double resaveMs = bestOf([&] {
+            opened.Lines = set.AsDatas();
+            if (!TPlanBill2::SaveBill(opened, message))
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(message));
+        });
+        std::printf("%-10s %7d %12.1f %12.1f %12.1f\n", "", lines, saveMs, openMs, resaveMs);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    InitDataAccess();
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plans.db"));
+        QString error;
+        CreateEmbeddedFile(file, error);
+        if (!Database->TryConnect(EmbeddedConnectionString(file), error)) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
+            return 1;
+        }
+        prepare();
+        run("sqlite");
+        Database->SetConnected(false);
+    }
+    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
+    if (server.isEmpty()) {
+        std::printf("PostgreSQL skipped: XIANGBO_TEST_PG is not set\n");
+        DoneDataAccess();
+        return 0;
+    }
+    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    TDatabase admin;
+    QString error;
+    if (!admin.TryConnect(server, error)) {
+        std::fprintf(stderr, "PostgreSQL unreachable: %s\n", qPrintable(error));
+        return 1;
+    }
+    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
+    QString connStr = server;
+    connStr.replace(QRegularExpression(QStringLiteral("Initial Catalog=[^;]*"), QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral("Initial Catalog=") + name);
+    if (Database->TryConnect(connStr, error)) {
+        prepare();
+        std::printf("\n");
+        run("postgres");
+        Database->SetConnected(false);
+    } else {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
+    }
+    DoneDataAccess();
+    admin.ExecDirect(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+    return 0;
+}
