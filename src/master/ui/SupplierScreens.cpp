@@ -1,7 +1,12 @@
 #include "app/ui/Mall.h"
 #include "app/ui/MallScreens.h"
+#include "master/ui/SupplierListFrm.h"
 
 void RegisterSupplierScreens(Tmall &mall)
 {
-    Q_UNUSED(mall);
+    // Mall checks right 1010 before opening.
+    mall.RegisterScreen(QStringLiteral("SupplierList"), [](QWidget *owner) {
+        auto *frm = new TSupplierListFrm(owner);
+        frm->show();
+    });
 }

@@ -1,0 +1,10 @@
+#include "master/ui/BankList.h"
+
+#include "master/ui/FnItemEditorFrm.h"
+
+TBankList::TBankList(QObject *owner) : TOrgList(owner)
+{
+    Right = 1052;
+    PrintGroup = 1045;
+    Editor = NameNoteEditor<RBank>();
+}

@@ -1,0 +1,12 @@
+#include "master/ui/DeptList.h"
+
+#include "master/ui/DeptEditorFrm.h"
+
+TDeptList::TDeptList(QObject *owner) : TOrgList(owner)
+{
+    Right = 1012;
+    PrintGroup = 1030;
+    Editor = [](const RDept &rec, const std::function<bool(RDept &)> &onSave, QWidget *parent) {
+        return TDeptEditorFrm::Execute(rec, onSave, parent);
+    };
+}

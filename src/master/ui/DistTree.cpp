@@ -1,0 +1,28 @@
+#include "master/ui/DistTree.h"
+
+TDistTree::TDistTree(QWidget *parent) : TCatalogueTree(catalogue::DistrictTable(), parent) {}
+
+void TDistTree::LoadBrowse()
+{
+    clear();
+    TCatalogueNode *root = AddFixedNode(nullptr, QStringLiteral("全部"), AllCode, RootIcon());
+    LoadCatalogue(root);
+    AddFixedNode(root, QStringLiteral("未分类"), NulledCode, FixedIcon());
+    FinishBrowse(root);
+}
+
+void TDistTree::SelectedDistrict(RDistrict &district) const { static_cast<RCatalogueRow &>(district) = SelectedRow(); }
+
+RDistrict TDistTree::SelectedDistrict() const
+{
+    RDistrict district;
+    SelectedDistrict(district);
+    return district;
+}
+
+void TDistTree::NodeChanged(const RCatalogueRow &row)
+{
+    RDistrict district;
+    static_cast<RCatalogueRow &>(district) = row;
+    emit OnDistrictChange(district);
+}

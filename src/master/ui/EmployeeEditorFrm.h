@@ -1,0 +1,39 @@
+#pragma once
+
+#include "master/EmployeeSet.h"
+#include "master/ui/OrgEditorFrm.h"
+
+#include <functional>
+
+class TzqComboBox;
+class TzqMemo;
+
+// "职员": name (required), sex ("男"/"女"), telephone, address, remark.
+class TEmployeeEditorFrm : public TOrgEditorFrm {
+    Q_OBJECT
+public:
+    using TSave = std::function<bool(REmployee &rec)>;
+
+    TEmployeeEditorFrm(const REmployee &rec, TSave onSave, QWidget *parent = nullptr);
+    static bool Execute(const REmployee &rec, const TSave &onSave, QWidget *owner);
+
+    REmployee Record() const;
+
+    TzqEdit *NameEdit() const { return name_; }
+    TzqComboBox *SexBox() const { return sex_; }
+    TzqEdit *TelEdit() const { return tel_; }
+    TzqEdit *AddrEdit() const { return addr_; }
+    TzqMemo *NoteMemo() const { return note_; }
+
+protected:
+    bool Accepting() override;
+
+private:
+    REmployee rec_;
+    TSave onSave_;
+    TzqEdit *name_;
+    TzqComboBox *sex_;
+    TzqEdit *tel_;
+    TzqEdit *addr_;
+    TzqMemo *note_;
+};

@@ -1,0 +1,16 @@
+#include "master/ui/EmployeeList.h"
+
+#include "master/ui/EmployeeEditorFrm.h"
+
+TEmployeeList::TEmployeeList(QObject *owner) : TOrgList(owner)
+{
+    Right = 1011;
+    PrintGroup = 1029;
+    Editor = [](const REmployee &rec, const std::function<bool(REmployee &)> &onSave, QWidget *parent) {
+        return TEmployeeEditorFrm::Execute(rec, onSave, parent);
+    };
+    ImportOffered = true;
+    Importer = EmployeeImporter;
+}
+
+std::function<bool(QWidget *owner)> EmployeeImporter;

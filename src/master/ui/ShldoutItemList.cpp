@@ -1,0 +1,10 @@
+#include "master/ui/ShldoutItemList.h"
+
+#include "master/ui/FnItemEditorFrm.h"
+
+TShldoutItemList::TShldoutItemList(QObject *owner) : TOrgList(owner)
+{
+    Right = 1062;
+    PrintGroup = 1060;
+    Editor = NameNoteEditor<RShldoutItem>();
+}
