@@ -85,7 +85,9 @@ void addGoodsTables(QList<TTableDef> &t)
                Float(S("MinQty")),       Float(S("MaxQty")),       Text(S("Location"), 50),  Int(S("CostId"))},
               {S("Id")},
               {fk("ClassId", "wareclass"), fk("CostId", "costing")},
-              {index("ClassId"), index("Code"), index("Name"), index("LookId"), index("Barcode")},
+              // The goods list's order, so opening all goods needs no sort.
+              {{{S("ClassId"), S("Name"), S("PartNo"), S("Brand"), S("Package"), S("Unit")}, false},
+               index("Code"), index("Name"), index("LookId"), index("Barcode")},
               {}});
 }
 

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <cstring>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -106,6 +108,57 @@ QVariant readValue(sqlite3_stmt *stmt, int col, TFieldType type)
     return CoerceValue(text, type);
 }
 
+// Texts that repeat down one result column (catalogue names, units, brands)
+// share one string: making each anew was most of the cost of reading a large
+// list. A small table per column keyed by the text's bytes; a column whose
+// texts turn out to be mostly different stops using it.
+class TTextCache {
+public:
+    QVariant Get(const char *text, int size)
+    {
+        if (!enabled_ || size > kLongest)
+            return QString::fromUtf8(text, size);
+        if (slots_.empty())
+            slots_.resize(kSlots);
+        uint hash = 2166136261u;
+        for (int i = 0; i < size; ++i)
+            hash = (hash ^ uchar(text[i])) * 16777619u;
+        Slot &slot = slots_[hash & (kSlots - 1)];
+        ++lookups_;
+        if (slot.filled && slot.key.size() == size_t(size) && std::memcmp(slot.key.data(), text, size_t(size)) == 0) {
+            ++hits_;
+            return slot.value;
+        }
+        const QVariant value = QString::fromUtf8(text, size);
+        if (lookups_ == kProbe && hits_ * 4 < lookups_) {
+            enabled_ = false;
+            slots_ = {};
+            return value;
+        }
+        slot.key.assign(text, size_t(size));
+        slot.value = value;
+        slot.filled = true;
+        return value;
+    }
+
+private:
+    static constexpr int kLongest = 64;
+    static constexpr size_t kSlots = 256;
+    static constexpr int kProbe = 1024;
+    struct Slot {
+        std::string key;
+        QVariant value;
+        bool filled = false;
+    };
+    std::vector<Slot> slots_;
+    int lookups_ = 0;
+    int hits_ = 0;
+    bool enabled_ = true;
+};
+
+// Results shorter than this are read without the text caches.
+constexpr int kCacheFromRow = 256;
+
 } // namespace
 
 TSqliteEngine::TSqliteEngine()
@@ -142,8 +195,10 @@ bool TSqliteEngine::Open(const TConnectionSettings &settings, QString &error)
     }
     handle_ = *static_cast<sqlite3 *const *>(h.constData());
     // A file that is not a database fails on its first read, not at open.
+    // Reads go through a memory map: large lists then cost no copy per page.
     char *message = nullptr;
-    if (sqlite3_exec(handle_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+    if (sqlite3_exec(handle_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                                 "PRAGMA mmap_size=1073741824;",
                      nullptr, nullptr, &message) != SQLITE_OK) {
         error = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_));
         sqlite3_free(message);
@@ -315,11 +370,24 @@ void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, T
         const std::vector<int> targets = target.BeginLoad(info);
         const std::vector<TFieldType> types = TargetTypes(target, targets);
         const size_t width = size_t(target.FieldCount());
+        std::vector<TTextCache> texts;
+        int rows = 0;
         while (rc == SQLITE_ROW) {
+            if (++rows == kCacheFromRow)
+                texts.resize(size_t(columns));
             TMemDataSet::Row row(width);
-            for (int c = 0; c < columns; ++c)
-                if (targets[size_t(c)] >= 0)
-                    row[size_t(targets[size_t(c)])] = readValue(stmt, c, types[size_t(c)]);
+            for (int c = 0; c < columns; ++c) {
+                const int slot = targets[size_t(c)];
+                if (slot < 0)
+                    continue;
+                const TFieldType type = types[size_t(c)];
+                if (!texts.empty() && (type == TFieldType::String || type == TFieldType::Memo)
+                    && sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                    row[size_t(slot)] = texts[size_t(c)].Get(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                             sqlite3_column_bytes(stmt, c));
+                else
+                    row[size_t(slot)] = readValue(stmt, c, type);
+            }
             target.AppendLoadedRow(std::move(row));
             rc = sqlite3_step(stmt);
         }

@@ -1,0 +1,193 @@
+// Times the goods list at 300,000 goods (the demo data at scale 300) on the
+// embedded engine and, when XIANGBO_TEST_PG names a server, on PostgreSQL:
+// opening all goods, the in-memory searches of the goods screens by code,
+// name and look-up code, the catalogue branch filter, and the same searches
+// as database queries. Best of three runs each.
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
+#include "maintenance/DemoParts.h"
+#include "master/WareSet.h"
+#include "master/WareWhere.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+constexpr int kScale = 300;
+constexpr int kRepeats = 3;
+
+// Wall-clock and CPU time of one piece of work. The build machines are
+// shared, so the CPU time is the steadier figure.
+struct TTiming {
+    double Wall = 1e300;
+    double Cpu = 1e300;
+};
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+TTiming timeOf(const std::function<void()> &work)
+{
+    const double cpu = cpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), cpuMs() - cpu};
+}
+
+double msOf(const std::function<void()> &work) { return timeOf(work).Wall; }
+
+void keepBest(TTiming &best, const TTiming &t)
+{
+    best.Wall = std::min(best.Wall, t.Wall);
+    best.Cpu = std::min(best.Cpu, t.Cpu);
+}
+
+TTiming bestOf(const std::function<void()> &work)
+{
+    TTiming best;
+    for (int i = 0; i < kRepeats; ++i)
+        keepBest(best, timeOf(work));
+    return best;
+}
+
+void line(const char *step, const TTiming &t, int rows)
+{
+    std::printf("  %-44s %9.1f %9.1f %9d\n", step, t.Wall, t.Cpu, rows);
+}
+
+// A branch in the middle of the demo tree: the second kind of the third group.
+QString middleBranch()
+{
+    TRecordSet probe;
+    probe.OpenSql(QStringLiteral("select Code from wareclass where PrtId=0 order by SlfId"));
+    TMemDataSet *ds = probe.DataSet();
+    return ds->RecordCount() > 2 ? ds->ValueAt(2, 0).toString() : QString();
+}
+
+void run(const char *engine)
+{
+    std::printf("%s, %d goods, best of %d\n", engine, kScale * 1000, kRepeats);
+    std::printf("  %-44s %9s %9s %9s\n", "step", "wall ms", "cpu ms", "rows");
+    const QString branch = middleBranch();
+    TWareSet set;
+    int rows = 0;
+    const TTiming openMs = bestOf([&] { rows = set.OpenWhere(); });
+    line("open all goods (OpenWhere)", openMs, rows);
+
+    const auto memory = [&](const char *step, const std::function<void()> &apply, const std::function<void()> &clear) {
+        TTiming best;
+        for (int i = 0; i < kRepeats; ++i) {
+            keepBest(best, timeOf(apply));
+            rows = set.DataSet()->RecordCount();
+            clear();
+        }
+        line(step, best, rows);
+    };
+    memory("search by code in memory (\"W01234\")", [&] { set.SetWareCode(QStringLiteral("W01234")); },
+           [&] { set.SetWareCode(QString()); });
+    memory("search by name in memory (\"铜六角螺\")", [&] { set.SetWareName(QStringLiteral("铜六角螺")); },
+           [&] { set.SetWareName(QString()); });
+    memory("search by look-up code in memory (\"ljls1\")", [&] { set.SetLookId(QStringLiteral("ljls1")); },
+           [&] { set.SetLookId(QString()); });
+    memory("catalogue branch filter in memory", [&] { set.FilterByCata(branch); }, [&] { set.FilterByCata(QString()); });
+    memory("unclassified goods in memory", [&] { set.FilterByCata(QStringLiteral("sys-nulled")); },
+           [&] { set.FilterByCata(QString()); });
+
+    const auto query = [&](const char *step, const char *field, const QString &value) {
+        TWareSet found;
+        found.Where()->SetValue(QString::fromLatin1(field), value);
+        const TTiming ms = bestOf([&] { rows = found.OpenWhere(); });
+        line(step, ms, rows);
+    };
+    query("search by code in the database", "WareCode", QStringLiteral("W01234"));
+    query("search by name in the database", "WareName", QStringLiteral("铜六角螺"));
+    query("search by look-up code in the database", "LookId", QStringLiteral("ljls1"));
+    query("catalogue branch in the database", "CataCode", branch);
+}
+
+void fill()
+{
+    EnsureSchema(*Database);
+    TTransaction t(*Database);
+    FillGoodsDemo(*Database, kScale);
+    t.Commit();
+}
+
+// Existing: a database file that already holds the goods (then nothing is
+// added), else a fresh one in a temporary folder.
+bool runSqlite(const QString &existing)
+{
+    QTemporaryDir dir;
+    const QString file = existing.isEmpty() ? dir.filePath(QStringLiteral("goods.db")) : existing;
+    QString error;
+    if (!CreateEmbeddedFile(file, error) || !Database->TryConnect(EmbeddedConnectionString(file), error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
+        return false;
+    }
+    if (existing.isEmpty())
+        std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
+    else
+        EnsureSchema(*Database);
+    run("SQLite");
+    Database->SetConnected(false);
+    return true;
+}
+
+bool runPg(const QString &server)
+{
+    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    TDatabase admin;
+    QString error;
+    if (!admin.TryConnect(server, error)) {
+        std::fprintf(stderr, "PostgreSQL server unreachable: %s\n", qPrintable(error));
+        return false;
+    }
+    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
+    QString target = server;
+    static const QRegularExpression catalog(QStringLiteral("Initial Catalog=[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    target.replace(catalog, QStringLiteral("Initial Catalog=") + name);
+    bool ok = Database->TryConnect(target, error);
+    if (ok) {
+        std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
+        run("PostgreSQL");
+        Database->SetConnected(false);
+    } else {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
+    }
+    admin.ExecDirect(QStringLiteral("drop database if exists %1").arg(name));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    InitDataAccess();
+    // An optional argument names a database file that already holds the
+    // demo goods (xiangbo-admin demo --scale 300 FILE), to skip the filling.
+    const QStringList args = app.arguments();
+    bool ok = runSqlite(args.size() > 1 ? args[1] : QString());
+    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
+    if (server.isEmpty())
+        std::printf("\nPostgreSQL skipped (XIANGBO_TEST_PG not set)\n");
+    else {
+        std::printf("\n");
+        ok = runPg(server) && ok;
+    }
+    DoneDataAccess();
+    return ok ? 0 : 1;
+}
