@@ -1,0 +1,323 @@
+#include "app/Operator.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/RecordSet.h"
+#include "master/BuyTypeSet.h"
+#include "master/DeptSet.h"
+#include "master/EmployeeSet.h"
+#include "master/HouseRightSet.h"
+#include "master/HouseSet.h"
+#include "master/NameNoteSet.h"
+#include "master/UnitSet.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// The stored fields of each record as text, to compare records whole.
+QStringList fields(const RNameNote &r) { return {QString::number(r.Id), r.Name, r.Note}; }
+QStringList fields(const REmployee &r) { return {QString::number(r.Id), r.Name, r.Sex, r.Tel, r.Addr, r.Note}; }
+QStringList fields(const RDept &r) { return {QString::number(r.Id), r.Name, r.Mgr, r.Tel, r.Addr, r.Note}; }
+QStringList fields(const RHouse &r) { return {QString::number(r.Id), r.Name, r.Mgr, r.Tel, r.Note}; }
+QStringList fields(const RUnit &r) { return {QString::number(r.Id), r.Name, QString::number(r.Rate), r.Note}; }
+
+template <class R>
+R nameNote(const QString &name, const QString &note)
+{
+    R r;
+    r.Name = name;
+    r.Note = note;
+    return r;
+}
+
+// Two inserts get Id 1 and 2, an update changes only its row, the rows read
+// back as saved (also into the in-memory rows), delete removes one row and
+// a missing Id deletes nothing.
+template <class Set, class Rec>
+void roundTrip(Rec first, Rec second, Rec changed)
+{
+    Set set;
+    QVERIFY(set.Save(first));
+    QCOMPARE(first.Id, 1);
+    QVERIFY(set.Save(second));
+    QCOMPARE(second.Id, 2);
+
+    set.OpenAll();
+    QCOMPARE(set.DataSet()->RecordCount(), 2);
+    QVERIFY(set.DataSet()->Locate(QStringLiteral("Id"), 1));
+    QCOMPARE(fields(set.Current()), fields(first));
+    QVERIFY(set.DataSet()->Locate(QStringLiteral("Id"), 2));
+    QCOMPARE(fields(set.Current()), fields(second));
+
+    changed.Id = 2;
+    QVERIFY(set.Save(changed));
+    set.WriteRow(changed); // the in-memory write of the list after a save
+    QCOMPARE(set.DataSet()->RecordCount(), 2);
+    QCOMPARE(fields(set.Current()), fields(changed));
+    set.OpenAll();
+    QVERIFY(set.DataSet()->Locate(QStringLiteral("Id"), 2));
+    QCOMPARE(fields(set.Current()), fields(changed));
+    QVERIFY(set.DataSet()->Locate(QStringLiteral("Id"), 1));
+    QCOMPARE(fields(set.Current()), fields(first));
+
+    // An update of a row that is not there stores nothing.
+    Rec ghost = changed;
+    ghost.Id = 77;
+    QVERIFY(!set.Save(ghost));
+
+    QVERIFY(set.Delete(1));
+    QVERIFY(!set.Delete(1));
+    QVERIFY(!set.Delete(99));
+    set.OpenAll();
+    QCOMPARE(set.DataSet()->RecordCount(), 1);
+    QCOMPARE(set.IdFld->AsInteger(), 2);
+}
+
+int scalar(const QString &sql, const TDBParameters &params = {})
+{
+    TRecordSet rs;
+    rs.OpenSql(sql, params);
+    return VariantToInt(rs.FirstValue());
+}
+
+bool isNull(const QString &sql, const TDBParameters &params = {})
+{
+    TRecordSet rs;
+    rs.OpenSql(sql, params);
+    return rs.FirstValue().isNull();
+}
+
+void addEmployee(int id, const QString &name)
+{
+    Database->ExecSql(QStringLiteral("insert into employee(Id, Name) values (:Id, :Name)"),
+                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Name"), name)});
+}
+
+void addCatalogue(int id, const QString &code, int buymanId)
+{
+    Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, BuymanId) values (:Id, :Code, :Name, :BuymanId)"),
+                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code),
+                       DBParam(QStringLiteral("Name"), code), DBParam(QStringLiteral("BuymanId"), buymanId)});
+}
+
+void addOperator(const QString &login, const QVariant &employeeId, const QString &houses = QString())
+{
+    Database->ExecSql(QStringLiteral("insert into [operator](LoginId, EmployeeId, Houses) values (:LoginId, :EmployeeId, :Houses)"),
+                      {DBParam(QStringLiteral("LoginId"), login), DBParam(QStringLiteral("EmployeeId"), employeeId),
+                       DBParam(QStringLiteral("Houses"), houses)});
+}
+
+TDBParameters login(const QString &id) { return {DBParam(QStringLiteral("LoginId"), id)}; }
+TDBParameters catId(int id) { return {DBParam(QStringLiteral("Id"), id)}; }
+
+} // namespace
+
+class TestOrgSets : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+    TRecordingSink *sink = nullptr;
+
+private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+    }
+    void cleanup() { db.reset(); }
+
+    void saveLoadDelete_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("employee") << QStringLiteral("employee");
+        QTest::newRow("departments") << QStringLiteral("departments");
+        QTest::newRow("fn_bank") << QStringLiteral("fn_bank");
+        QTest::newRow("unit") << QStringLiteral("unit");
+        QTest::newRow("warehouse") << QStringLiteral("warehouse");
+        QTest::newRow("buplantype") << QStringLiteral("buplantype");
+        QTest::newRow("buordertype") << QStringLiteral("buordertype");
+        QTest::newRow("shouldout_item") << QStringLiteral("shouldout_item");
+    }
+    void saveLoadDelete()
+    {
+        QFETCH(QString, table);
+        if (table == QLatin1String("employee"))
+            roundTrip<TEmployeeSet>(REmployee{0, QStringLiteral("张三"), QStringLiteral("010-1"), QStringLiteral("男"),
+                                              QStringLiteral("北京"), QStringLiteral("采购\r\n主管")},
+                                    REmployee{0, QStringLiteral("李四"), {}, QStringLiteral("女"), {}, {}},
+                                    REmployee{0, QStringLiteral("李四四"), QStringLiteral("139"), QStringLiteral("女"),
+                                              QStringLiteral("上海"), QStringLiteral("调岗")});
+        else if (table == QLatin1String("departments"))
+            roundTrip<TDeptSet>(RDept{0, QStringLiteral("采购部"), QStringLiteral("王"), QStringLiteral("1"),
+                                      QStringLiteral("一楼"), QStringLiteral("甲")},
+                                RDept{0, QStringLiteral("财务部"), {}, {}, {}, {}},
+                                RDept{0, QStringLiteral("财务科"), QStringLiteral("赵"), QStringLiteral("2"),
+                                      QStringLiteral("二楼"), QStringLiteral("乙")});
+        else if (table == QLatin1String("fn_bank"))
+            roundTrip<TBankSet>(nameNote<RBank>(QStringLiteral("工行"), QStringLiteral("基本户")),
+                                nameNote<RBank>(QStringLiteral("农行"), {}),
+                                nameNote<RBank>(QStringLiteral("农行二"), QStringLiteral("一般户")));
+        else if (table == QLatin1String("unit"))
+            roundTrip<TUnitSet>(RUnit{0, QStringLiteral("箱"), 12, QStringLiteral("十二个")},
+                                RUnit{0, QStringLiteral("个"), 1, {}},
+                                RUnit{0, QStringLiteral("打"), 12.5, QStringLiteral("约")});
+        else if (table == QLatin1String("warehouse"))
+            roundTrip<THouseSet>(RHouse{0, QStringLiteral("总仓"), QStringLiteral("钱"), QStringLiteral("3"),
+                                        QStringLiteral("主"), QString()},
+                                 RHouse{0, QStringLiteral("分仓"), {}, {}, {}, {}},
+                                 RHouse{0, QStringLiteral("东仓"), QStringLiteral("孙"), QStringLiteral("4"),
+                                        QStringLiteral("新"), QString()});
+        else if (table == QLatin1String("buplantype"))
+            roundTrip<TbuPlanTypeSet>(nameNote<RbuPlanType>(QStringLiteral("月度"), QStringLiteral("每月")),
+                                      nameNote<RbuPlanType>(QStringLiteral("临时"), {}),
+                                      nameNote<RbuPlanType>(QStringLiteral("紧急"), QStringLiteral("加急")));
+        else if (table == QLatin1String("buordertype"))
+            roundTrip<TbuOrderTypeSet>(nameNote<RbuOrderType>(QStringLiteral("常规"), QStringLiteral("一")),
+                                       nameNote<RbuOrderType>(QStringLiteral("框架"), {}),
+                                       nameNote<RbuOrderType>(QStringLiteral("框架协议"), QStringLiteral("年")));
+        else
+            roundTrip<TShldoutItemSet>(nameNote<RShldoutItem>(QStringLiteral("运费"), QStringLiteral("物流")),
+                                       nameNote<RShldoutItem>(QStringLiteral("杂费"), {}),
+                                       nameNote<RShldoutItem>(QStringLiteral("装卸费"), QStringLiteral("人工")));
+    }
+
+    void listCaptionsAndHiddenIds()
+    {
+        TEmployeeSet employees;
+        QCOMPARE(employees.IdFld->Caption(), QStringLiteral("ID"));
+        QVERIFY(employees.IdFld->Visible);
+        QVERIFY(!employees.NoteFld->Visible);
+        QCOMPARE(employees.SexFld->Caption(), QStringLiteral("性别"));
+        THouseSet houses;
+        QCOMPARE(houses.IdFld->Caption(), QStringLiteral("编码"));
+        QVERIFY(!houses.IdFld->Visible);
+        TbuPlanTypeSet planTypes;
+        QVERIFY(!planTypes.IdFld->Visible);
+        QCOMPARE(planTypes.NameFld->Caption(), QStringLiteral("类别"));
+        TShldoutItemSet items;
+        QVERIFY(items.IdFld->Visible);
+        QCOMPARE(items.NameFld->Caption(), QStringLiteral("应付项目"));
+        QCOMPARE(TBankSet().NameFld->Caption(), QStringLiteral("帐户名称"));
+        QCOMPARE(TUnitSet().RateFld->Caption(), QStringLiteral("换算率"));
+    }
+
+    void clearedRecords()
+    {
+        QCOMPARE(RUnit{}.Rate, 1.0);
+        QCOMPARE(RUnit{}.Id, 0);
+        QCOMPARE(REmployee{}.Id, 0);
+        QVERIFY(RBank{}.Name.isEmpty());
+    }
+
+    void loadEmployeeById()
+    {
+        addEmployee(4, QStringLiteral("周"));
+        TEmployeeSet set;
+        QVERIFY(set.LoadEmployee(4));
+        QCOMPARE(set.AsData().Name, QStringLiteral("周"));
+        QVERIFY(!set.LoadEmployee(5));
+    }
+
+    void buyTypesComeWithTheDatabase()
+    {
+        TBuyTypeSet set;
+        set.OpenAll();
+        QCOMPARE(set.DataSet()->RecordCount(), 2);
+        set.DataSet()->First();
+        QCOMPARE(set.Current().Name, QStringLiteral("采购进货"));
+        set.DataSet()->Next();
+        QCOMPARE(set.Current().Id, 2);
+        QCOMPARE(set.Current().Name, QStringLiteral("采购退货"));
+    }
+
+    void deleteEmployeeUnlinksBuyerAndOperator()
+    {
+        addEmployee(1, QStringLiteral("张三"));
+        addEmployee(2, QStringLiteral("李四"));
+        addCatalogue(1, QStringLiteral("01"), 1);
+        addCatalogue(2, QStringLiteral("02"), 1);
+        addCatalogue(3, QStringLiteral("03"), 2);
+        addOperator(QStringLiteral("zhang"), 1);
+        addOperator(QStringLiteral("li"), 2);
+
+        TEmployeeSet set;
+        QVERIFY(set.DeleteEmployee(1));
+        QCOMPARE(Database->TransactionDepth(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from employee where Id=1")), 0);
+        QVERIFY(isNull(QStringLiteral("select BuymanId from wareclass where Id=:Id"), catId(1)));
+        QVERIFY(isNull(QStringLiteral("select BuymanId from wareclass where Id=:Id"), catId(2)));
+        QVERIFY(isNull(QStringLiteral("select EmployeeId from [operator] where LoginId=:LoginId"), login(QStringLiteral("zhang"))));
+        // Links to other employees stay.
+        QCOMPARE(scalar(QStringLiteral("select BuymanId from wareclass where Id=:Id"), catId(3)), 2);
+        QCOMPARE(scalar(QStringLiteral("select EmployeeId from [operator] where LoginId=:LoginId"), login(QStringLiteral("li"))), 2);
+    }
+
+    void deleteOfMissingEmployeeChangesNothing()
+    {
+        addEmployee(2, QStringLiteral("李四"));
+        addCatalogue(1, QStringLiteral("01"), 2);
+        // An operator still pointing at an employee that is gone already.
+        addOperator(QStringLiteral("wang"), 9);
+
+        TEmployeeSet set;
+        QVERIFY(!set.DeleteEmployee(9));
+        QCOMPARE(Database->TransactionDepth(), 0);
+        QCOMPARE(scalar(QStringLiteral("select EmployeeId from [operator] where LoginId=:LoginId"), login(QStringLiteral("wang"))), 9);
+        QCOMPARE(scalar(QStringLiteral("select BuymanId from wareclass where Id=:Id"), catId(1)), 2);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from employee")), 1);
+    }
+
+    void refusedEmployeeDeleteKeepsTheLinks()
+    {
+        // A document still naming the employee makes the database refuse.
+        Database->ExecDirect(QStringLiteral("create table empdoc (Id integer primary key, EmpId integer references employee(Id))"));
+        addEmployee(1, QStringLiteral("张三"));
+        addCatalogue(1, QStringLiteral("01"), 1);
+        addOperator(QStringLiteral("zhang"), 1);
+        Database->ExecSql(QStringLiteral("insert into empdoc(Id, EmpId) values (1, 1)"));
+
+        TEmployeeSet set;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.DeleteEmployee(1));
+        QCOMPARE(Database->TransactionDepth(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from employee")), 1);
+        QCOMPARE(scalar(QStringLiteral("select BuymanId from wareclass where Id=:Id"), catId(1)), 1);
+        QCOMPARE(scalar(QStringLiteral("select EmployeeId from [operator] where LoginId=:LoginId"), login(QStringLiteral("zhang"))), 1);
+    }
+
+    void houseRights_data()
+    {
+        QTest::addColumn<QString>("loginId");
+        QTest::addColumn<QString>("houses");
+        QTest::addColumn<int>("houseId");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("sa does everything") << QStringLiteral("sa") << QString() << 3 << 2 << true;
+        QTest::newRow("no entries: everything") << QStringLiteral("wang") << QString() << 3 << 1 << true;
+        QTest::newRow("put in granted") << QStringLiteral("wang") << QStringLiteral("3.1.4.2.") << 3 << 1 << true;
+        QTest::newRow("take out not granted") << QStringLiteral("wang") << QStringLiteral("3.1.4.2.") << 3 << 2 << false;
+        QTest::newRow("take out granted") << QStringLiteral("wang") << QStringLiteral("3.1.4.2.") << 4 << 2 << true;
+        QTest::newRow("other warehouse") << QStringLiteral("wang") << QStringLiteral("3.1.4.2.") << 5 << 1 << false;
+        QTest::newRow("21 is not 1") << QStringLiteral("wang") << QStringLiteral("21.1.") << 1 << 1 << false;
+        QTest::newRow("other request") << QStringLiteral("wang") << QStringLiteral("3.1.") << 5 << 0 << true;
+    }
+    void houseRights()
+    {
+        QFETCH(QString, loginId);
+        QFETCH(QString, houses);
+        QFETCH(int, houseId);
+        QFETCH(int, request);
+        QFETCH(bool, allowed);
+        if (loginId != QLatin1String("sa"))
+            addOperator(loginId, QVariant(), houses);
+        THouseRightSet rights;
+        rights.LoadRights(loginId);
+        QCOMPARE(rights.Allowed(houseId, THouseRightSet::TRequest(request)), allowed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrgSets)
+#include "tst_orgsets.moc"
