@@ -105,6 +105,8 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
         w.Id = VariantToInt(scalar(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable))) + 1;
         w.BillTime = workstationNow();
         w.Code = GetNewCode(d.Prefix, d.HeaderTable);
+        if (w.Billman.isEmpty()) // a document nobody could change afterwards
+            w.Billman = CurOperator.LoginId;
         hook("numbers", attempt);
         params << DBParam(S("Code"), w.Code) << DBParam(S("Billman"), w.Billman)
                << DBParam(S("BillTime"), w.BillTime) << DBParam(S("Id"), w.Id);

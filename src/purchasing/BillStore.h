@@ -140,9 +140,10 @@ public:
     using Line = typename Traits::Line;
 
     // Saves header and lines in one transaction: a new document (Id < 1)
-    // gets Id, Code, BillTime; the maker's login id must be in Billman. An
-    // existing one is written only by its maker while not audited. Lines the
-    // document no longer has are deleted; new lines get consecutive dlIds.
+    // gets Id, Code, BillTime and, when Billman is empty, the current
+    // operator as its maker. An existing one is written only by its maker
+    // while not audited. Lines the document no longer has are deleted; new
+    // lines get consecutive dlIds.
     // Lines are normalised first. On success Bill is the saved document; on a
     // refusal Message says why and nothing is stored. Database errors roll
     // back and are thrown.
@@ -169,6 +170,7 @@ public:
             return false;
         work.Id = w.Id;
         work.Code = w.Code;
+        work.Billman = w.Billman;
         work.BillTime = w.BillTime;
         for (int i = 0; i < work.Lines.size(); ++i) {
             work.Lines[i].dlId = w.LineIds[i];

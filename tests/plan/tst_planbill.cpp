@@ -253,8 +253,11 @@ private slots:
     void documentWithoutLines()
     {
         RPlan p = NewPlan(0);
+        p.Billman.clear(); // the maker is whoever saves it first
         QString message;
         QVERIFY(TPlanBill2::SaveBill(p, message));
+        QCOMPARE(p.Billman, S("zhang"));
+        QCOMPARE(Scalar(S("select Billman from buplanfrm")).toString(), S("zhang"));
         QCOMPARE(Count(S("select count(*) from buplanfrm")), 1);
         QCOMPARE(lineCount(p.Id), 0);
 
@@ -322,6 +325,29 @@ private slots:
         QCOMPARE(lineCount(stored.Id), lines);
         QCOMPARE(Count(S("select count(*) from buplanfrm where PlanName=:n"), {DBParam(S("n"), S("覆盖"))}), 0);
         QCOMPARE(Count(S("select count(*) from buplanfrmdl")), lines);
+    }
+
+    // The maker on two workstations: one removed a line, the other still
+    // writes it back. The line statement fails and the header written
+    // before it is rolled back with it.
+    void failedLineLeavesTheDocumentAsItWas()
+    {
+        RPlan first = savedPlan(3);
+        RPlan second = first;
+        first.Lines.removeAt(1);
+        QString message;
+        QVERIFY(TPlanBill2::SaveBill(first, message));
+        second.PlanName = S("后保存的");
+        second.Lines.append(Line(3, 1, 1));
+        QVERIFY(!TPlanBill2::SaveBill(second, message));
+        QCOMPARE(message, S("主表insert未返回正确标识,原因未知."));
+        RPlan loaded;
+        loaded.Id = first.Id;
+        QVERIFY(TPlanBill2::LoadBill(loaded));
+        QCOMPARE(loaded.PlanName, S("三月钢材"));
+        QCOMPARE(loaded.Lines.size(), 2);
+        QCOMPARE(Count(S("select count(*) from buplanfrmdl")), 2);
+        QCOMPARE(second.Lines.last().dlId, 0);
     }
 
     void makerDeletesHeaderAndLinesKeepingMarks()
