@@ -96,3 +96,12 @@ bool TPlanBill2::CanDeleteLine(const TPlandlSet &lines, QString &message)
     const bool hasRow = lines.DataSet()->Active() && !lines.DataSet()->IsEmpty();
     return CanDeleteLine(hasRow ? lines.dlIdFld->AsInteger() : 0, message);
 }
+
+QList<QPair<QString, QString>> TPlanBill2::PrintValues(const RPlan &plan)
+{
+    auto date = [](const QVariant &v) { return v.isNull() ? QString() : DateTimeToText(v.toDateTime()); };
+    return {{S("Code"), plan.Code},           {S("PlanName"), plan.PlanName},    {S("Dept"), plan.DeptName},
+            {S("BizDate"), date(plan.BizDate)}, {S("TimeLimit"), date(plan.TimeLimit)}, {S("BatchNo"), plan.BatchNo},
+            {S("Billman"), plan.Billman},     {S("BillTime"), date(plan.BillTime)}, {S("Checkman"), plan.Checkman},
+            {S("CheckTime"), date(plan.CheckTime)}, {S("Note"), plan.Note}};
+}

@@ -3,6 +3,7 @@
 #include "purchasing/BillStore.h"
 
 #include <QList>
+#include <QPair>
 
 class TPlandlSet;
 
@@ -43,4 +44,9 @@ public:
     using TBillStore<TPlanTraits>::CanDeleteLine;
     // The check for the current line of the editor's line set.
     static bool CanDeleteLine(const TPlandlSet &lines, QString &message);
+
+    // The named values the plan's print template (1054) reads besides its
+    // lines: Code, PlanName, Dept, BizDate, TimeLimit, BatchNo, Billman,
+    // BillTime, Checkman, CheckTime, Note; dates as text.
+    static QList<QPair<QString, QString>> PrintValues(const RPlan &plan);
 };

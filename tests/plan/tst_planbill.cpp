@@ -596,6 +596,28 @@ private slots:
         }
     }
 
+    void printValuesOfTheHeader()
+    {
+        RPlan p = savedPlan(1);
+        QVERIFY(TPlanBill2::CheckBill(p));
+        RPlan loaded;
+        loaded.Id = p.Id;
+        QVERIFY(TPlanBill2::LoadBill(loaded));
+        const QList<QPair<QString, QString>> values = TPlanBill2::PrintValues(loaded);
+        QStringList names;
+        for (const auto &v : values)
+            names << v.first;
+        QCOMPARE(names, (QStringList{S("Code"), S("PlanName"), S("Dept"), S("BizDate"), S("TimeLimit"), S("BatchNo"),
+                                     S("Billman"), S("BillTime"), S("Checkman"), S("CheckTime"), S("Note")}));
+        QCOMPARE(values[0].second, S("PL26030001"));
+        QCOMPARE(values[2].second, S("采购部"));
+        QCOMPARE(values[3].second, S("2026-03-05"));
+        QCOMPARE(values[4].second, S("2026-04-01"));
+        QCOMPARE(values[9].second, S("2026-03-06 09:30:00"));
+        loaded.TimeLimit = QVariant();
+        QVERIFY(TPlanBill2::PrintValues(loaded)[4].second.isEmpty());
+    }
+
     void documentTypesTable()
     {
         QCOMPARE(BillTypes().size(), 9);
