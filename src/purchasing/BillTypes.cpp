@@ -9,19 +9,19 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 const QList<TBillType> &BillTypes()
 {
     static const QList<TBillType> types{
-        {TBillKind::Plan, S("采购计划"), {}, S("TPlanBill2"), S("buplanfrm"), S("buplanfrmdl"), S("PL"), {}, 1056},
-        {TBillKind::App, S("采购申请"), {}, S("TAppBill2"), S("buappfrm"), S("buappfrmdl"), S("AP"), {S("PlandlId")}, 1064},
+        {TBillKind::Plan, S("采购计划"), {}, S("TPlanBill2"), S("buplanfrm"), S("buplanfrmdl"), S("PL"), {}, 1056, 1057},
+        {TBillKind::App, S("采购申请"), {}, S("TAppBill2"), S("buappfrm"), S("buappfrmdl"), S("AP"), {S("PlandlId")}, 1064, 0},
         {TBillKind::Inquiry, {}, S("InquiryBillName"), S("TInquiryBill2"), S("buinquiryfrm"), S("buinquiryfrmdl"),
-         S("IQ"), {S("PlandlId"), S("AppdlId")}, 1058},
+         S("IQ"), {S("PlandlId"), S("AppdlId")}, 1058, 1059},
         {TBillKind::Order, S("采购订单"), {}, S("TOrderBill2"), S("buorderfrm"), S("buorderfrmdl"), S("OD"),
-         {S("PlandlId"), S("AppdlId")}, 1055},
+         {S("PlandlId"), S("AppdlId")}, 1055, 1054},
         {TBillKind::Buy, S("采购收货"), {}, S("TBuyBill2"), S("buy"), S("buydl"), S("AR"),
-         {S("OrdlId"), S("PlandlId"), S("AppdlId")}, 1017},
-        {TBillKind::Qua, S("采购质检单"), {}, S("TQuaBill2"), S("buqualifrm"), S("buqualifrmdl"), S("QA"), {S("BuydlId")}, 1070},
-        {TBillKind::Inv, S("发票"), {}, S("TbuInvBill2"), S("buinvfrm"), S("buinvfrmdl"), S("IV"), {S("BuydlId")}, 1066},
+         {S("OrdlId"), S("PlandlId"), S("AppdlId")}, 1017, 1016},
+        {TBillKind::Qua, S("采购质检单"), {}, S("TQuaBill2"), S("buqualifrm"), S("buqualifrmdl"), S("QA"), {S("BuydlId")}, 1070, 1071},
+        {TBillKind::Inv, S("发票"), {}, S("TbuInvBill2"), S("buinvfrm"), S("buinvfrmdl"), S("IV"), {S("BuydlId")}, 1066, 1067},
         {TBillKind::Payment, S("采购付款"), {}, S("TPaymentSet"), S("payment"), S("paymentdl"), S("FK"),
-         {S("BuyId"), S("BuyCode")}, 1026},
-        {TBillKind::Shldout, S("其他应付"), {}, S("TShldoutSet"), S("shouldout"), {}, S("YF"), {}, 1025},
+         {S("BuyId"), S("BuyCode")}, 1026, 1024},
+        {TBillKind::Shldout, S("其他应付"), {}, S("TShldoutSet"), S("shouldout"), {}, S("YF"), {}, 1025, 1023},
     };
     return types;
 }

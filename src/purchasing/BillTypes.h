@@ -6,7 +6,7 @@
 
 // The purchasing and payables document types: which store class keeps each
 // one, its tables, its number prefix, the columns of its lines that point
-// upstream and the right its audit needs.
+// upstream and the rights its audit and its entry need.
 enum class TBillKind { Plan, App, Inquiry, Order, Buy, Qua, Inv, Payment, Shldout };
 
 struct TBillType {
@@ -19,6 +19,7 @@ struct TBillType {
     QString Prefix;
     QStringList LinkColumns;
     int AuditRight;
+    int EntryRight; // needed to make, copy, save and delete one; 0: none
 };
 
 // Every type, in the order of the purchasing chain.

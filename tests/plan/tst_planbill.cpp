@@ -625,6 +625,8 @@ private slots:
         QCOMPARE(plan.HeaderTable, S("buplanfrm"));
         QCOMPARE(plan.Prefix, S("PL"));
         QCOMPARE(plan.AuditRight, 1056);
+        QCOMPARE(plan.EntryRight, 1057);
+        QCOMPARE(BillType(TBillKind::App).EntryRight, 0);
         QCOMPARE(BillType(TBillKind::Buy).LinkColumns, (QStringList{S("OrdlId"), S("PlandlId"), S("AppdlId")}));
         QCOMPARE(BillType(TBillKind::Order).AuditRight, 1055);
         QCOMPARE(BillTitle(TBillKind::Order), S("采购订单"));
