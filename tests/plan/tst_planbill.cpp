@@ -350,6 +350,32 @@ private slots:
         QCOMPARE(second.Lines.last().dlId, 0);
     }
 
+    // A database error in the middle of the lines (goods that do not exist)
+    // reaches the caller; neither a new nor a changed document is half written.
+    void databaseErrorRollsBackTheWholeSave()
+    {
+        RPlan fresh = NewPlan(3);
+        fresh.Lines[2].WareId = 999;
+        QString message;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TPlanBill2::SaveBill(fresh, message));
+        QCOMPARE(fresh.Id, 0);
+        QCOMPARE(Count(S("select count(*) from buplanfrm")), 0);
+        QCOMPARE(Count(S("select count(*) from buplanfrmdl")), 0);
+
+        RPlan stored = savedPlan(2);
+        stored.PlanName = S("改了");
+        stored.Lines[0].Qty = 77;
+        stored.Lines.append(Line(999, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TPlanBill2::SaveBill(stored, message));
+        RPlan loaded;
+        loaded.Id = stored.Id;
+        QVERIFY(TPlanBill2::LoadBill(loaded));
+        QCOMPARE(loaded.PlanName, S("三月钢材"));
+        QCOMPARE(loaded.Lines.size(), 2);
+        QCOMPARE(loaded.Lines[0].Qty.toDouble(), 10.0);
+        QCOMPARE(Database->TransactionDepth(), 0);
+    }
+
     void makerDeletesHeaderAndLinesKeepingMarks()
     {
         RPlan p = savedPlan(3);
