@@ -206,6 +206,19 @@ QString joinedReferences(const QList<TBillRefCheck> &checks, const TDBParameter 
 
 } // namespace
 
+TBillDescriptor TBillDescriptor::Of(TBillKind kind)
+{
+    const TBillType &t = BillType(kind);
+    TBillDescriptor d;
+    d.Kind = kind;
+    d.HeaderTable = t.HeaderTable;
+    d.DetailTable = t.DetailTable;
+    d.Prefix = t.Prefix;
+    d.AuditRight = t.AuditRight;
+    d.LinkColumns = t.LinkColumns;
+    return d;
+}
+
 void TBillDescriptor::Prepare()
 {
     QStringList columns{S("Code")}, values{S(":Code")}, sets{S("Code=:Code")};
@@ -221,7 +234,7 @@ void TBillDescriptor::Prepare()
                           .arg(HeaderTable, sets.join(S(", ")));
 
     QStringList lineColumns{S("MastId")}, lineValues{S(":MastId")}, lineSets{S("MastId=:MastId")};
-    for (const QString &c : std::as_const(LineColumns)) {
+    for (const QString &c : LineColumns + LinkColumns) {
         lineColumns << c;
         lineValues << QLatin1Char(':') + c;
         lineSets << c + S("=:") + c;

@@ -3,6 +3,7 @@
 #include "data/DBParameter.h"
 #include "data/MemDataSet.h"
 #include "purchasing/BillRecord.h"
+#include "purchasing/BillTypes.h"
 
 #include <QList>
 #include <QString>
@@ -24,14 +25,21 @@ struct TBillRefCheck {
 };
 
 struct TBillDescriptor {
+    // Tables, prefix, audit right and link columns from the document types
+    // table.
+    static TBillDescriptor Of(TBillKind kind);
+
+    TBillKind Kind = TBillKind::Plan;
     QString HeaderTable;
     QString DetailTable;
     QString Prefix;
     int AuditRight = 0;
     // The type's header columns, written after Code and before Billman,
-    // BillTime and [Note]; the lines' columns, written after MastId.
+    // BillTime and [Note]; the lines' columns, written after MastId and
+    // followed by the upstream links.
     QStringList HeaderColumns;
     QStringList LineColumns;
+    QStringList LinkColumns;
     // Loads: the header by :Id, the lines by :MastId in dlId order.
     QString LoadHeaderSql;
     QString LoadLinesSql;
@@ -130,7 +138,7 @@ void AddLineValues(const RBillLine &line, TDBParameters &values);
 //   using Bill = ...; using Line = ...;   (Bill::Lines is a QList<Line>)
 //   static const TBillDescriptor &Descriptor();
 //   static void HeaderValues(const Bill &, TDBParameters &);  HeaderColumns and Note
-//   static void LineValues(const Line &, TDBParameters &);    LineColumns
+//   static void LineValues(const Line &, TDBParameters &);    LineColumns and LinkColumns
 //   static void ReadHeader(const TMemDataSet &, Bill &);
 //   static void ReadLine(const BillStore::TLineReader &, int row, Line &);
 template <class Traits>

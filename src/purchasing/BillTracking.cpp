@@ -32,12 +32,10 @@ struct TMarkTable {
 
 TMarkTable markTable(TBillKind kind)
 {
-    switch (kind) {
-    case TBillKind::Plan: return {S("buplancom"), S("PlandlId")};
-    case TBillKind::App: return {S("buappcom"), S("AppdlId")};
-    case TBillKind::Order: return {S("buordercom"), S("OrdlId")};
-    default: throw EDatabaseError(QStringLiteral("该单据没有中止标记"));
-    }
+    const TBillType &t = BillType(kind);
+    if (t.TerminationTable.isEmpty())
+        throw EDatabaseError(QStringLiteral("该单据没有中止标记"));
+    return {t.TerminationTable, t.TerminationColumn};
 }
 
 } // namespace

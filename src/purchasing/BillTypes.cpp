@@ -9,12 +9,12 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 const QList<TBillType> &BillTypes()
 {
     static const QList<TBillType> types{
-        {TBillKind::Plan, S("采购计划"), {}, S("TPlanBill2"), S("buplanfrm"), S("buplanfrmdl"), S("PL"), {}, 1056, 1057},
-        {TBillKind::App, S("采购申请"), {}, S("TAppBill2"), S("buappfrm"), S("buappfrmdl"), S("AP"), {S("PlandlId")}, 1064, 0},
+        {TBillKind::Plan, S("采购计划"), {}, S("TPlanBill2"), S("buplanfrm"), S("buplanfrmdl"), S("PL"), {}, 1056, 1057, S("buplancom"), S("PlandlId")},
+        {TBillKind::App, S("采购申请"), {}, S("TAppBill2"), S("buappfrm"), S("buappfrmdl"), S("AP"), {S("PlandlId")}, 1064, 0, S("buappcom"), S("AppdlId")},
         {TBillKind::Inquiry, {}, S("InquiryBillName"), S("TInquiryBill2"), S("buinquiryfrm"), S("buinquiryfrmdl"),
          S("IQ"), {S("PlandlId"), S("AppdlId")}, 1058, 1059},
         {TBillKind::Order, S("采购订单"), {}, S("TOrderBill2"), S("buorderfrm"), S("buorderfrmdl"), S("OD"),
-         {S("PlandlId"), S("AppdlId")}, 1055, 1054},
+         {S("PlandlId"), S("AppdlId")}, 1055, 1054, S("buordercom"), S("OrdlId")},
         {TBillKind::Buy, S("采购收货"), {}, S("TBuyBill2"), S("buy"), S("buydl"), S("AR"),
          {S("OrdlId"), S("PlandlId"), S("AppdlId")}, 1017, 1016},
         {TBillKind::Qua, S("采购质检单"), {}, S("TQuaBill2"), S("buqualifrm"), S("buqualifrmdl"), S("QA"), {S("BuydlId")}, 1070, 1071},

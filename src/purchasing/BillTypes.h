@@ -20,6 +20,10 @@ struct TBillType {
     QStringList LinkColumns;
     int AuditRight;
     int EntryRight; // needed to make, copy, save and delete one; 0: none
+    // Where lines stopped by hand are marked (one row per line); empty for
+    // types whose lines cannot be terminated.
+    QString TerminationTable;
+    QString TerminationColumn;
 };
 
 // Every type, in the order of the purchasing chain.

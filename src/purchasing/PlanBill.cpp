@@ -8,11 +8,7 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 
 TBillDescriptor planDescriptor()
 {
-    TBillDescriptor d;
-    d.HeaderTable = S("buplanfrm");
-    d.DetailTable = S("buplanfrmdl");
-    d.Prefix = S("PL");
-    d.AuditRight = 1056;
+    TBillDescriptor d = TBillDescriptor::Of(TBillKind::Plan);
     d.HeaderColumns = {S("PlanName"), S("BatchNo"), S("BizDate"), S("DeptId"), S("TypeId"), S("TimeLimit")};
     d.LineColumns = {S("WareId"), S("WareColor"), S("WareSize"), S("WareProp"), S("Qty"),
                      S("Price"),  S("Fund"),      S("dlNote"),   S("ComIs")};

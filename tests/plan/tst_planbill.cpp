@@ -519,6 +519,7 @@ private slots:
         QVERIFY(!BillTracking::ToggleTermination(k, 5));
         QVERIFY(!BillTracking::IsTerminated(k, 5));
         QCOMPARE(Count(S("select count(*) from %1").arg(table)), 0);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, BillTracking::ToggleTermination(TBillKind::Buy, 5));
     }
 
     void executedQuantitiesSumDownstreamLines()
