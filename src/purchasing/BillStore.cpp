@@ -105,7 +105,7 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
         w.Id = VariantToInt(scalar(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable))) + 1;
         w.BillTime = workstationNow();
         w.Code = GetNewCode(d.Prefix, d.HeaderTable);
-        if (w.Billman.isEmpty()) // a document nobody could change afterwards
+        if (w.Billman.isEmpty()) // else nobody could ever change the document
             w.Billman = CurOperator.LoginId;
         hook("numbers", attempt);
         params << DBParam(S("Code"), w.Code) << DBParam(S("Billman"), w.Billman)

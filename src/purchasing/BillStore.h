@@ -65,7 +65,7 @@ struct TBillDescriptor {
 
 // A document in the form the machinery writes: the common header fields,
 // the type's header values (HeaderColumns and Note) and per line its dlId and
-// the values of LineColumns.
+// the values of LineColumns and LinkColumns.
 struct TBillWrite {
     int Id = 0;
     QString Code;
