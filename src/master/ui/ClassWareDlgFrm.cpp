@@ -1,0 +1,33 @@
+#include "master/ui/ClassWareDlgFrm.h"
+
+#include "master/ui/WarecataEditFrm.h"
+#include "master/ui/WarecataTree.h"
+
+namespace {
+TCataloguePickFrm::TChoose asCata(TClassWareDlgFrm::TOnCata onCata)
+{
+    if (!onCata)
+        return nullptr;
+    return [onCata = std::move(onCata)](const RCatalogueRow &row) {
+        RWareCata cata;
+        static_cast<RCatalogueRow &>(cata) = row;
+        return onCata(cata);
+    };
+}
+} // namespace
+
+TClassWareDlgFrm::TClassWareDlgFrm(const QString &code, TOnCata onCata, QWidget *parent)
+    : TCataloguePickFrm(new TWarecataTree, true, code, asCata(std::move(onCata)), &ShowWarecataEditor, parent)
+{
+    setObjectName(QStringLiteral("ClassWareDlgFrm"));
+    setWindowTitle(QStringLiteral("分类"));
+    resize(300, 420);
+}
+
+TWarecataTree *TClassWareDlgFrm::CataTree() const { return static_cast<TWarecataTree *>(Tree()); }
+
+bool TClassWareDlgFrm::Execute(const QString &code, const TOnCata &onCata, QWidget *owner)
+{
+    TClassWareDlgFrm dlg(code, onCata, owner);
+    return dlg.exec() == QDialog::Accepted;
+}
