@@ -1,0 +1,88 @@
+#pragma once
+
+#include "screens/ui/aFrm.h"
+
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class TMemDataSet;
+class TWarecataTree;
+class TzqDBGrid;
+
+// A picker that stays on top beside a document editor: the catalogue tree
+// on the left, one grid per source of rows (the front one is active), a
+// search box, a radio button per source, "其它 ▼" (the active grid's menu),
+// "..." (its filter), the hint line and "自动隐藏" (setting 9, shared by
+// every picker that has it). Enter or a double click picks the current row
+// of the active grid. A type adds its sources and decides how a source is
+// loaded, filtered by catalogue and picked.
+class TCompanionPickerFrm : public TaFrm {
+    Q_OBJECT
+public:
+    explicit TCompanionPickerFrm(QWidget *owner, const QString &searchCaption = QStringLiteral("搜索(F3)"));
+    ~TCompanionPickerFrm() override;
+
+    // Activates the chosen source and shows the window at the bottom of the
+    // screen, 150 pixels right of the owner's left edge, without waiting.
+    void ShowPicker();
+
+    int ActiveSource() const { return active_; }
+    TzqDBGrid *SourceGrid(int index) const { return sources_[index].Grid; }
+    QRadioButton *SourceButton(int index) const { return sources_[index].Button; }
+    QLineEdit *SearchEdit() const { return search_; }
+    QCheckBox *AutoHideBox() const { return autoHide_; }
+    QToolButton *OtherButton() const { return other_; }
+    QToolButton *FilterButton() const { return filter_; }
+    TWarecataTree *Tree() const { return tree_; }
+    QLabel *HintLabel() const { return hint_; }
+
+    // Enter or a double click in the active grid.
+    void PickCurrent();
+    // Makes a source the active one (loading it the first time).
+    void ActivateSource(int index);
+
+protected:
+    // Adds a source: caption of its radio button, its rows and grid layout.
+    int AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId);
+    // After the sources are added.
+    void FinishSources();
+    // The first activation of a source: its first query.
+    virtual void LoadSource(int index) = 0;
+    // The tree's selection changed (empty code: nothing selected).
+    virtual void FilterByCatalogue(int index, const QString &code) = 0;
+    // Hands the current row of a non-empty source to its pick event; true
+    // when the event accepted it.
+    virtual bool PickSource(int index) = 0;
+    // Whether a pick hides the window (with "自动隐藏" ticked).
+    virtual bool HidesAfterPick(bool accepted) const { Q_UNUSED(accepted); return true; }
+    // The front of the grid area: the hint panel while rows are fetched.
+    void ShowHintPanel(const QString &text);
+    void ShowGridPanel();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TSource {
+        QRadioButton *Button;
+        TzqDBGrid *Grid;
+        TMemDataSet *DataSet;
+        bool Loaded;
+    };
+    QList<TSource> sources_;
+    int active_ = -1;
+    TWarecataTree *tree_;
+    QLineEdit *search_;
+    QToolButton *other_;
+    QToolButton *filter_;
+    QCheckBox *autoHide_;
+    QStackedWidget *stack_;
+    QLabel *hint_;
+    QLabel *hintPanel_;
+    QWidget *radios_;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "purchasing/PlanBill.h"
+#include "purchasing/ui/BillEditorFrm.h"
+#include "purchasing/ui/PlanPickerFrm.h"
+
+#include <QPointer>
+
+class QLabel;
+class QToolButton;
+class TPlanSet;
+class TPlandlSet;
+class TRep;
+class TbuPlanPickerFrm;
+class TzqComboBox;
+class TzqDateTimePicker;
+class TzqEdit;
+struct RBuyAprice;
+
+// "采购计划": the editor of purchase plans.
+class TbuPlanBillFrm : public TBillEditorFrm {
+    Q_OBJECT
+public:
+    explicit TbuPlanBillFrm(QWidget *owner = nullptr);
+    ~TbuPlanBillFrm() override;
+
+    // Shows a document made elsewhere: unsaved (Id 0) in state 0, a stored
+    // one in state 2 or 4.
+    void ShowDocument(const RPlan &plan);
+
+    const RPlan &Current() const { return current_; }
+    TPlandlSet *Lines() const { return lines_; }
+    TPlanSet *PlanSet() const { return planSet_; }
+    TbuPlanPickerFrm *Picker() const { return picker_; }
+    // The pick event of the goods picker: a line with the goods and its
+    // latest price; refused while the editor takes no lines.
+    bool PickWare(const RBuyAprice &row);
+    // Fills a print job with the plan's values and lines (data set "d0").
+    void PreparePrint(TRep &rep);
+    // The default print template of the plan (header values, lines, totals).
+    static QByteArray DefaultTemplate();
+
+    // Header controls, for tests.
+    TzqDateTimePicker *BizDateEdit() const { return bizDate_; }
+    TzqComboBox *DeptBox() const { return dept_; }
+    TzqComboBox *TypeBox() const { return type_; }
+    TzqEdit *PlanNameEdit() const { return planName_; }
+    TzqEdit *BatchNoEdit() const { return batchNo_; }
+    TzqDateTimePicker *TimeLimitEdit() const { return timeLimit_; }
+    QLabel *DeptCaption() const { return deptCaption_; }
+
+protected:
+    QString BillName() const override;
+    int GridLayoutId() const override { return 1261; }
+    int EntryRight() const override;
+    TMemDataSet *LineDataSet() const override;
+    void BuildHeader(QGridLayout *panel) override;
+    QStringList EditableLineFields() const override;
+
+    const RBillHead &CurrentHead() const override { return current_; }
+    void ClearCurrent() override { current_ = RPlan(); }
+    void ShowCurrentBill() override { showPlan(current_); }
+    void ShowBlankBill() override;
+    void ShowCopiedBill() override;
+    bool SaveShownBill(bool overCurrent, QString &message) override;
+    bool LoadCurrent(int id) override;
+    bool CanDeleteCurrent(QString &message) override;
+    bool DeleteCurrent(QString &message) override;
+    bool CheckCurrent() override;
+    int PriorBillId() override;
+    int NextBillId() override;
+    bool LastBillId(int &id) override;
+    bool CanDeleteLine(QString &message) override;
+
+    QList<TRequiredItem> RequiredItems() const override;
+    bool RunFinder() override;
+    TMemDataSet *FoundSet() const override;
+    void ShowPicker() override;
+    void Print() override;
+    void FillGenerateMenu(QMenu *menu) override;
+
+private:
+    void showPlan(const RPlan &plan);
+    void readHeader(RPlan &plan) const;
+    void loadDepts();
+    void loadTypes();
+    void generate(const QString &refusal);
+
+    RPlan current_;
+    TPlandlSet *lines_;
+    TPlanSet *planSet_;
+    QPointer<TbuPlanPickerFrm> picker_;
+    TzqDateTimePicker *bizDate_ = nullptr;
+    TzqComboBox *dept_ = nullptr;
+    TzqComboBox *type_ = nullptr;
+    TzqEdit *planName_ = nullptr;
+    TzqEdit *batchNo_ = nullptr;
+    TzqDateTimePicker *timeLimit_ = nullptr;
+    QLabel *deptCaption_ = nullptr;
+};
+
+// The entry points of the plan editor: document Id (Id <= 0: the latest
+// plan) in a new editor beside Owner's window; false, after the message,
+// when the plan is not found.
+bool OpenPlanBill(QWidget *owner, int id);
+// A plan made elsewhere in a new editor (see TbuPlanBillFrm::ShowDocument).
+TbuPlanBillFrm *ShowPlanDocument(QWidget *owner, const RPlan &plan, const QPoint &offset = QPoint());

@@ -1,0 +1,450 @@
+#include "app/Operator.h"
+#include "app/ui/Application.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "purchasing/BuyAprice.h"
+#include "purchasing/PlandlSet.h"
+#include "purchasing/ui/PlanBillFrm.h"
+#include "screens/ui/zqBillGrid.h"
+#include "data/Exceptions.h"
+#include "screens/ui/zqComboBox.h"
+#include "screens/ui/zqEdit.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QVariant scalar(const QString &sql)
+{
+    SharedRecordSet->OpenSql(sql);
+    return SharedRecordSet->FirstValue();
+}
+
+RBuyAprice goods(int id, const QString &name, const QVariant &lprice)
+{
+    RBuyAprice r;
+    r.WareId = id;
+    r.WareS[0] = QStringLiteral("W%1").arg(id);
+    r.WareS[1] = name;
+    r.Lprice = lprice;
+    return r;
+}
+
+void setQty(TbuPlanBillFrm &f, int row, const QVariant &qty)
+{
+    TMemDataSet *ds = f.Lines()->DataSet();
+    ds->SetRecNo(row);
+    ds->Edit();
+    f.Lines()->QtyFld->SetValue(qty);
+    ds->Post();
+}
+
+QList<int> lineIds(TbuPlanBillFrm &f)
+{
+    QList<int> ids;
+    TMemDataSet *ds = f.Lines()->DataSet();
+    for (int r = 0; r < ds->RecordCount(); ++r)
+        ids << VariantToInt(ds->ValueAt(r, f.Lines()->dlIdFld->Index()));
+    return ids;
+}
+
+bool enabled(TbuPlanBillFrm &f, const char *caption) { return f.Action(QString::fromUtf8(caption))->isEnabled(); }
+
+} // namespace
+
+class TestPlanEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+    TRecordingSink *sink = nullptr;
+
+    // A new plan of department 1 with the goods and quantities, saved.
+    void newSavedPlan(TbuPlanBillFrm &f, const QList<double> &qtys)
+    {
+        f.NewBill();
+        f.DeptBox()->setCurrentIndex(f.DeptBox()->findData(1));
+        for (int i = 0; i < qtys.size(); ++i) {
+            QVERIFY(f.PickWare(goods(i + 1, QStringLiteral("货%1").arg(i + 1), 10.0 + i)));
+            setQty(f, i, qtys[i]);
+        }
+        QVERIFY(f.SaveBill());
+    }
+
+private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+        CurOperator.Clear();
+        CurOperator.LoginId = QStringLiteral("sa");
+        Database->ExecSql(QStringLiteral("insert into departments(Id, Name) values(1, '采购部'), (2, '工程部')"));
+        Database->ExecSql(QStringLiteral("insert into buplantype(Id, Name) values(1, '常规')"));
+        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name) values(1, 'W1', '芯片'), (2, 'W2', '电阻'), "
+                                         "(3, 'W3', '螺钉')"));
+    }
+    void cleanup()
+    {
+        CurOperator.Clear();
+        db.reset();
+    }
+
+    void emptyTableOpensClosed()
+    {
+        TbuPlanBillFrm f;
+        QVERIFY(f.OpenBill(0));
+        QCOMPARE(f.State(), TBillEditorFrm::bsClosed);
+        QCOMPARE(f.windowTitle(), QStringLiteral("采购计划 - 关闭"));
+        QVERIFY(enabled(f, "新建"));
+        QVERIFY(enabled(f, "查找"));
+        QVERIFY(!enabled(f, "添加"));
+        QVERIFY(!enabled(f, "删除明细"));
+        QVERIFY(!enabled(f, "保存"));
+        QVERIFY(!f.GenerateButton()->isEnabled());
+        QVERIFY(!f.PickWare(goods(1, QStringLiteral("芯片"), 1.0)));
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 0);
+    }
+
+    // New, lines from the picker, save, edit and save again, audit,
+    // un-audit, copy and delete, with the texts shown on the way.
+    void lifecycle()
+    {
+        TbuPlanBillFrm f;
+        f.OpenBill(0);
+        f.NewBill();
+        QCOMPARE(f.State(), TBillEditorFrm::bsNew);
+        QCOMPARE(f.windowTitle(), QStringLiteral("采购计划 - 新建"));
+        QCOMPARE(f.StatusText(0), QStringLiteral("制单人: sa"));
+        f.DeptBox()->setCurrentIndex(f.DeptBox()->findData(1));
+        f.PlanNameEdit()->setText(QStringLiteral("一月计划"));
+        QVERIFY(f.PickWare(goods(1, QStringLiteral("芯片"), 12.5)));
+        QVERIFY(f.PickWare(goods(2, QStringLiteral("电阻"), QVariant())));
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 2);
+        QCOMPARE(f.Lines()->PriceFld->Value().toDouble(), 0.0); // no latest price
+        f.Lines()->DataSet()->First();
+        QCOMPARE(f.Lines()->PriceFld->Value().toDouble(), 12.5);
+        QCOMPARE(f.Lines()->WareSFld[1]->AsString(), QStringLiteral("芯片"));
+        // The cursor waits in the new line's quantity.
+        QCOMPARE(f.Grid()->currentIndex().column(), f.Grid()->FindColumn(QStringLiteral("Qty")));
+        setQty(f, 0, 2);
+        setQty(f, 1, 3);
+        QVERIFY(f.SaveBill());
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+        QVERIFY(f.Current().Id > 0);
+        QVERIFY(f.Current().Code.startsWith(QStringLiteral("PL")));
+        QCOMPARE(f.CodeLabel()->text(), QStringLiteral("NO. %1").arg(f.Current().Code));
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 2);
+        // The grid shows the saved lines with their ids.
+        const QList<int> ids = lineIds(f);
+        QVERIFY(ids[0] > 0 && ids[1] == ids[0] + 1);
+        QCOMPARE(f.Lines()->FundFld->Value().toDouble(), 25.0);
+
+        // An edit turns it into 修改; saving again updates, never re-inserts.
+        setQty(f, 1, 4);
+        QCOMPARE(f.State(), TBillEditorFrm::bsModified);
+        QVERIFY(enabled(f, "保存"));
+        for (const char *c : {"新建", "查找", "上一单", "下一单"})
+            QVERIFY2(!enabled(f, c), c);
+        QVERIFY(f.SaveBill());
+        QCOMPARE(lineIds(f), ids);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 2);
+        QCOMPARE(scalar(QStringLiteral("select max(Qty) from buplanfrmdl")).toDouble(), 4.0);
+
+        // Audit and un-audit.
+        f.AuditBill();
+        QCOMPARE(f.State(), TBillEditorFrm::bsAudited);
+        QCOMPARE(f.windowTitle(), QStringLiteral("采购计划 - 审核"));
+        QCOMPARE(f.Action(QStringLiteral("审核"))->text(), QStringLiteral("反审"));
+        QCOMPARE(f.StatusText(2), QStringLiteral("审核人: sa"));
+        QVERIFY(f.GenerateButton()->isEnabled());
+        QVERIFY(!enabled(f, "删除"));
+        QVERIFY(!f.PickWare(goods(3, QStringLiteral("螺钉"), 1.0)));
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 2);
+        f.AuditBill();
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+        QCOMPARE(f.Action(QStringLiteral("审核"))->text(), QStringLiteral("审核"));
+        QCOMPARE(f.StatusText(2), QStringLiteral("审核人: "));
+
+        // A copy of an audited plan is a new, unaudited one with new lines.
+        f.AuditBill();
+        const QString firstCode = f.Current().Code;
+        f.CopyBill();
+        QCOMPARE(f.State(), TBillEditorFrm::bsNew);
+        QCOMPARE(f.CodeLabel()->text(), QStringLiteral("NO. "));
+        QCOMPARE(f.StatusText(2), QStringLiteral("审核人: "));
+        QCOMPARE(lineIds(f), (QList<int>{0, 0}));
+        QVERIFY(f.SaveBill());
+        QVERIFY(f.Current().Code != firstCode);
+        QVERIFY(f.Current().CheckTime.isNull());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 4);
+
+        // Delete asks with the code, then shows nothing.
+        sink->Clear();
+        sink->Answers = {true};
+        const QString copyCode = f.Current().Code;
+        f.DeleteBill();
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(copyCode)});
+        QCOMPARE(f.State(), TBillEditorFrm::bsClosed);
+        QCOMPARE(f.CodeLabel()->text(), QStringLiteral("NO. "));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 1);
+    }
+
+    void deleteAnsweredNoKeepsThePlan()
+    {
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1});
+        sink->Answers = {false};
+        f.DeleteBill();
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 1);
+    }
+
+    void onlyTheMakerDeletes()
+    {
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1});
+        CurOperator.LoginId = QStringLiteral("0002");
+        CurOperator.Rights = QStringLiteral(",1057,");
+        sink->Clear();
+        f.DeleteBill();
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n对不起, 您不是该单据的编制人,不允许删除.\t")});
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+    }
+
+    void entryRightGuardsNew()
+    {
+        TbuPlanBillFrm f;
+        f.OpenBill(0);
+        CurOperator.LoginId = QStringLiteral("0002");
+        CurOperator.Rights = QStringLiteral(",1056,");
+        QVERIFY_THROWS_EXCEPTION(EAbort, f.NewBill());
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(1057).\t"));
+        QCOMPARE(f.State(), TBillEditorFrm::bsClosed);
+    }
+
+    void missingDepartmentIsNamed()
+    {
+        TbuPlanBillFrm f;
+        f.show();
+        f.OpenBill(0);
+        f.NewBill();
+        QVERIFY(f.PickWare(goods(1, QStringLiteral("芯片"), 1.0)));
+        setQty(f, 0, 1);
+        sink->Clear();
+        QVERIFY(!f.SaveBill());
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n必须填写以下项目: 部门\t")});
+        QCOMPARE(f.DeptCaption()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(f.State(), TBillEditorFrm::bsNew);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
+        // Chosen, the caption turns back.
+        f.DeptBox()->setCurrentIndex(0);
+        QVERIFY(f.SaveBill());
+        QVERIFY(f.DeptCaption()->palette().color(QPalette::WindowText) != QColor(Qt::red));
+    }
+
+    void linesWithoutQuantity_data()
+    {
+        QTest::addColumn<QVariantList>("qtys");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first") << QVariantList{QVariant(), 2} << "\r\n明细表第 1 数量不能为空\t";
+        QTest::newRow("two of three") << QVariantList{QVariant(), 2, 0} << "\r\n明细表第 1, 3 数量不能为空\t";
+        QTest::newRow("all there") << QVariantList{1, 2, 3} << QString();
+    }
+    void linesWithoutQuantity()
+    {
+        QFETCH(QVariantList, qtys);
+        QFETCH(QString, message);
+        TbuPlanBillFrm f;
+        f.OpenBill(0);
+        f.NewBill();
+        f.DeptBox()->setCurrentIndex(0);
+        for (int i = 0; i < qtys.size(); ++i) {
+            QVERIFY(f.PickWare(goods(1 + i % 3, QStringLiteral("货"), 1.0)));
+            setQty(f, i, qtys[i]);
+        }
+        sink->Clear();
+        QCOMPARE(f.SaveBill(), message.isEmpty());
+        QCOMPARE(sink->Messages, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void cancelAfterNewReturnsToShownPlan()
+    {
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1, 2});
+        const QString code = f.Current().Code;
+        f.NewBill();
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 0);
+        sink->Clear();
+        sink->Answers = {false};
+        f.CancelEdit();
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n确定要取消所做的修改吗?\t\t")});
+        QCOMPARE(f.State(), TBillEditorFrm::bsNew);
+        sink->Answers = {true};
+        f.CancelEdit();
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+        QCOMPARE(f.CodeLabel()->text(), QStringLiteral("NO. %1").arg(code));
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 2);
+    }
+
+    void cancelOfFirstNewShowsNothing()
+    {
+        TbuPlanBillFrm f;
+        f.OpenBill(0);
+        f.NewBill();
+        sink->Answers = {true};
+        f.CancelEdit();
+        QCOMPARE(f.State(), TBillEditorFrm::bsClosed);
+    }
+
+    void closingAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("withDept");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("plans");
+        QTest::newRow("yes, save fails") << int(TMessageSink::Answer::Yes) << false << false << 0;
+        QTest::newRow("yes, saved") << int(TMessageSink::Answer::Yes) << true << true << 1;
+        QTest::newRow("no") << int(TMessageSink::Answer::No) << true << true << 0;
+        QTest::newRow("cancel") << int(TMessageSink::Answer::Cancel) << true << false << 0;
+    }
+    void closingAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, withDept);
+        QFETCH(bool, closes);
+        QFETCH(int, plans);
+        QPointer<TbuPlanBillFrm> f = new TbuPlanBillFrm;
+        f->show();
+        f->OpenBill(0);
+        f->NewBill();
+        if (withDept)
+            f->DeptBox()->setCurrentIndex(0);
+        sink->Clear();
+        sink->Choices = {TMessageSink::Answer(answer)};
+        f->close();
+        QCOMPARE(sink->Messages.value(0), QStringLiteral("\r\n单据已修改,是否保存?\t\t"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.isNull(), closes);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), plans);
+        delete f.data();
+    }
+
+    void closingUnchangedAsksNothing()
+    {
+        QPointer<TbuPlanBillFrm> f = new TbuPlanBillFrm;
+        f->show();
+        newSavedPlan(*f, {1});
+        sink->Clear();
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.isNull());
+        QVERIFY(sink->Messages.isEmpty());
+    }
+
+    void priorAndNextWalkTheTable()
+    {
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1});
+        newSavedPlan(f, {2});
+        newSavedPlan(f, {3});
+        TbuPlanBillFrm g;
+        QVERIFY(g.OpenBill(0)); // the latest
+        QCOMPARE(g.Current().Id, 3);
+        g.PriorBill();
+        QCOMPARE(g.Current().Id, 2);
+        g.PriorBill();
+        g.PriorBill(); // at the first it stays
+        QCOMPARE(g.Current().Id, 1);
+        QCOMPARE(g.State(), TBillEditorFrm::bsBrowse);
+        g.NextBill();
+        QCOMPARE(g.Current().Id, 2);
+    }
+
+    void unknownIdKeepsTheScreen()
+    {
+        TbuPlanBillFrm f;
+        QVERIFY(!f.OpenBill(42));
+        QVERIFY(!OpenPlanBill(nullptr, 42));
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n对不起,找不到单据(42),请刷新检查.\t"));
+    }
+
+    // The generate commands check the audit state, then say that the
+    // target document is not available.
+    void generateCommands_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("unaudited");
+        QTest::newRow("application") << "生成申请单" << "\r\n该功能尚未提供.\t";
+        QTest::newRow("inquiry") << "生成询价单" << "\r\n计划单必须审核后才能生成询价单\t";
+        QTest::newRow("order") << "生成采购订单" << "\r\n计划单必须审核后才能生成采购订单\t";
+        QTest::newRow("arrival") << "生成采购收货单" << "\r\n计划单必须审核后才能生成采购收货单\t";
+    }
+    void generateCommands()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, unaudited);
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1});
+        QStringList captions;
+        QAction *action = nullptr;
+        for (QAction *a : f.GenerateMenu()->actions()) {
+            captions << a->text();
+            if (a->text() == item)
+                action = a;
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("生成申请单"), QStringLiteral("生成询价单"),
+                                        QStringLiteral("生成采购订单"), QStringLiteral("生成采购收货单")}));
+        QVERIFY(!f.GenerateButton()->isEnabled());
+        sink->Clear();
+        action->trigger();
+        QCOMPARE(sink->Messages, QStringList{unaudited});
+        f.AuditBill();
+        sink->Clear();
+        action->trigger();
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+    }
+
+    void removingALineModifiesAndIsSaved()
+    {
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1, 2});
+        f.Lines()->DataSet()->First();
+        f.DeleteLine();
+        QCOMPARE(f.State(), TBillEditorFrm::bsModified);
+        QVERIFY(f.SaveBill());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 1);
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
+    }
+
+    void showDocumentStates()
+    {
+        RPlan plan;
+        plan.DeptId = 1;
+        plan.PlanName = QStringLiteral("来自别处");
+        TbuPlanBillFrm f;
+        f.ShowDocument(plan);
+        QCOMPARE(f.State(), TBillEditorFrm::bsNew);
+        QCOMPARE(f.PlanNameEdit()->text(), QStringLiteral("来自别处"));
+        QVERIFY(f.SaveBill());
+        RPlan stored = f.Current();
+        stored.CheckTime = QDateTime::currentDateTime();
+        TbuPlanBillFrm g;
+        g.ShowDocument(stored);
+        QCOMPARE(g.State(), TBillEditorFrm::bsAudited);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestPlanEditor test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_planeditor.moc"
