@@ -1,0 +1,254 @@
+#include "master/ui/WareListFrm.h"
+
+#include "app/Operator.h"
+#include "data/FilterExpr.h"
+#include "data/MessageSink.h"
+#include "master/WareCaptions.h"
+#include "master/WareWhere.h"
+#include "master/ui/WareList.h"
+#include "master/ui/WarecataEditFrm.h"
+#include "master/ui/WarecataPickerFrm.h"
+#include "master/ui/WarecataTree.h"
+#include "screens/ui/PickEdit.h"
+#include "screens/ui/zqDBGrid.h"
+#include "screens/ui/zqPopupMenu.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TWareListFrm::TWareListFrm(QWidget *parent)
+    : TWinFrm(parent), list_(new TWareList(this)), grid_(new TzqDBGrid(this, LayoutId)), tree_(new TWarecataTree(this)),
+      treeMenu_(new QMenu(this)), searchField_(new QComboBox(this)), keyword_(new QLineEdit(this)),
+      pages_(new QStackedWidget(this)), moveFrom_(new TPickEdit(this)), moveTo_(new TPickEdit(this))
+{
+    setObjectName(QStringLiteral("WareListFrm"));
+    setWindowTitle(QStringLiteral("货物资料"));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    resize(std::max(600, (screen ? screen->availableGeometry().width() : 1024) - 100), 560);
+    list_->SetOwnerWidget(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    pages_->addWidget(buildListPage());
+    pages_->addWidget(buildMovePanel());
+
+    list_->OpenWhere();
+    grid_->SetDataSet(list_->DataSet());
+    tree_->LoadBrowse();
+}
+
+QToolButton *TWareListFrm::addTool(QHBoxLayout *bar, const QString &caption, std::function<void()> action)
+{
+    auto *b = new QToolButton(this);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    tools_ << b;
+    if (action)
+        connect(b, &QToolButton::clicked, this, std::move(action));
+    return b;
+}
+
+QWidget *TWareListFrm::buildListPage()
+{
+    auto *page = new QWidget(this);
+    auto *splitter = new QSplitter(page);
+
+    // The tree with its own small toolbar.
+    auto *left = new QWidget(splitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *treeBar = new QHBoxLayout;
+    addTool(treeBar, QStringLiteral("分类设置..."), [this] { EditCatalogue(); });
+    addTool(treeBar, QStringLiteral("刷新"), [this] { tree_->RefreshTree(); });
+    treeBar->addStretch(1);
+    leftLayout->addLayout(treeBar);
+    leftLayout->addWidget(tree_, 1);
+    tree_->setMinimumWidth(180);
+    treeMenu_->addAction(QStringLiteral("分类设置..."), this, [this] { EditCatalogue(); });
+    treeMenu_->addAction(QStringLiteral("刷新"), this, [this] { tree_->RefreshTree(); });
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { treeMenu_->popup(tree_->viewport()->mapToGlobal(at)); });
+
+    auto *right = new QWidget(splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    QToolButton *cata = addTool(bar, QStringLiteral("分类"), nullptr);
+    cata->setMenu(treeMenu_);
+    cata->setPopupMode(QToolButton::InstantPopup);
+    addTool(bar, QStringLiteral("添加"), [this] { list_->AddItem(); });
+    addTool(bar, QStringLiteral("导入"), [this] { Import(); });
+    addTool(bar, QStringLiteral("移动"), [this] { ShowMovePanel(); });
+    addTool(bar, QStringLiteral("修改"), [this] { list_->EditItem(); });
+    addTool(bar, QStringLiteral("删除"), [this] { list_->DeleteItem(); });
+    addTool(bar, QStringLiteral("刷新"), [this] { Reload(); });
+    addTool(bar, QStringLiteral("排序"), [this] { grid_->SortDialog(); });
+    addTool(bar, QStringLiteral("打印"), [this] { list_->PrintList(); });
+    QToolButton *setup = addTool(bar, QStringLiteral("设置"), nullptr);
+    auto *setupMenu = new QMenu(setup);
+    setupMenu->addAction(grid_->ActionColVisible);
+    setupMenu->addAction(grid_->ActionTableStyleSave);
+    setupMenu->addSeparator();
+    setupMenu->addAction(grid_->ActionExport2Excel);
+    setupMenu->addAction(grid_->ActionExport2Html);
+    setup->setMenu(setupMenu);
+    setup->setPopupMode(QToolButton::InstantPopup);
+    addTool(bar, QStringLiteral("  退出  "), [this] { close(); });
+    bar->addStretch(1);
+    rightLayout->addLayout(bar);
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("搜索"), right));
+    search->addWidget(searchField_);
+    search->addWidget(new QLabel(QStringLiteral("关键字"), right));
+    search->addWidget(keyword_, 1);
+    rightLayout->addLayout(search);
+    rightLayout->addWidget(grid_, 1);
+    splitter->setStretchFactor(1, 1);
+
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(splitter);
+
+    // The search fields under their captions; the code is preselected.
+    for (TField *f : {list_->LookIdFld, list_->CodeFld, list_->NameFld, list_->PartNoFld, list_->BrandFld,
+                      list_->PackageFld, list_->S11Fld, list_->S08Fld, list_->S09Fld, list_->S10Fld, list_->BarcodeFld,
+                      list_->UnitFld})
+        searchField_->addItem(f->Caption(), f->FieldName);
+    searchField_->setCurrentIndex(1);
+
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TzqPopupMenu *menu = grid_->PopupMenuZq();
+    menu->InsertSeparator(0);
+    menu->AddItem(QStringLiteral("删除"), [this] { list_->DeleteItem(); }, true);
+    menu->AddItem(QStringLiteral("修改"), [this] { list_->EditItem(); }, true);
+    menu->AddItem(QStringLiteral("添加"), [this] { list_->AddItem(); }, true);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { list_->EditItem(); });
+    connect(keyword_, &QLineEdit::textChanged, this, &TWareListFrm::ApplySearch);
+    connect(searchField_, &QComboBox::currentIndexChanged, this, &TWareListFrm::ApplySearch);
+    connect(tree_, &TWarecataTree::OnCataChange, this, [this](const RWareCata &cata) {
+        // New goods go into the chosen catalogue; the fixed nodes choose none.
+        list_->DefaultCata = cata;
+        list_->FilterByCata(cata.Code);
+    });
+    return page;
+}
+
+QWidget *TWareListFrm::buildMovePanel()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    auto *title = new QLabel(QStringLiteral("将某分类下的货品记录移动到另一个分类"), panel);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    auto *fields = new QGridLayout;
+    const auto row = [this, panel, fields](int r, const QString &caption, TPickEdit *edit) {
+        edit->SetKind(CataPickKind());
+        auto *choose = new QPushButton(QStringLiteral("选择"), panel);
+        connect(choose, &QPushButton::clicked, this, [edit] { PickCata(*edit); });
+        fields->addWidget(new QLabel(caption, panel), r, 0);
+        fields->addWidget(edit, r, 1);
+        fields->addWidget(choose, r, 2);
+    };
+    row(0, QStringLiteral("原分类"), moveFrom_);
+    row(1, QStringLiteral("移动到"), moveTo_);
+    fields->setColumnStretch(1, 1);
+    layout->addLayout(fields);
+    layout->addWidget(new QLabel(QStringLiteral("如果是未分类的货品则不用选择"), panel));
+    layout->addStretch(1);
+
+    auto *ok = new QPushButton(QStringLiteral("确定"), panel);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), panel);
+    ok->setObjectName(QStringLiteral("MoveOk"));
+    cancel->setObjectName(QStringLiteral("MoveCancel"));
+    connect(ok, &QPushButton::clicked, this, &TWareListFrm::ConfirmMove);
+    connect(cancel, &QPushButton::clicked, this, &TWareListFrm::CancelMove);
+    layout->addLayout(ButtonRow({ok, cancel}));
+    return panel;
+}
+
+QToolButton *TWareListFrm::ToolButton(const QString &caption) const
+{
+    for (QToolButton *b : tools_)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void TWareListFrm::ApplySearch()
+{
+    TMemDataSet *ds = list_->DataSet();
+    if (!ds->Active())
+        return;
+    const QString text = keyword_->text();
+    const TField *field = ds->FindField(searchField_->currentData().toString());
+    if (text.isEmpty() || !field) {
+        ds->SetFiltered(false);
+        ds->SetFilterExpr(nullptr);
+        return;
+    }
+    // Evaluated in code: the typed text is a value, never filter syntax.
+    ds->SetFilterExpr(TFilterExpr::Contains(field->Index(), text));
+    ds->SetFiltered(true);
+}
+
+void TWareListFrm::Reload()
+{
+    list_->Where()->Reset();
+    list_->OpenWhere();
+}
+
+void TWareListFrm::Import()
+{
+    if (list_->ImportItems())
+        Reload();
+}
+
+void TWareListFrm::EditCatalogue()
+{
+    if (ShowWarecataEditor(this))
+        tree_->RefreshTree();
+}
+
+void TWareListFrm::ShowMovePanel()
+{
+    CheckRight(TWareList::Right);
+    moveFrom_->ClearPicked();
+    moveTo_->ClearPicked();
+    pages_->setCurrentIndex(1);
+}
+
+bool TWareListFrm::MovePanelShown() const { return pages_->currentIndex() == 1; }
+
+void TWareListFrm::ConfirmMove()
+{
+    RWareCata from = moveFrom_->GetPicked<RWareCata>();
+    RWareCata to = moveTo_->GetPicked<RWareCata>();
+    const int moved = TWareSet::MoveWares(from, to);
+    if (moved <= 0) {
+        ShowMsg(QStringLiteral("操作完成, 但没有任何记录被改变."));
+        return;
+    }
+    ShowMsg(QStringLiteral("操作成功, 总共移动 %1 条记录.").arg(moved));
+    Reload();
+    pages_->setCurrentIndex(0);
+}
+
+void TWareListFrm::CancelMove() { pages_->setCurrentIndex(0); }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "screens/ui/WinFrm.h"
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class TPickEdit;
+class TWareList;
+class TWarecataTree;
+class TzqDBGrid;
+
+// "货物资料": the catalogue tree on the left, all goods in a grid with the
+// list's actions on the right; selecting a catalogue or typing a keyword
+// filters the rows in memory (each replaces the other). "移动" turns the
+// window to a panel that moves all goods of one catalogue to another.
+// Stays on top and frees itself when closed.
+class TWareListFrm : public TWinFrm {
+    Q_OBJECT
+public:
+    static constexpr int LayoutId = 1114;
+
+    explicit TWareListFrm(QWidget *parent = nullptr);
+
+    TWareList *List() const { return list_; }
+    TzqDBGrid *Grid() const { return grid_; }
+    TWarecataTree *Tree() const { return tree_; }
+    QComboBox *SearchField() const { return searchField_; }
+    QLineEdit *KeywordEdit() const { return keyword_; }
+    // The toolbar button with Caption ("  退出  " and "分类设置..." included).
+    QToolButton *ToolButton(const QString &caption) const;
+
+    // Keeps the rows whose chosen search field contains the keyword; an
+    // empty keyword shows all rows.
+    void ApplySearch();
+    // "刷新": all goods again.
+    void Reload();
+    // "导入": the list's importer, reloading after a successful import.
+    void Import();
+    // "分类设置...": the catalogue editor, then the tree again.
+    void EditCatalogue();
+
+    // The move panel: "移动" (right 1014) shows it with both catalogues
+    // emptied; "确定" moves, "取消" returns to the list.
+    void ShowMovePanel();
+    bool MovePanelShown() const;
+    TPickEdit *MoveFromEdit() const { return moveFrom_; }
+    TPickEdit *MoveToEdit() const { return moveTo_; }
+    void ConfirmMove();
+    void CancelMove();
+
+private:
+    QWidget *buildListPage();
+    QWidget *buildMovePanel();
+    QToolButton *addTool(class QHBoxLayout *bar, const QString &caption, std::function<void()> action);
+
+    TWareList *list_;
+    TzqDBGrid *grid_;
+    TWarecataTree *tree_;
+    QMenu *treeMenu_;
+    QComboBox *searchField_;
+    QLineEdit *keyword_;
+    QStackedWidget *pages_;
+    TPickEdit *moveFrom_;
+    TPickEdit *moveTo_;
+    QList<QToolButton *> tools_;
+};
