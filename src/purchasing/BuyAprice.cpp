@@ -6,6 +6,7 @@
 #include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
 #include "master/WareCaptions.h"
+#include "master/WareSet.h"
 
 #include <QHash>
 
@@ -210,6 +211,33 @@ void TBuyAprice::FilterByCata(const QString &code)
         dataSet_->SetFiltered(false);
         dataSet_->SetFilterExpr(nullptr);
     }
+}
+
+bool TBuyAprice::WriteWare(const RWare &ware)
+{
+    if (!dataSet_->Active())
+        return false;
+    if (dataSet_->Locate(QStringLiteral("WareId"), ware.Id)) {
+        dataSet_->Edit();
+    } else {
+        dataSet_->Append();
+        WareIdFld->SetValue(ware.Id);
+    }
+    const QString texts[12] = {ware.Code,   ware.Name, ware.LookId, ware.PartNo, ware.Brand, ware.Package,
+                               ware.Barcode, ware.S08, ware.S09,    ware.S10,    ware.S11,   ware.Unit};
+    for (int i = 0; i < 12; ++i)
+        WareSFld[i]->SetValue(texts[i]);
+    CataIdFld->SetValue(ware.ClassId.isNull() || VariantToInt(ware.ClassId) < 1 ? QVariant() : ware.ClassId);
+    CataCodeFld->SetValue(ware.CataCode.isEmpty() ? QVariant() : QVariant(ware.CataCode));
+    CataNameFld->SetValue(ware.CataName.isEmpty() ? QVariant() : QVariant(ware.CataName));
+    dataSet_->Post();
+    return true;
+}
+
+void TBuyAprice::RemoveWare(int wareId)
+{
+    if (dataSet_->Active() && dataSet_->Locate(QStringLiteral("WareId"), wareId))
+        dataSet_->Delete();
 }
 
 RBuyAprice TBuyAprice::AsData() const

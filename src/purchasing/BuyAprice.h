@@ -25,6 +25,8 @@ public:
 };
 
 // One goods row of the list.
+struct RWare;
+
 struct RBuyAprice {
     int WareId = 0;
     QString WareS[12]; // WareS01 ... WareS12
@@ -67,6 +69,13 @@ public:
     // shows all, "sys-classed" the goods with a catalogue, "sys-nulled" those
     // without, any other code the catalogue and every catalogue below it.
     void FilterByCata(const QString &code);
+
+    // A goods item stored elsewhere: its row takes the goods texts and
+    // catalogue (a new goods item is appended with empty figures) and
+    // becomes the current row; false when the list is closed.
+    bool WriteWare(const RWare &ware);
+    // Removes the row of a deleted goods item.
+    void RemoveWare(int wareId);
 
     // The current row; a cleared record when the list is empty.
     RBuyAprice AsData() const;

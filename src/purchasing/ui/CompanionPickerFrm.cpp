@@ -80,6 +80,11 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
         if (active_ >= 0)
             FilterByCatalogue(active_, cata.Code);
     });
+    // No node at all: every row again.
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (!current && active_ >= 0)
+            FilterByCatalogue(active_, QString());
+    });
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] {
         search_->setFocus();

@@ -20,6 +20,13 @@ public:
 
     TBuyAprice *List() const { return list_; }
 
+    // The grid menu's goods commands (right 1014): a new goods item in the
+    // selected catalogue, the current row's goods edited or deleted; the
+    // rows follow what was stored.
+    void AddWare();
+    void EditWare();
+    void DeleteWare();
+
 protected:
     void LoadSource(int index) override;
     void FilterByCatalogue(int index, const QString &code) override;
