@@ -179,7 +179,7 @@ class TestOperatorScreens : public QObject
         // Editing: the login name is the key and stays as it is.
         QVERIFY(!editor.LoginEdit()->isEnabled());
         QCOMPARE(editor.LoginEdit()->palette().color(QPalette::Base), editor.palette().color(QPalette::Window));
-        QVERIFY(!editor.NamePickButton()->isEnabled());
+        QVERIFY(editor.NamePickButton()->isEnabled());
         QCOMPARE(editor.Operator().Rights, QStringLiteral(",1012,,100001,,10007,"));
 
         TOperatorEditorFrm fresh(ROperator(), true, RightsList(), nullptr);

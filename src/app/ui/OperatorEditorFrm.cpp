@@ -1,6 +1,8 @@
 #include "app/ui/OperatorEditorFrm.h"
 
 #include "data/MessageSink.h"
+#include "master/EmployeeSet.h"
+#include "master/ui/UisComboBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -60,7 +62,7 @@ QLineEdit *maskedEdit(QWidget *parent)
 TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TRightItems &items, TSaveOperator onSave,
                                        QWidget *parent)
     : TaFrm(parent), op_(op), isNew_(isNew), items_(items), onSave_(std::move(onSave)), login_(new QLineEdit(this)),
-      name_(new QComboBox(this)), pickName_(new QToolButton(this)), contact_(new QLineEdit(this)),
+      name_(new TComboBox(this)), pickName_(new QToolButton(this)), contact_(new QLineEdit(this)),
       note_(new QLineEdit(this)), password_(maskedEdit(this)), confirm_(maskedEdit(this)),
       rights_(new TCheckList(this)), ok_(new QPushButton(QStringLiteral("确定"), this)),
       cancel_(new QPushButton(QStringLiteral("取消"), this))
@@ -76,13 +78,10 @@ TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TR
         pal.setColor(QPalette::Base, palette().color(QPalette::Window));
         login_->setPalette(pal);
     }
-    // Until the employee list exists the name is typed; the picker waits for it.
-    name_->setEditable(true);
-    name_->setInsertPolicy(QComboBox::NoInsert);
-    name_->setEditText(op_.Name);
+    LoadEmployees(*name_);
+    if (!op_.EmployeeId.isNull())
+        name_->SelectId(op_.EmployeeId.toInt());
     pickName_->setText(QStringLiteral("..."));
-    pickName_->setEnabled(false);
-    pickName_->setToolTip(QStringLiteral("该功能尚未提供."));
     contact_->setText(op_.Contact);
     note_->setText(op_.Note);
 
@@ -115,6 +114,13 @@ TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TR
     right->addWidget(rights_, 1);
     layout->addLayout(right, 1);
 
+    connect(pickName_, &QToolButton::clicked, name_, &TComboBox::PickRecord);
+    // Choosing an employee fills the contact with the employee's telephone.
+    connect(name_, &QComboBox::currentIndexChanged, this, [this] {
+        employeeChosen_ = true;
+        if (name_->HasSelection())
+            contact_->setText(name_->SelectedRecord<REmployee>().Tel);
+    });
     connect(ok_, &QPushButton::clicked, this, &TOperatorEditorFrm::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -136,6 +142,8 @@ ROperator TOperatorEditorFrm::Operator() const
     if (isNew_)
         op.LoginId = login_->text();
     op.Name = name_->currentText();
+    if (employeeChosen_)
+        op.EmployeeId = name_->HasSelection() ? QVariant(name_->SelectedId()) : QVariant();
     op.Contact = contact_->text();
     op.Note = note_->text();
     QList<int> granted;

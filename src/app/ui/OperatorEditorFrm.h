@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class TComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -35,7 +36,8 @@ class TOperatorEditorFrm : public TaFrm
     ROperator Operator() const;
 
     QLineEdit *LoginEdit() const { return login_; }
-    QComboBox *NameBox() const { return name_; }
+    // The employee this operator is: the employees, and "..." for the picker.
+    TComboBox *NameBox() const { return name_; }
     QToolButton *NamePickButton() const { return pickName_; }
     QLineEdit *ContactEdit() const { return contact_; }
     QLineEdit *NoteEdit() const { return note_; }
@@ -53,7 +55,8 @@ class TOperatorEditorFrm : public TaFrm
     TRightItems items_;
     TSaveOperator onSave_;
     QLineEdit *login_;
-    QComboBox *name_;
+    TComboBox *name_;
+    bool employeeChosen_ = false; // else the received EmployeeId is kept
     QToolButton *pickName_;
     QLineEdit *contact_;
     QLineEdit *note_;

@@ -1,0 +1,566 @@
+#include "app/Operator.h"
+#include "app/ui/Application.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "master/BuyTypeSet.h"
+#include "master/ui/BankList.h"
+#include "master/ui/DeptEditorFrm.h"
+#include "master/ui/EmployeeEditorFrm.h"
+#include "master/ui/EmployeeList.h"
+#include "master/ui/EmployeePick.h"
+#include "master/ui/FnItemEditorFrm.h"
+#include "master/ui/HouseEditorFrm.h"
+#include "master/ui/InfoListFrm.h"
+#include "master/ui/UisComboBox.h"
+#include "master/ui/UnitEditorFrm.h"
+#include "screens/ui/PickerFrm.h"
+#include "screens/ui/zqDBGrid.h"
+#include "support/RecordingSink.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kBlankName = QStringLiteral("\r\n名称不能为空\t");
+
+void addRow(const QString &table, int id, const QString &name)
+{
+    Database->ExecSql(QStringLiteral("insert into %1(Id, Name) values (:Id, :Name)").arg(table),
+                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Name"), name)});
+}
+
+void addEmployee(int id, const QString &name, const QString &tel = QString())
+{
+    Database->ExecSql(QStringLiteral("insert into employee(Id, Name, Tel) values (:Id, :Name, :Tel)"),
+                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Name"), name),
+                       DBParam(QStringLiteral("Tel"), tel)});
+}
+
+// Runs Action on the next modal dialog of type T once the event loop shows it.
+template <class T>
+void onModal(std::function<void(T &)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(*dialog);
+    });
+}
+
+QStringList itemTexts(const QComboBox &box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestOrgScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> db;
+    TRecordingSink *sink = nullptr;
+
+private slots:
+    void init()
+    {
+        sink = TRecordingSink::Install();
+        db = std::make_unique<TTestDatabase>();
+        CurOperator.Clear();
+        CurOperator.LoginId = QStringLiteral("sa");
+    }
+    void cleanup()
+    {
+        CurOperator.Clear();
+        db.reset();
+    }
+
+    // ---- general picker
+
+    void pickerHandsTheChosenRowToThePickEvent()
+    {
+        addEmployee(1, QStringLiteral("张三"));
+        addEmployee(2, QStringLiteral("李四"));
+        TEmployeeList list;
+        list.RefreshList();
+        QList<int> picked;
+        list.OnPick = [&](const REmployee &e) {
+            picked << e.Id;
+            return true;
+        };
+        TPickerFrm picker(&list, list.DataSet(), 1214);
+        QCOMPARE(picker.windowTitle(), QStringLiteral("选择"));
+        picker.show();
+        list.DataSet()->Locate(QStringLiteral("Id"), 2);
+        picker.OkButton()->click();
+        QCOMPARE(picked, QList<int>{2});
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QVERIFY(!picker.isVisible());
+    }
+
+    void pickEventAnsweringFalseKeepsThePickerOpen()
+    {
+        addEmployee(1, QStringLiteral("张三"));
+        addEmployee(2, QStringLiteral("李四"));
+        TEmployeeList list;
+        list.RefreshList();
+        QStringList picked;
+        list.OnPick = [&](const REmployee &e) {
+            picked << e.Name;
+            return false;
+        };
+        TPickerFrm picker(&list, list.DataSet(), 1214);
+        picker.show();
+        list.DataSet()->Locate(QStringLiteral("Id"), 1);
+        picker.OkButton()->click();
+        QVERIFY(picker.isVisible());
+        list.DataSet()->Locate(QStringLiteral("Id"), 2);
+        picker.OkButton()->click();
+        QVERIFY(picker.isVisible());
+        QCOMPARE(picked, (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+        picker.CancelButton()->click();
+        QVERIFY(!picker.isVisible());
+        QCOMPARE(picker.result(), int(QDialog::Rejected));
+    }
+
+    void pickingOnAnEmptyListDoesNothing()
+    {
+        TEmployeeList list;
+        list.RefreshList();
+        int calls = 0;
+        list.OnPick = [&](const REmployee &) {
+            ++calls;
+            return true;
+        };
+        TPickerFrm picker(&list, list.DataSet(), 1214);
+        picker.show();
+        picker.OkButton()->click();
+        QVERIFY(picker.isVisible());
+        QCOMPARE(calls, 0);
+        QVERIFY(sink->Messages.isEmpty());
+    }
+
+    void newAddsARowThroughTheListsEditor()
+    {
+        addEmployee(1, QStringLiteral("张三"));
+        TEmployeeList list;
+        list.RefreshList();
+        TPickerFrm picker(&list, list.DataSet(), 1214);
+        picker.show();
+        onModal<TEmployeeEditorFrm>([](TEmployeeEditorFrm &editor) {
+            QCOMPARE(editor.windowTitle(), QStringLiteral("职员"));
+            editor.NameEdit()->setText(QStringLiteral("王五"));
+            editor.SexBox()->setCurrentIndex(1);
+            editor.OkButton()->click();
+        });
+        picker.NewButton()->click();
+        QCOMPARE(list.DataSet()->RecordCount(), 2);
+        QCOMPARE(list.AsData().Name, QStringLiteral("王五"));
+        QCOMPARE(list.AsData().Id, 2);
+        TEmployeeSet stored;
+        QVERIFY(stored.LoadEmployee(2));
+        QCOMPARE(stored.AsData().Sex, QStringLiteral("女"));
+        QVERIFY(picker.isVisible());
+    }
+
+    void employeeEditPicksAndShowsTheName()
+    {
+        addEmployee(1, QStringLiteral("张三"));
+        addEmployee(2, QStringLiteral("李四"));
+        TPickEdit edit;
+        edit.SetKind(EmployeePickKind());
+        QSignalSpy changed(&edit, &TPickEdit::Changed);
+        QCOMPARE(edit.GetPicked<REmployee>().Id, 0);
+        onModal<TPickerFrm>([](TPickerFrm &picker) {
+            picker.Grid()->DataSet()->Locate(QStringLiteral("Id"), 2);
+            picker.OkButton()->click();
+        });
+        QVERIFY(edit.Pick());
+        QCOMPARE(edit.text(), QStringLiteral("李四"));
+        QCOMPARE(edit.GetPicked<REmployee>().Id, 2);
+        QCOMPARE(changed.count(), 1);
+
+        // Cancelling keeps what is held.
+        onModal<TPickerFrm>([](TPickerFrm &picker) { picker.CancelButton()->click(); });
+        QVERIFY(!edit.Pick());
+        QCOMPARE(edit.GetPicked<REmployee>().Id, 2);
+
+        edit.ClearPicked();
+        QVERIFY(!edit.HasPicked());
+        QVERIFY(edit.text().isEmpty());
+        QCOMPARE(edit.GetPicked<REmployee>().Id, 0);
+    }
+
+    // ---- combo boxes
+
+    void comboFilledFromTheTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("kind");
+        const QStringList tables{"employee", "departments", "fn_bank", "warehouse", "buplantype",
+                                 "buordertype", "shouldout_item", "unit"};
+        for (int i = 0; i < tables.size(); ++i)
+            QTest::newRow(qPrintable(tables[i])) << tables[i] << i;
+    }
+    void comboFilledFromTheTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, kind);
+        addRow(table, 2, QStringLiteral("乙"));
+        addRow(table, 1, QStringLiteral("甲"));
+        TComboBox box;
+        const std::function<void(TComboBox &)> loaders[] = {LoadEmployees, [](TComboBox &b) { LoadDepts(b); },
+                                                            LoadBanks,     [](TComboBox &b) { LoadHouses(b); },
+                                                            LoadPlanTypes, LoadOrderTypes,
+                                                            LoadShldoutItems, LoadUnits};
+        loaders[kind](box);
+        // Units keep the table's order; the others are ordered by Id.
+        if (table == QLatin1String("unit"))
+            QCOMPARE(box.count(), 2);
+        else
+            QCOMPARE(itemTexts(box), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(box.currentIndex(), -1);
+        box.SelectId(2);
+        QCOMPARE(box.currentText(), QStringLiteral("乙"));
+        QCOMPARE(box.SelectedId(), 2);
+        box.SelectId(9);
+        QCOMPARE(box.currentIndex(), -1);
+
+        // Every load reads the table afresh.
+        addRow(table, 3, QStringLiteral("丙"));
+        loaders[kind](box);
+        QCOMPARE(box.count(), 3);
+    }
+
+    void buyTypesAndPickList()
+    {
+        TComboBox box;
+        LoadBuyTypes(box);
+        QCOMPARE(itemTexts(box), (QStringList{QStringLiteral("采购进货"), QStringLiteral("采购退货")}));
+        box.SelectId(2);
+        QCOMPARE(box.SelectedRecord<RBuyType>().Name, QStringLiteral("采购退货"));
+        QVERIFY(!box.PickRecord()); // no picker for arrival types
+
+        LoadPickList(box, 2);
+        QCOMPARE(itemTexts(box), (QStringList{"优", "良", "中", "差"}));
+    }
+
+    void allOptionHasIdMinusOne_data()
+    {
+        QTest::addColumn<bool>("houses");
+        QTest::newRow("warehouses") << true;
+        QTest::newRow("departments") << false;
+    }
+    void allOptionHasIdMinusOne()
+    {
+        QFETCH(bool, houses);
+        addRow(houses ? QStringLiteral("warehouse") : QStringLiteral("departments"), 1, QStringLiteral("甲"));
+        TComboBox box;
+        if (houses)
+            LoadHouses(box, true);
+        else
+            LoadDepts(box, true);
+        QCOMPARE(itemTexts(box), (QStringList{QStringLiteral("甲"), QStringLiteral("(全部)")}));
+        QCOMPARE(box.currentIndex(), 0);
+        box.setCurrentIndex(1);
+        QCOMPARE(box.SelectedId(), -1);
+        if (houses)
+            QCOMPARE(box.SelectedRecord<RHouse>().Id, -1);
+        else
+            QCOMPARE(box.SelectedRecord<RDept>().Id, -1);
+    }
+
+    void clearedRecordWhenNothingIsSelected()
+    {
+        addRow(QStringLiteral("warehouse"), 1, QStringLiteral("甲"));
+        addRow(QStringLiteral("employee"), 1, QStringLiteral("张"));
+        TComboBox houses, employees;
+        LoadHouses(houses);
+        LoadEmployees(employees);
+        QCOMPARE(houses.SelectedRecord<RHouse>().Id, -1);
+        QCOMPARE(employees.SelectedRecord<REmployee>().Id, 0);
+        QVERIFY(employees.SelectedRecord<REmployee>().Name.isEmpty());
+    }
+
+    void deleteKeyClearsAndFiresChange()
+    {
+        addRow(QStringLiteral("fn_bank"), 1, QStringLiteral("工行"));
+        TComboBox box;
+        LoadBanks(box);
+        box.SelectId(1);
+        QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QCOMPARE(box.currentIndex(), -1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(box.SelectedRecord<RBank>().Id, 0);
+    }
+
+    void selectRecordAppendsAMissingRecord()
+    {
+        addRow(QStringLiteral("departments"), 1, QStringLiteral("采购部"));
+        TComboBox box;
+        LoadDepts(box);
+        RDept other;
+        other.Id = 7;
+        other.Name = QStringLiteral("新部门");
+        other.Mgr = QStringLiteral("钱");
+        box.SelectRecord(other);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.currentText(), QStringLiteral("新部门"));
+        QCOMPARE(box.SelectedRecord<RDept>().Mgr, QStringLiteral("钱"));
+        // Present already: selected, not added again.
+        RDept first;
+        first.Id = 1;
+        first.Name = QStringLiteral("采购部");
+        box.SelectRecord(first);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.currentIndex(), 0);
+    }
+
+    void pickRecordSelectsTheChoiceAndFiresChange()
+    {
+        addEmployee(1, QStringLiteral("张三"));
+        TComboBox box;
+        LoadEmployees(box);
+        // Added elsewhere after the box was loaded.
+        addEmployee(2, QStringLiteral("李四"));
+        QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
+        onModal<TPickerFrm>([](TPickerFrm &picker) {
+            picker.Grid()->DataSet()->Locate(QStringLiteral("Id"), 2);
+            picker.OkButton()->click();
+        });
+        QVERIFY(box.PickRecord());
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.SelectedId(), 2);
+        QCOMPARE(changed.count(), 1);
+
+        // The same row again still fires the change.
+        onModal<TPickerFrm>([](TPickerFrm &picker) { picker.OkButton()->click(); });
+        QVERIFY(box.PickRecord());
+        QCOMPARE(box.SelectedId(), 2);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void fixedListsInTheirOrder_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("audit") << 0 << QStringList{"已审", "未审"} << QVariantList{true, false};
+        QTest::newRow("invoice") << 1 << QStringList{"已开票", "未开票"} << QVariantList{0, 1};
+        QTest::newRow("completion") << 2 << QStringList{"已完成", "未完成", "已中止"} << QVariantList{2, 1, 3};
+        QTest::newRow("quality") << 3 << QStringList{"已质检", "未质检", "质检合格", "质检不合格"}
+                                 << QVariantList{2, 3, 0, 1};
+        QTest::newRow("sign") << 4 << QStringList{"增加", "减少"} << QVariantList{1, -1};
+    }
+    void fixedListsInTheirOrder()
+    {
+        QFETCH(int, list);
+        QFETCH(QStringList, texts);
+        QFETCH(QVariantList, values);
+        const std::function<void(TComboBox &)> loaders[] = {LoadAuditStates, LoadInvoiceStates, LoadCompletionStates,
+                                                            LoadQualityStates, LoadSigns};
+        TComboBox box;
+        loaders[list](box);
+        QCOMPARE(itemTexts(box), texts);
+        QVERIFY(box.Value().isNull());
+        for (int i = 0; i < values.size(); ++i) {
+            box.setCurrentIndex(i);
+            QCOMPARE(box.Value(), values[i]);
+        }
+        for (int i = values.size() - 1; i >= 0; --i) {
+            box.SetValue(values[i]);
+            QCOMPARE(box.currentIndex(), i);
+        }
+        box.SetValue(QVariant());
+        QCOMPARE(box.currentIndex(), -1);
+    }
+
+    // ---- editors
+
+    void blankNameIsRefused_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name and remark") << 0 << kBlankName;
+        QTest::newRow("department") << 1 << kBlankName;
+        QTest::newRow("warehouse") << 2 << kBlankName;
+        QTest::newRow("employee") << 3 << kBlankName;
+        QTest::newRow("unit") << 4 << QStringLiteral("单位名称必须填写\t");
+    }
+    void blankNameIsRefused()
+    {
+        QFETCH(int, editor);
+        QFETCH(QString, message);
+        int saves = 0;
+        std::unique_ptr<TOrgEditorFrm> dialog;
+        TzqEdit *name = nullptr;
+        TzqEdit *other = nullptr;
+        switch (editor) {
+        case 0: {
+            auto *d = new TFnItemEditorFrm(0, QString(), QString(), [&](int, const QString &, const QString &) {
+                return ++saves > 0;
+            });
+            name = d->NameEdit();
+            other = d->NoteEdit();
+            dialog.reset(d);
+            break;
+        }
+        case 1: {
+            auto *d = new TDeptEditorFrm(RDept{}, [&](RDept &) { return ++saves > 0; });
+            name = d->NameEdit();
+            other = d->TelEdit();
+            dialog.reset(d);
+            break;
+        }
+        case 2: {
+            auto *d = new THouseEditorFrm(RHouse{}, [&](RHouse &) { return ++saves > 0; });
+            name = d->NameEdit();
+            other = d->TelEdit();
+            dialog.reset(d);
+            break;
+        }
+        case 3: {
+            auto *d = new TEmployeeEditorFrm(REmployee{}, [&](REmployee &) { return ++saves > 0; });
+            name = d->NameEdit();
+            other = d->TelEdit();
+            dialog.reset(d);
+            break;
+        }
+        default: {
+            auto *d = new TUnitEditorFrm(RUnit{}, [&](RUnit &) { return ++saves > 0; });
+            name = d->NameEdit();
+            other = d->NoteEdit();
+            dialog.reset(d);
+        }
+        }
+        dialog->show();
+        name->setText(QStringLiteral("   "));
+        other->setFocus();
+        dialog->OkButton()->click();
+        QCOMPARE(sink->Messages, QStringList{message});
+        QCOMPARE(saves, 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->focusWidget(), name);
+
+        name->setText(QStringLiteral("甲"));
+        dialog->OkButton()->click();
+        QCOMPARE(saves, 1);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+
+    void newUnitOpensWithRateOne()
+    {
+        TUnitEditorFrm editor(RUnit{}, nullptr);
+        QCOMPARE(editor.RateEdit()->text(), QStringLiteral("1"));
+        QCOMPARE(editor.windowTitle(), QStringLiteral("包装单位"));
+        QVERIFY(editor.RateEdit()->alignment() & Qt::AlignRight);
+        QCOMPARE(editor.RateEdit()->EditType, TEditType::etNumber);
+    }
+
+    void nameAndRemarkCaptionFollowsTheId()
+    {
+        TFnItemEditorFrm add(0, QString(), QString(), nullptr);
+        QCOMPARE(add.windowTitle(), QStringLiteral("添加"));
+        TFnItemEditorFrm edit(3, QStringLiteral("甲"), QString(), nullptr);
+        QCOMPARE(edit.windowTitle(), QStringLiteral("修改"));
+    }
+
+    void failingSaveKeepsTheDialogOpen()
+    {
+        RHouse house;
+        house.Id = 4;
+        house.Name = QStringLiteral("总仓");
+        house.Addr = QStringLiteral("不存");
+        bool answer = false;
+        QList<RHouse> received;
+        THouseEditorFrm editor(house, [&](RHouse &rec) {
+            received << rec;
+            return answer;
+        });
+        editor.show();
+        editor.NameEdit()->setText(QStringLiteral("东仓"));
+        editor.MgrEdit()->setText(QStringLiteral("孙"));
+        editor.OkButton()->click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.NameEdit()->text(), QStringLiteral("东仓"));
+        QCOMPARE(editor.MgrEdit()->text(), QStringLiteral("孙"));
+        answer = true;
+        editor.OkButton()->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(received.size(), 2);
+        // Built on the record received: what the dialog does not show stays.
+        QCOMPARE(received.last().Id, 4);
+        QCOMPARE(received.last().Addr, QStringLiteral("不存"));
+        QCOMPARE(received.last().Mgr, QStringLiteral("孙"));
+    }
+
+    // ---- list screen
+
+    void listScreenEditsThroughTheList()
+    {
+        addRow(QStringLiteral("fn_bank"), 1, QStringLiteral("工行"));
+        addRow(QStringLiteral("fn_bank"), 2, QStringLiteral("农行"));
+        auto *screen = new TInfoListFrm(std::make_unique<TBankList>(), QStringLiteral("账户设置"), 1248);
+        QPointer<TInfoListFrm> guard(screen);
+        screen->show();
+        QCOMPARE(screen->windowTitle(), QStringLiteral("账户设置"));
+        QCOMPARE(screen->Grid()->LayoutId(), 1248);
+        QStringList captions;
+        for (QAction *action : screen->ToolBar()->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{"添加", "修改", "删除", "刷新", "导入", "导出", "打印", "排序", "设置", " 退出 "}));
+
+        // "修改" opens the current row in the name-and-remark dialog.
+        screen->List()->ListDataSet()->Locate(QStringLiteral("Id"), 2);
+        onModal<TFnItemEditorFrm>([](TFnItemEditorFrm &editor) {
+            QCOMPARE(editor.windowTitle(), QStringLiteral("修改"));
+            QCOMPARE(editor.NameEdit()->text(), QStringLiteral("农行"));
+            editor.NameEdit()->setText(QStringLiteral("农业银行"));
+            editor.OkButton()->click();
+        });
+        screen->Action(QStringLiteral("修改"))->trigger();
+        QCOMPARE(screen->List()->ListDataSet()->FieldByName(QStringLiteral("Name"))->AsString(),
+                 QStringLiteral("农业银行"));
+        TBankSet stored;
+        stored.OpenAll();
+        stored.DataSet()->Locate(QStringLiteral("Id"), 2);
+        QCOMPARE(stored.AsData().Name, QStringLiteral("农业银行"));
+
+        // Importing is refused for banks and changes nothing.
+        screen->Action(QStringLiteral("导入"))->trigger();
+        QCOMPARE(sink->Last(), QStringLiteral("\r\n不支持导入功能,请手工录入\t"));
+        QCOMPARE(screen->List()->ListDataSet()->RecordCount(), 2);
+
+        // The search box keeps the rows that contain the key word.
+        screen->SearchText()->setText(QStringLiteral("工"));
+        QCOMPARE(screen->List()->ListDataSet()->RecordCount(), 1);
+        screen->SearchText()->clear();
+        QCOMPARE(screen->List()->ListDataSet()->RecordCount(), 2);
+
+        screen->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestOrgScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_orgscreens.moc"
