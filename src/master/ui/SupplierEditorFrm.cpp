@@ -256,7 +256,17 @@ void TSupplierEditorFrm::ShowRecord(const RSupplier &data)
 
     docs_->LoadDocs(data.Id);
     wares_->Where()->SetValue(QStringLiteral("SupplierId"), data.Id);
-    wares_->OpenWhere();
+    if (data.Id > 0) {
+        wares_->OpenWhere();
+    } else {
+        // Without a supplier the condition would be empty and read every
+        // supplier's lines.
+        TMemDataSet *lines = wares_->DataSet();
+        if (lines->Active())
+            lines->EmptyDataSet();
+        else
+            lines->CreateDataSet();
+    }
     if (data.Id > 0)
         lastStoredId_ = data.Id;
     setState(data.Id > 0 ? State::Stored : State::New);
