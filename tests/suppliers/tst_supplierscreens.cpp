@@ -11,8 +11,12 @@
 #include "master/ui/SupplierEditorFrm.h"
 #include "master/ui/SupplierList.h"
 #include "master/ui/SupplierListFrm.h"
+#include "master/ui/SupplierPick.h"
+#include "master/ui/WareList.h"
 #include "master/ui/SuppwareEditFrm.h"
 #include "master/ui/SuppwarePickFrm.h"
+#include "screens/ui/PickEdit.h"
+#include "screens/ui/PickerFrm.h"
 #include "screens/ui/zqComboBox.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqEdit.h"
@@ -24,6 +28,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -416,6 +421,81 @@ private slots:
             QVERIFY2(frm->ToolButton(QString::fromUtf8(caption)), caption);
         QTest::mouseClick(frm->ToolButton(QStringLiteral(" 退出 ")), Qt::LeftButton);
         QTRY_VERIFY(frm.isNull());
+    }
+
+    void newSupplierShowsNoFilesOrGoods()
+    {
+        const RSupplier s = stored(QStringLiteral("华东"));
+        RSuppware line;
+        line.SupplierId = s.Id;
+        line.WareId = 1;
+        QVERIFY(TSuppwareSet::SaveSuppware(line));
+        auto e = editor(s);
+        QCOMPARE(e->frm->Wares()->DataSet()->RecordCount(), 1);
+        QTest::mouseClick(e->frm->NewButton(), Qt::LeftButton);
+        QVERIFY(e->frm->Wares()->DataSet()->IsEmpty());
+        QVERIFY(e->frm->Docs()->DataSet()->IsEmpty());
+        delete e->frm;
+        auto fresh = editor(RSupplier());
+        QVERIFY(fresh->frm->Wares()->DataSet()->IsEmpty());
+        delete fresh->frm;
+    }
+
+    void supplierPickEditLocatesAndShowsTheChoice()
+    {
+        stored(QStringLiteral("甲"));
+        const RSupplier held = stored(QStringLiteral("乙"));
+        stored(QStringLiteral("丙"));
+        TPickEdit edit;
+        edit.SetKind(SupplierPickKind());
+        edit.SetPicked(held);
+        int changes = 0;
+        connect(&edit, &TPickEdit::Changed, this, [&changes] { ++changes; });
+        onModal<TPickerFrm>([&](TPickerFrm *dlg) {
+            QCOMPARE(dlg->Grid()->LayoutId(), 1295);
+            TMemDataSet *ds = dlg->Grid()->DataSet();
+            QCOMPARE(ds->RecordCount(), 3);
+            QTRY_COMPARE(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), held.Id);
+            QCOMPARE(dlg->Grid()->currentIndex().row(), ds->RecNo());
+            ds->Next();
+            dlg->PickRow();
+        });
+        QVERIFY(edit.Pick());
+        QCOMPARE(edit.text(), QStringLiteral("丙"));
+        QCOMPARE(edit.GetPicked<RSupplier>().Name, QStringLiteral("丙"));
+        QCOMPARE(edit.GetPicked<RSupplier>().Linkman, QStringLiteral("李四"));
+        QCOMPARE(changes, 1);
+
+        onModal<TPickerFrm>([](TPickerFrm *dlg) { dlg->reject(); });
+        QVERIFY(!edit.Pick());
+        QCOMPARE(edit.text(), QStringLiteral("丙"));
+    }
+
+    void goodsPickerPlacedAndSearched()
+    {
+        QWidget owner;
+        owner.setGeometry(300, 120, 400, 300);
+        owner.show();
+        TSuppwarePickFrm picker([](const RWare &) { return false; }, &owner);
+        picker.show();
+        const QRect area = picker.screen()->availableGeometry();
+        QCOMPARE(picker.height(), 500);
+        QCOMPARE(picker.frameGeometry().left(), owner.frameGeometry().left() + 150);
+        QCOMPARE(picker.frameGeometry().bottom(), area.bottom() - 30);
+        // Down in the search box moves to the grid while it has rows.
+        picker.SearchEdit()->setFocus();
+        QTest::keyClick(picker.SearchEdit(), Qt::Key_Down);
+        QCOMPARE(picker.focusWidget(), picker.Grid());
+        QTest::keyClicks(picker.SearchEdit(), QStringLiteral("zzz"));
+        QVERIFY(picker.Wares()->DataSet()->IsEmpty());
+        picker.SearchEdit()->setFocus();
+        QTest::keyClick(picker.SearchEdit(), Qt::Key_Down);
+        QCOMPARE(picker.focusWidget(), picker.SearchEdit());
+        // A refused choice keeps the window.
+        picker.AutoHideBox()->setChecked(true);
+        picker.SearchEdit()->clear();
+        QVERIFY(!picker.PickCurrent());
+        QVERIFY(picker.isVisible());
     }
 
     void supplierListIsRegistered()

@@ -1,8 +1,8 @@
 #include "master/ui/SuppwarePickFrm.h"
 
 #include "data/KeyValue.h"
-#include "master/WareSet.h"
 #include "master/WareWhere.h"
+#include "master/ui/WareList.h"
 #include "master/ui/WarecataTree.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -26,7 +26,7 @@ const QString kHint = QStringLiteral("提示: 在表格中用上下键移动记�
 
 TSuppwarePickFrm::TSuppwarePickFrm(TPickFn onPick, QWidget *owner)
     : TaFrm(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint), onPick_(std::move(onPick)),
-      wares_(new TWareSet(this)), tree_(new TWarecataTree(this)), grid_(new TzqDBGrid(this, LayoutId)),
+      wares_(new TWareList(this)), tree_(new TWarecataTree(this)), grid_(new TzqDBGrid(this, LayoutId)),
       search_(new QLineEdit(this)), autoHide_(new QCheckBox(QStringLiteral("自动隐藏"), this)),
       source_(new QRadioButton(QStringLiteral("货物资料"), this)), other_(new QToolButton(this)),
       hint_(new QLabel(kHint, this))
@@ -61,6 +61,17 @@ TSuppwarePickFrm::TSuppwarePickFrm(TPickFn onPick, QWidget *owner)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->SetDataSet(wares_->DataSet());
     grid_->installEventFilter(this);
+    wares_->SetOwnerWidget(this);
+    TzqPopupMenu *menu = grid_->PopupMenuZq();
+    menu->InsertSeparator(0);
+    menu->AddItem(QStringLiteral("删除..."), [this] { wares_->DeleteAsked(); }, true);
+    menu->AddItem(QStringLiteral("修改"), [this] { wares_->EditItem(); }, true);
+    menu->AddItem(QStringLiteral("新增"), [this] {
+        // New goods go into the catalogue selected in the tree.
+        const RWareCata cata = tree_->SelectedCata();
+        wares_->DefaultCata = cata.Id > 0 ? cata : RWareCata();
+        wares_->AddItem();
+    }, true);
     search_->installEventFilter(this);
 
     KeyData autoHide;

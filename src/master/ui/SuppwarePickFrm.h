@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
-class TWareSet;
+class TWareList;
 class TWarecataTree;
 class TzqDBGrid;
 struct RWare;
@@ -33,7 +33,7 @@ public:
     bool PickCurrent();
     bool Loaded() const { return loaded_; }
 
-    TWareSet *Wares() const { return wares_; }
+    TWareList *Wares() const { return wares_; }
     TWarecataTree *Tree() const { return tree_; }
     TzqDBGrid *Grid() const { return grid_; }
     QLineEdit *SearchEdit() const { return search_; }
@@ -51,7 +51,7 @@ private:
 
     TPickFn onPick_;
     bool loaded_ = false;
-    TWareSet *wares_;
+    TWareList *wares_;
     TWarecataTree *tree_;
     TzqDBGrid *grid_;
     QLineEdit *search_;
