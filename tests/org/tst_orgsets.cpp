@@ -10,6 +10,7 @@
 #include "master/HouseSet.h"
 #include "master/NameNoteSet.h"
 #include "master/UnitSet.h"
+#include "maintenance/DemoParts.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
@@ -286,6 +287,30 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select count(*) from employee")), 1);
         QCOMPARE(scalar(QStringLiteral("select BuymanId from wareclass where Id=:Id"), catId(1)), 1);
         QCOMPARE(scalar(QStringLiteral("select EmployeeId from [operator] where LoginId=:LoginId"), login(QStringLiteral("zhang"))), 1);
+    }
+
+    void demoRowsContinueAfterStoredOnes()
+    {
+        addEmployee(1, QStringLiteral("原有"));
+        FillOrgDemo(*Database, 2);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from employee")), 21);
+        QCOMPARE(scalar(QStringLiteral("select min(Id) from employee where Id>1")), 2);
+        const QStringList tables{"departments", "fn_bank", "unit", "warehouse", "buplantype", "buordertype",
+                                 "shouldout_item"};
+        QList<int> first;
+        for (const QString &table : tables) {
+            first << scalar(QStringLiteral("select count(*) from %1").arg(table));
+            QVERIFY2(first.last() > 0, qPrintable(table));
+        }
+        // A second run adds as many again, after the existing keys.
+        FillOrgDemo(*Database, 2);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from employee")), 41);
+        for (int i = 0; i < tables.size(); ++i)
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(tables[i])), 2 * first[i]);
+        TUnitSet units;
+        units.OpenAll();
+        QVERIFY(units.DataSet()->Locate(QStringLiteral("Name"), QStringLiteral("箱")));
+        QCOMPARE(units.Current().Rate, 100.0);
     }
 
     void houseRights_data()
