@@ -12,6 +12,7 @@
 #include "master/ui/SupplierList.h"
 #include "master/ui/SupplierListFrm.h"
 #include "master/ui/SupplierPick.h"
+#include "master/ui/UisComboBox.h"
 #include "master/ui/WareList.h"
 #include "master/ui/SuppwareEditFrm.h"
 #include "master/ui/SuppwarePickFrm.h"
@@ -469,6 +470,32 @@ private slots:
         onModal<TPickerFrm>([](TPickerFrm *dlg) { dlg->reject(); });
         QVERIFY(!edit.Pick());
         QCOMPARE(edit.text(), QStringLiteral("丙"));
+    }
+
+    void supplierComboPicksOneNotYetListed()
+    {
+        const RSupplier first = stored(QStringLiteral("甲"));
+        TComboBox box;
+        LoadSuppliers(box);
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.SelectedRecord<RSupplier>().Id, 0);
+        box.SelectId(first.Id);
+        QCOMPARE(box.SelectedRecord<RSupplier>().Name, QStringLiteral("甲"));
+        // Added elsewhere after the box was loaded.
+        const RSupplier later = stored(QStringLiteral("乙"));
+        QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
+        onModal<TPickerFrm>([&](TPickerFrm *dlg) {
+            TMemDataSet *ds = dlg->Grid()->DataSet();
+            QTRY_COMPARE(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), first.Id);
+            QVERIFY(ds->Locate(QStringLiteral("Id"), later.Id));
+            dlg->PickRow();
+        });
+        QVERIFY(box.PickRecord());
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.currentText(), QStringLiteral("乙"));
+        QCOMPARE(box.SelectedRecord<RSupplier>().Id, later.Id);
+        QCOMPARE(box.SelectedRecord<RSupplier>().Linkman, QStringLiteral("李四"));
+        QVERIFY(changed.count() >= 1);
     }
 
     void goodsPickerPlacedAndSearched()

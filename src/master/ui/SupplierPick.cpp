@@ -1,6 +1,7 @@
 #include "master/ui/SupplierPick.h"
 
 #include "master/ui/SupplierList.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/ui/PickerFrm.h"
 
 #include <QTimer>
@@ -46,4 +47,25 @@ void PickSupplier(TPickEdit &edit)
     if (!edit.Kind().Pick)
         edit.SetKind(SupplierPickKind());
     edit.Pick();
+}
+
+void LoadSuppliers(TComboBox &box)
+{
+    TSupplierSet set;
+    set.OpenAll();
+    QList<TComboItem> items;
+    TMemDataSet *ds = set.DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const RSupplier supplier = set.AsData();
+        items << TComboItem{supplier.Name, supplier.Id, std::any(supplier)};
+    }
+    TComboBox::TComboKind kind;
+    kind.Cleared = std::any(RSupplier());
+    kind.Pick = [](TComboBox &b) -> std::optional<TComboItem> {
+        const std::optional<RSupplier> chosen = ChooseSupplier(b.SelectedId(), b.window());
+        if (!chosen)
+            return std::nullopt;
+        return TComboItem{chosen->Name, chosen->Id, std::any(*chosen)};
+    };
+    box.LoadItems(items, kind);
 }

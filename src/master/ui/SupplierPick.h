@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class TComboBox;
+
 // The supplier kind of the picker edit: shows Name, fires Changed, picks in
 // the general picker over all suppliers (grid layout 1295).
 TPickEdit::TPickKind SupplierPickKind();
@@ -12,3 +14,6 @@ TPickEdit::TPickKind SupplierPickKind();
 void PickSupplier(TPickEdit &edit);
 // The supplier chooser itself, starting at CurrentId.
 std::optional<RSupplier> ChooseSupplier(int currentId, QWidget *parent);
+// The supplier kind of the bound combo box: every supplier by Name with a
+// copy of its record; PickRecord opens the supplier chooser.
+void LoadSuppliers(TComboBox &box);
