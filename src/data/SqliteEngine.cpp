@@ -65,44 +65,46 @@ TFieldType typeFromDecl(const char *decl, int storageClass)
     }
 }
 
-QVariant readValue(sqlite3_stmt *stmt, int col, TFieldType type)
+// One cell of the current result row. The value object of the column is
+// read directly: one call into the library per cell instead of two or three,
+// each taking the connection's lock. (The object is "unprotected": used here
+// only by the connection's own thread, which the library allows.)
+QVariant readValue(sqlite3_value *cell, TFieldType type)
 {
-    const int storage = sqlite3_column_type(stmt, col);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL)
         return QVariant();
     switch (type) {
     case TFieldType::Integer:
         if (storage == SQLITE_INTEGER)
-            return int(sqlite3_column_int64(stmt, col));
+            return int(sqlite3_value_int64(cell));
         if (storage == SQLITE_FLOAT)
-            return int(std::llround(sqlite3_column_double(stmt, col)));
+            return int(std::llround(sqlite3_value_double(cell)));
         break;
     case TFieldType::Float:
     case TFieldType::Currency:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, col);
+            return sqlite3_value_double(cell);
         break;
     case TFieldType::Boolean:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, col) != 0.0;
+            return sqlite3_value_double(cell) != 0.0;
         break;
     case TFieldType::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell));
     case TFieldType::String:
     case TFieldType::Memo:
         if (storage == SQLITE_FLOAT)
-            return QString::number(sqlite3_column_double(stmt, col), 'g', 15);
+            return QString::number(sqlite3_value_double(cell), 'g', 15);
         break;
     case TFieldType::DateTime:
         if (storage == SQLITE_TEXT)
-            return ParseDateTimeBytes(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
-                                      sqlite3_column_bytes(stmt, col));
+            return ParseDateTimeBytes(reinterpret_cast<const char *>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
         break;
     }
     if (storage == SQLITE_INTEGER && (type == TFieldType::String || type == TFieldType::Memo))
-        return QString::number(sqlite3_column_int64(stmt, col));
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
-                                           sqlite3_column_bytes(stmt, col));
+        return QString::number(sqlite3_value_int64(cell));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
     if (type == TFieldType::String || type == TFieldType::Memo)
         return text;
     return CoerceValue(text, type);
@@ -381,12 +383,13 @@ void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, T
                 if (slot < 0)
                     continue;
                 const TFieldType type = types[size_t(c)];
+                sqlite3_value *cell = sqlite3_column_value(stmt, c);
                 if (!texts.empty() && (type == TFieldType::String || type == TFieldType::Memo)
-                    && sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                    row[size_t(slot)] = texts[size_t(c)].Get(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                             sqlite3_column_bytes(stmt, c));
+                    && sqlite3_value_type(cell) == SQLITE_TEXT)
+                    row[size_t(slot)] = texts[size_t(c)].Get(reinterpret_cast<const char *>(sqlite3_value_text(cell)),
+                                                             sqlite3_value_bytes(cell));
                 else
-                    row[size_t(slot)] = readValue(stmt, c, type);
+                    row[size_t(slot)] = readValue(cell, type);
             }
             target.AppendLoadedRow(std::move(row));
             rc = sqlite3_step(stmt);
