@@ -8,7 +8,7 @@
 #include "purchasing/ui/PlanBillFrm.h"
 #include "screens/ui/zqBillGrid.h"
 #include "data/Exceptions.h"
-#include "screens/ui/zqComboBox.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/ui/zqEdit.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -70,7 +70,7 @@ class TestPlanEditor : public QObject {
     void newSavedPlan(TbuPlanBillFrm &f, const QList<double> &qtys)
     {
         f.NewBill();
-        f.DeptBox()->setCurrentIndex(f.DeptBox()->findData(1));
+        f.DeptBox()->SelectId(1);
         for (int i = 0; i < qtys.size(); ++i) {
             QVERIFY(f.PickWare(goods(i + 1, QStringLiteral("货%1").arg(i + 1), 10.0 + i)));
             setQty(f, i, qtys[i]);
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(f.State(), TBillEditorFrm::bsNew);
         QCOMPARE(f.windowTitle(), QStringLiteral("采购计划 - 新建"));
         QCOMPARE(f.StatusText(0), QStringLiteral("制单人: sa"));
-        f.DeptBox()->setCurrentIndex(f.DeptBox()->findData(1));
+        f.DeptBox()->SelectId(1);
         f.PlanNameEdit()->setText(QStringLiteral("一月计划"));
         QVERIFY(f.PickWare(goods(1, QStringLiteral("芯片"), 12.5)));
         QVERIFY(f.PickWare(goods(2, QStringLiteral("电阻"), QVariant())));

@@ -6,7 +6,7 @@
 #include "purchasing/PlanSet.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "purchasing/ui/PlanFinderFrm.h"
-#include "screens/ui/zqComboBox.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
 #include "support/RecordingSink.h"
@@ -106,9 +106,9 @@ private slots:
         if (field.startsWith(QStringLiteral("ware")))
             f.WareEdit(field.right(1).toInt())->setText(value.toString());
         else if (field == QStringLiteral("dept"))
-            f.DeptBox()->setCurrentIndex(f.DeptBox()->findData(value));
+            f.DeptBox()->SelectId(value.toInt());
         else if (field == QStringLiteral("type"))
-            f.TypeBox()->setCurrentIndex(f.TypeBox()->findData(value));
+            f.TypeBox()->SelectId(value.toInt());
         else if (field == QStringLiteral("batch"))
             f.BatchNoEdit()->setText(value.toString());
         else if (field == QStringLiteral("code"))

@@ -11,7 +11,7 @@
 #include "purchasing/ui/PlanBillFrm.h"
 #include "purchasing/ui/PlanPickerFrm.h"
 #include "screens/ui/zqBillGrid.h"
-#include "screens/ui/zqComboBox.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/ui/zqPopupMenu.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

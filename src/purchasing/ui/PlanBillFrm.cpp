@@ -10,7 +10,6 @@
 #include "purchasing/BuyAprice.h"
 #include "purchasing/PlanSet.h"
 #include "purchasing/PlandlSet.h"
-#include "purchasing/ui/ListCombos.h"
 #include "purchasing/ui/PlanFinderFrm.h"
 #include "purchasing/ui/PlanPickerFrm.h"
 #include "reports/DefaultTemplates.h"
@@ -19,7 +18,7 @@
 #include "reports/engine/ReportTemplate.h"
 #include "reports/ui/Reporter.h"
 #include "screens/ui/zqBillGrid.h"
-#include "screens/ui/zqComboBox.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
 
@@ -32,6 +31,16 @@
 namespace {
 
 constexpr int PlanPrintGroup = 1054;
+
+// Selects the item of Id (none below 1); a stored document whose choice has
+// left the list still shows it.
+void selectId(TComboBox *box, int id, const QString &name)
+{
+    if (id < 1)
+        box->setCurrentIndex(-1);
+    else
+        box->SelectItem(TComboItem{name, id, {}});
+}
 
 } // namespace
 
@@ -67,8 +76,8 @@ void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
     };
     bizDate_ = new TzqDateTimePicker(this);
     bizDate_->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dept_ = new TzqComboBox(this);
-    type_ = new TzqComboBox(this);
+    dept_ = new TComboBox(this);
+    type_ = new TComboBox(this);
     planName_ = new TzqEdit(this);
     planName_->setMaxLength(50);
     batchNo_ = new TzqEdit(this);
@@ -80,16 +89,10 @@ void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
 
     auto *deptRow = new QHBoxLayout;
     deptRow->addWidget(dept_, 1);
-    deptRow->addWidget(dots([this] {
-        Mall.ShowDeptList(this);
-        loadDepts();
-    }));
+    deptRow->addWidget(dots([this] { dept_->PickRecord(); }));
     auto *typeRow = new QHBoxLayout;
     typeRow->addWidget(type_, 1);
-    typeRow->addWidget(dots([this] {
-        Mall.ShowPlanTypeList(this);
-        loadTypes();
-    }));
+    typeRow->addWidget(dots([this] { type_->PickRecord(); }));
 
     panel->addWidget(caption(QStringLiteral("日期")), 0, 0);
     panel->addWidget(bizDate_, 0, 1);
@@ -106,21 +109,17 @@ void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
     for (int c : {1, 3, 5})
         panel->setColumnStretch(c, 1);
 
-    loadDepts();
-    loadTypes();
+    LoadDepts(*dept_);
+    LoadPlanTypes(*type_);
     for (QWidget *w : std::initializer_list<QWidget *>{bizDate_, dept_, planName_, batchNo_, timeLimit_, type_})
         AddHeaderControl(w);
 }
 
-void TbuPlanBillFrm::loadDepts() { LoadDeptItems(dept_); }
-
-void TbuPlanBillFrm::loadTypes() { LoadPlanTypeItems(type_); }
-
 void TbuPlanBillFrm::showPlan(const RPlan &plan)
 {
     bizDate_->SetAsDate(plan.BizDate.isNull() ? QVariant(QDateTime::currentDateTime()) : plan.BizDate);
-    SelectComboId(dept_, plan.DeptId, plan.DeptName);
-    SelectComboId(type_, plan.TypeId, plan.TypeName);
+    selectId(dept_, plan.DeptId, plan.DeptName);
+    selectId(type_, plan.TypeId, plan.TypeName);
     planName_->setText(plan.PlanName);
     batchNo_->setText(plan.BatchNo);
     timeLimit_->SetAsDate(plan.TimeLimit);
@@ -131,9 +130,9 @@ void TbuPlanBillFrm::showPlan(const RPlan &plan)
 void TbuPlanBillFrm::readHeader(RPlan &plan) const
 {
     plan.BizDate = bizDate_->AsDate();
-    plan.DeptId = ComboId(dept_);
+    plan.DeptId = std::max(dept_->SelectedId(), 0);
     plan.DeptName = plan.DeptId > 0 ? dept_->currentText() : QString();
-    plan.TypeId = ComboId(type_);
+    plan.TypeId = std::max(type_->SelectedId(), 0);
     plan.TypeName = plan.TypeId > 0 ? type_->currentText() : QString();
     plan.PlanName = planName_->text();
     plan.BatchNo = batchNo_->text();
@@ -222,7 +221,7 @@ bool TbuPlanBillFrm::CanDeleteLine(QString &message) { return TPlanBill2::CanDel
 
 QList<TBillEditorFrm::TRequiredItem> TbuPlanBillFrm::RequiredItems() const
 {
-    return {{deptCaption_, dept_, [this] { return ComboId(dept_) < 1; }}};
+    return {{deptCaption_, dept_, [this] { return dept_->SelectedId() < 1; }}};
 }
 
 bool TbuPlanBillFrm::RunFinder() { return TbuPlanFinderFrm::ShowForm(planSet_); }

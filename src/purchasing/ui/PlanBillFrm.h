@@ -12,7 +12,7 @@ class TPlanSet;
 class TPlandlSet;
 class TRep;
 class TbuPlanPickerFrm;
-class TzqComboBox;
+class TComboBox;
 class TzqDateTimePicker;
 class TzqEdit;
 struct RBuyAprice;
@@ -42,8 +42,8 @@ public:
 
     // Header controls, for tests.
     TzqDateTimePicker *BizDateEdit() const { return bizDate_; }
-    TzqComboBox *DeptBox() const { return dept_; }
-    TzqComboBox *TypeBox() const { return type_; }
+    TComboBox *DeptBox() const { return dept_; }
+    TComboBox *TypeBox() const { return type_; }
     TzqEdit *PlanNameEdit() const { return planName_; }
     TzqEdit *BatchNoEdit() const { return batchNo_; }
     TzqDateTimePicker *TimeLimitEdit() const { return timeLimit_; }
@@ -82,8 +82,6 @@ protected:
 private:
     void showPlan(const RPlan &plan);
     void readHeader(RPlan &plan) const;
-    void loadDepts();
-    void loadTypes();
     void generate(const QString &refusal);
 
     RPlan current_;
@@ -91,8 +89,8 @@ private:
     TPlanSet *planSet_;
     QPointer<TbuPlanPickerFrm> picker_;
     TzqDateTimePicker *bizDate_ = nullptr;
-    TzqComboBox *dept_ = nullptr;
-    TzqComboBox *type_ = nullptr;
+    TComboBox *dept_ = nullptr;
+    TComboBox *type_ = nullptr;
     TzqEdit *planName_ = nullptr;
     TzqEdit *batchNo_ = nullptr;
     TzqDateTimePicker *timeLimit_ = nullptr;

@@ -2,8 +2,7 @@
 
 #include "master/WareCaptions.h"
 #include "purchasing/PlanSet.h"
-#include "purchasing/ui/ListCombos.h"
-#include "screens/ui/zqComboBox.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
 
@@ -16,17 +15,17 @@ std::function<void(TbuPlanFinderFrm *)> TbuPlanFinderFrm::OnCreated;
 
 TbuPlanFinderFrm::TbuPlanFinderFrm(TPlanSet *set, QWidget *parent)
     : TBillFinderFrm(set->DataSet(), 1260, parent), set_(set), begin_(new TzqDateTimePicker(this)),
-      end_(new TzqDateTimePicker(this)), dept_(new TzqComboBox(this)), type_(new TzqComboBox(this)),
-      audit_(new TzqComboBox(this)), batchNo_(new TzqEdit(this)), code_(new TzqEdit(this))
+      end_(new TzqDateTimePicker(this)), dept_(new TComboBox(this)), type_(new TComboBox(this)),
+      audit_(new TComboBox(this)), batchNo_(new TzqEdit(this)), code_(new TzqEdit(this))
 {
     setObjectName(QStringLiteral("buPlanFinderFrm"));
     for (TzqDateTimePicker *date : {begin_, end_}) {
         date->SetShowCheckbox(true);
         date->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    LoadDeptItems(dept_);
-    LoadPlanTypeItems(type_);
-    LoadAuditItems(audit_);
+    LoadDepts(*dept_);
+    LoadPlanTypes(*type_);
+    LoadAuditStates(*audit_);
     for (TzqEdit *&edit : ware_)
         edit = new TzqEdit(this);
 
@@ -71,7 +70,7 @@ void TbuPlanFinderFrm::Reset()
     end_->SetAsDate(QVariant());
     for (TzqEdit *edit : {batchNo_, code_, ware_[0], ware_[1], ware_[2]})
         edit->clear();
-    for (TzqComboBox *box : {dept_, type_, audit_})
+    for (TComboBox *box : {dept_, type_, audit_})
         box->setCurrentIndex(-1);
 }
 
@@ -81,16 +80,16 @@ void TbuPlanFinderFrm::Query()
     w->Reset();
     w->BeginDateFld->SetValue(begin_->AsDate());
     w->EndDateFld->SetValue(end_->AsDate());
-    const int deptId = ComboId(dept_);
+    const int deptId = dept_->SelectedId();
     w->DeptIdFld->SetValue(deptId > 0 ? QVariant(deptId) : QVariant());
     w->DeptNameFld->SetValue(deptId > 0 ? dept_->currentText() : QString());
-    const int typeId = ComboId(type_);
+    const int typeId = type_->SelectedId();
     w->TypeIdFld->SetValue(typeId > 0 ? QVariant(typeId) : QVariant());
     w->TypeNameFld->SetValue(typeId > 0 ? type_->currentText() : QString());
     w->BatchNoFld->SetValue(batchNo_->text());
     w->CodeFld->SetValue(code_->text());
     for (int i = 0; i < 3; ++i)
         w->WareSFld[i]->SetValue(ware_[i]->text());
-    w->CheckedFld->SetValue(ComboValue(audit_));
+    w->CheckedFld->SetValue(audit_->Value());
     set_->OpenWhere();
 }

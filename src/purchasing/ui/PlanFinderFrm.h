@@ -3,7 +3,7 @@
 #include "purchasing/ui/BillFinderFrm.h"
 
 class TPlanSet;
-class TzqComboBox;
+class TComboBox;
 class TzqDateTimePicker;
 class TzqEdit;
 
@@ -26,9 +26,9 @@ public:
 
     TzqDateTimePicker *BeginDateEdit() const { return begin_; }
     TzqDateTimePicker *EndDateEdit() const { return end_; }
-    TzqComboBox *DeptBox() const { return dept_; }
-    TzqComboBox *TypeBox() const { return type_; }
-    TzqComboBox *AuditBox() const { return audit_; }
+    TComboBox *DeptBox() const { return dept_; }
+    TComboBox *TypeBox() const { return type_; }
+    TComboBox *AuditBox() const { return audit_; }
     TzqEdit *BatchNoEdit() const { return batchNo_; }
     TzqEdit *CodeEdit() const { return code_; }
     TzqEdit *WareEdit(int index) const { return ware_[index]; }
@@ -37,9 +37,9 @@ private:
     TPlanSet *set_;
     TzqDateTimePicker *begin_;
     TzqDateTimePicker *end_;
-    TzqComboBox *dept_;
-    TzqComboBox *type_;
-    TzqComboBox *audit_;
+    TComboBox *dept_;
+    TComboBox *type_;
+    TComboBox *audit_;
     TzqEdit *batchNo_;
     TzqEdit *code_;
     TzqEdit *ware_[3];
