@@ -291,6 +291,26 @@ private slots:
         delete e->frm;
     }
 
+    void documentWithoutFileStaysOpen()
+    {
+        const RSupplier s = stored(QStringLiteral("华东"));
+        auto e = editor(s);
+        bool stillOpen = false;
+        onModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
+            dlg->NameEdit()->setText(QStringLiteral("x.doc"));
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton); // the read fails
+            stillOpen = dlg->isVisible();
+        });
+        e->frm->AddDoc();
+        QVERIFY(stillOpen);
+        QVERIFY(!sink->Messages.isEmpty()); // the general error handling reported it
+        QVERIFY(e->frm->Docs()->DataSet()->IsEmpty());
+        RSupplierDocs docs;
+        TSupplierDocsSet::ReadDocs(s.Id, docs);
+        QVERIFY(docs.isEmpty());
+        delete e->frm;
+    }
+
     void goodsLineAddedEditedDeleted()
     {
         const RSupplier s = stored(QStringLiteral("华东"));
