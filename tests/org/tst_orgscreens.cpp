@@ -1,5 +1,9 @@
 #include "app/Operator.h"
 #include "app/ui/Application.h"
+#include "app/ui/Mall.h"
+#include "app/ui/MallScreens.h"
+#include "app/ui/OperatorEditorFrm.h"
+#include "app/RightItems.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -16,6 +20,7 @@
 #include "master/ui/UnitEditorFrm.h"
 #include "screens/ui/PickerFrm.h"
 #include "screens/ui/zqDBGrid.h"
+#include "screens/ui/zqPopupMenu.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
@@ -24,6 +29,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -507,6 +513,82 @@ private slots:
         QCOMPARE(received.last().Id, 4);
         QCOMPARE(received.last().Addr, QStringLiteral("不存"));
         QCOMPARE(received.last().Mgr, QStringLiteral("孙"));
+    }
+
+    void pickerMenuWrapsTheGridsItems()
+    {
+        TEmployeeList list;
+        list.RefreshList();
+        TPickerFrm picker(&list, list.DataSet(), 1214);
+        QStringList captions;
+        for (QAction *action : picker.Grid()->PopupMenuZq()->actions())
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(captions.first(3), (QStringList{"添加", "修改", "-"}));
+        QCOMPARE(captions.last(2), (QStringList{"-", "删除"}));
+        QVERIFY(captions.contains(QStringLiteral("排序")));
+        QVERIFY(picker.SearchEdit()->text().isEmpty());
+        QCOMPARE(picker.Grid()->LayoutId(), 1214);
+        QCOMPARE(picker.size(), QSize(639, 465));
+    }
+
+    void operatorEditorNamesAnEmployee()
+    {
+        addEmployee(1, QStringLiteral("张三"), QStringLiteral("0571-1"));
+        addEmployee(2, QStringLiteral("李四"), QStringLiteral("0571-2"));
+        ROperator op;
+        op.LoginId = QStringLiteral("bob");
+        op.EmployeeId = 1;
+        TOperatorEditorFrm editor(op, false, RightsList(), nullptr);
+        QCOMPARE(editor.NameBox()->currentText(), QStringLiteral("张三"));
+        QVERIFY(editor.NamePickButton()->isEnabled());
+        QCOMPARE(editor.Operator().EmployeeId, QVariant(1));
+
+        // Choosing another employee fills the contact with the telephone.
+        editor.NameBox()->SelectId(2);
+        QCOMPARE(editor.ContactEdit()->text(), QStringLiteral("0571-2"));
+        QCOMPARE(editor.Operator().EmployeeId, QVariant(2));
+        // No employee: null.
+        QTest::keyClick(editor.NameBox(), Qt::Key_Delete);
+        QVERIFY(editor.Operator().EmployeeId.isNull());
+    }
+
+    void mainWindowCommandsOpenTheListScreens_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("layoutId");
+        QTest::newRow("plan types") << "PlanType" << "计划类别" << 1287;
+        QTest::newRow("order types") << "OrderType" << "订单类别" << 1286;
+        QTest::newRow("payables items") << "ShldoutItem" << "应付项目" << 1273;
+        QTest::newRow("banks") << "Bank" << "账户设置" << 1248;
+        QTest::newRow("departments command: warehouses") << "Dept" << "仓库" << 2201;
+        QTest::newRow("employees") << "Employee" << "职员" << 1099;
+    }
+    void mainWindowCommandsOpenTheListScreens()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        QFETCH(int, layoutId);
+        Tmall mall;
+        RegisterOrgScreens(mall);
+        const QHash<QString, std::function<void()>> commands{
+            {"PlanType", [&] { mall.ShowPlanTypeList(nullptr); }},
+            {"OrderType", [&] { mall.ShowOrderTypeList(nullptr); }},
+            {"ShldoutItem", [&] { mall.ShowShldoutItemList(nullptr); }},
+            {"Bank", [&] { mall.ShowBankList(nullptr); }},
+            {"Dept", [&] { mall.ShowDeptList(nullptr); }},
+            {"Employee", [&] { mall.ShowEmployeeList(nullptr); }}};
+        commands[command]();
+        TInfoListFrm *screen = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<TInfoListFrm *>(w); s && s->isVisible())
+                screen = s;
+        QVERIFY(screen);
+        QCOMPARE(screen->windowTitle(), caption);
+        QCOMPARE(screen->Grid()->LayoutId(), layoutId);
+        QPointer<TInfoListFrm> guard(screen);
+        screen->close();
+        QTRY_VERIFY(guard.isNull());
     }
 
     // ---- list screen
