@@ -13,6 +13,7 @@
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -43,7 +45,7 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     pages_->addWidget(buildListPage());
     pages_->addWidget(buildMovePanel());
 
-    list_->OpenWhere();
+    Reload();
     grid_->SetDataSet(list_->DataSet());
     tree_->LoadBrowse();
 }
@@ -211,6 +213,9 @@ void TWareListFrm::ApplySearch()
 
 void TWareListFrm::Reload()
 {
+    // All goods can be a few hundred thousand rows: show that it works.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     list_->Where()->Reset();
     list_->OpenWhere();
 }
