@@ -4,17 +4,11 @@
 #include "app/ui/Mall.h"
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
+#include "master/ui/OrgList.h"
 #include "master/ui/SupplierEditorFrm.h"
 #include "reports/ui/Reporter.h"
 
 std::function<bool(QWidget *)> TSupplierList::Importer;
-
-void ShowIntegrityMsg(const QString &errorText)
-{
-    ShowMsg(QStringLiteral("为了数据的完整性,现在不能删除该资料,因为有的单据中已引用了,除非先把相关的单据删除.\r\n"
-                           "如果是初始使用，请选择“文件”菜单里的初始数据功能来清除. 系统描述如下:\r\n")
-            + errorText);
-}
 
 TSupplierList::TSupplierList(QObject *owner) : TSupplierSet(owner) {}
 
@@ -53,9 +47,9 @@ void TSupplierList::DeleteItem()
     } catch (const EAbort &) {
         throw;
     } catch (const EDatabaseError &e) {
-        ShowIntegrityMsg(e.Message());
+        ShowMsg(IntegrityMessage(e.Message()));
     } catch (const std::exception &e) {
-        ShowIntegrityMsg(QString::fromUtf8(e.what()));
+        ShowMsg(IntegrityMessage(QString::fromUtf8(e.what())));
     }
 }
 

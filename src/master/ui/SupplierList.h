@@ -43,7 +43,3 @@ private:
 
     QPointer<QWidget> owner_;
 };
-
-// "为了数据的完整性..." followed by the database's text: a row that documents
-// still refer to cannot be deleted.
-void ShowIntegrityMsg(const QString &errorText);
