@@ -211,6 +211,56 @@ private slots:
         QCOMPARE(edit.GetPicked<REmployee>().Id, 0);
     }
 
+    void pickEditKindRules_data()
+    {
+        QTest::addColumn<bool>("firesChange");
+        QTest::newRow("employee-like: fires") << true;
+        QTest::newRow("district-like: silent") << false;
+    }
+    void pickEditKindRules()
+    {
+        QFETCH(bool, firesChange);
+        TPickEdit edit;
+        TPickEdit::TPickKind kind;
+        kind.DisplayText = [](const std::any &rec) { return QStringLiteral("路径/") + std::any_cast<RDept>(rec).Name; };
+        kind.FiresChange = firesChange;
+        int picks = 0;
+        kind.Pick = [&picks](TPickEdit &e) -> std::optional<std::any> {
+            ++picks;
+            RDept d = e.GetPicked<RDept>();
+            d.Id += 1;
+            d.Name = QStringLiteral("第%1").arg(d.Id);
+            return std::any(d);
+        };
+        edit.SetKind(kind);
+        QSignalSpy changed(&edit, &TPickEdit::Changed);
+        QVERIFY(edit.PickButton()->isEnabled());
+
+        // F4 runs the pick action, starting from the held record.
+        QTest::keyClick(&edit, Qt::Key_F4);
+        QTest::keyClick(&edit, Qt::Key_F4);
+        QCOMPARE(picks, 2);
+        QCOMPARE(edit.text(), QStringLiteral("路径/第2"));
+        QCOMPARE(edit.GetPicked<RDept>().Id, 2);
+        QCOMPARE(changed.count(), firesChange ? 2 : 0);
+
+        // SetPicked replaces the record without touching the text.
+        RDept other;
+        other.Id = 9;
+        edit.SetPicked(other);
+        QCOMPARE(edit.GetPicked<RDept>().Id, 9);
+        QCOMPARE(edit.text(), QStringLiteral("路径/第2"));
+        // Another kind's record is not handed out as this one.
+        QCOMPARE(edit.GetPicked<REmployee>().Id, 0);
+
+        // Emptying the text by hand lets go of the record.
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QVERIFY(!edit.HasPicked());
+        QCOMPARE(edit.GetPicked<RDept>().Id, 0);
+        QCOMPARE(changed.count(), firesChange ? 3 : 0);
+    }
+
     // ---- combo boxes
 
     void comboFilledFromTheTable_data()
