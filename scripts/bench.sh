@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds and runs the benchmarks: the data-access layer against the raw
 # SQLite C API, the grid at 200,000 rows, the report engine's PDF output and
-# the purchase plan store (also on PostgreSQL when XIANGBO_TEST_PG is set).
+# the purchase plan store and the goods list at 300,000 goods (both also on
+# PostgreSQL when XIANGBO_TEST_PG is set).
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" >/dev/null
@@ -15,3 +16,5 @@ OUT=$(mktemp -d)
 rm -rf "$OUT"
 echo
 "$ROOT/build/bench/xiangbo-plan-bench"
+echo
+"$ROOT/build/bench/xiangbo-warebench"
