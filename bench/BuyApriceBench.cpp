@@ -1,0 +1,149 @@
+// Times the average purchase price list that the plan's goods picker loads:
+// 300,000 goods (the demo goods at scale 300) and 30,000 arrival lines on
+// the embedded engine and, when XIANGBO_TEST_PG names a server, on
+// PostgreSQL; then its catalogue branch filter in memory. Best of three.
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
+#include "maintenance/DemoParts.h"
+#include "purchasing/BuyAprice.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kScale = 300;
+constexpr int kArrivals = 3000;
+constexpr int kLinesPerArrival = 10;
+constexpr int kRepeats = 3;
+
+double msOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double bestOf(const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < kRepeats; ++i)
+        best = std::min(best, msOf(work));
+    return best;
+}
+
+void fill()
+{
+    EnsureSchema(*Database);
+    TTransaction t(*Database);
+    FillGoodsDemo(*Database, kScale);
+    SharedRecordSet->OpenSql(QStringLiteral("select max(Id) from ware"));
+    const int goods = VariantToInt(SharedRecordSet->FirstValue());
+    int dlId = 0;
+    for (int a = 1; a <= kArrivals; ++a) {
+        Database->ExecSql(QStringLiteral("insert into buy(Id, Code, BizDate, TypeId, Billman) values(:Id, :Code, "
+                                         ":BizDate, 1, 'sa')"),
+                          {DBParam(QStringLiteral("Id"), a), DBParam(QStringLiteral("Code"), QStringLiteral("AR%1").arg(a)),
+                           DBParam(QStringLiteral("BizDate"),
+                                   QDateTime(QDate(2026, 1, 1).addDays(a % 300), QTime(0, 0)))});
+        for (int l = 0; l < kLinesPerArrival; ++l) {
+            ++dlId;
+            const int ware = 1 + (dlId * 7919) % goods;
+            Database->ExecSql(QStringLiteral("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) values(:dlId, "
+                                             ":MastId, :WareId, 2, :Price, :Fund)"),
+                              {DBParam(QStringLiteral("dlId"), dlId), DBParam(QStringLiteral("MastId"), a),
+                               DBParam(QStringLiteral("WareId"), ware), DBParam(QStringLiteral("Price"), 1.5 + l),
+                               DBParam(QStringLiteral("Fund"), 3.0 + 2 * l)});
+        }
+    }
+    t.Commit();
+}
+
+void run(const char *engine)
+{
+    std::printf("%s, %d goods, %d arrival lines, best of %d\n", engine, kScale * 1000, kArrivals * kLinesPerArrival,
+                kRepeats);
+    TBuyAprice list;
+    int progress = 0;
+    list.OnProgress = [&](int, int) { ++progress; };
+    const double open = bestOf([&] { list.OpenWhere(); });
+    std::printf("  %-40s %9.1f ms %9d rows (%d progress reports per open)\n", "open (OpenWhere)", open,
+                list.DataSet()->RecordCount(), progress / kRepeats);
+    SharedRecordSet->OpenSql(QStringLiteral("select Code from wareclass where PrtId=0 order by SlfId"));
+    const QString branch = SharedRecordSet->DataSet()->RecordCount() > 2
+                               ? SharedRecordSet->DataSet()->ValueAt(2, 0).toString()
+                               : QString();
+    const double filter = bestOf([&] {
+        list.FilterByCata(branch);
+        list.FilterByCata(QString());
+    });
+    list.FilterByCata(branch);
+    std::printf("  %-40s %9.1f ms %9d rows\n", "catalogue branch in memory (and back)", filter,
+                list.DataSet()->RecordCount());
+}
+
+bool runSqlite()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("aprice.db"));
+    QString error;
+    if (!CreateEmbeddedFile(file, error) || !Database->TryConnect(EmbeddedConnectionString(file), error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
+        return false;
+    }
+    std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
+    run("SQLite");
+    Database->SetConnected(false);
+    return true;
+}
+
+bool runPg(const QString &server)
+{
+    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    TDatabase admin;
+    QString error;
+    if (!admin.TryConnect(server, error)) {
+        std::fprintf(stderr, "PostgreSQL server unreachable: %s\n", qPrintable(error));
+        return false;
+    }
+    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
+    QString target = server;
+    static const QRegularExpression catalog(QStringLiteral("Initial Catalog=[^;]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    target.replace(catalog, QStringLiteral("Initial Catalog=") + name);
+    const bool ok = Database->TryConnect(target, error);
+    if (ok) {
+        std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
+        run("PostgreSQL");
+        Database->SetConnected(false);
+    } else {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
+    }
+    admin.ExecDirect(QStringLiteral("drop database if exists %1").arg(name));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    InitDataAccess();
+    bool ok = runSqlite();
+    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
+    if (server.isEmpty()) {
+        std::printf("\nPostgreSQL skipped (XIANGBO_TEST_PG not set)\n");
+    } else {
+        std::printf("\n");
+        ok = runPg(server) && ok;
+    }
+    DoneDataAccess();
+    return ok ? 0 : 1;
+}
