@@ -134,107 +134,54 @@ void TComboBox::LoadValues(const QList<QPair<QString, QVariant>> &items)
 
 namespace {
 
-// Reads a list's table afresh into items of Name with a copy of the row.
-template <class Set>
-QList<TComboItem> readItems(Set &set)
-{
-    QList<TComboItem> items;
-    set.OpenAll();
-    TMemDataSet *ds = set.DataSet();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        const auto rec = set.Current();
-        items << TComboItem{rec.Name, rec.Id, std::any(rec)};
-    }
-    return items;
-}
-
-// The kind of an organisation list: its cleared record and, with a picker
-// layout, the general picker over the list class.
-template <class List>
-TComboBox::TComboKind listKind(int pickerLayout, int clearedId = 0)
-{
-    using Rec = std::decay_t<decltype(std::declval<List &>().Current())>;
-    TComboBox::TComboKind kind;
-    Rec cleared{};
-    cleared.Id = clearedId;
-    kind.Cleared = std::any(cleared);
-    kind.ClearedId = clearedId;
-    if (pickerLayout >= 0)
-        kind.Pick = [pickerLayout](TComboBox &box) -> std::optional<TComboItem> {
-            List list;
-            const std::optional<Rec> chosen = PickFromList(list, pickerLayout, box.SelectedId(), box.window());
-            if (!chosen)
-                return std::nullopt;
-            return TComboItem{chosen->Name, chosen->Id, std::any(*chosen)};
-        };
-    return kind;
-}
-
-template <class List>
-void loadList(TComboBox &box, int pickerLayout, bool withAll = false, int clearedId = 0)
-{
-    List set;
-    box.LoadItems(readItems(set), listKind<List>(pickerLayout, clearedId));
-    if (withAll) {
-        using Rec = std::decay_t<decltype(set.Current())>;
-        Rec all{};
-        all.Id = -1;
-        all.Name = QStringLiteral("(全部)");
-        box.AddAllOption(std::any(all));
-    }
-}
-
 constexpr int NoPicker = -1;
 
 } // namespace
 
 void LoadHouses(TComboBox &box, bool withAll)
 {
-    loadList<THouseList>(box, NoPicker, withAll, -1);
+    LoadListItems<THouseList>(box, NoPicker, withAll, -1);
 }
 
 void LoadDepts(TComboBox &box, bool withAll)
 {
-    loadList<TDeptList>(box, 1213, withAll);
+    LoadListItems<TDeptList>(box, 1213, withAll);
 }
 
 void LoadEmployees(TComboBox &box)
 {
-    loadList<TEmployeeList>(box, 1214);
+    LoadListItems<TEmployeeList>(box, 1214);
 }
 
 void LoadPlanTypes(TComboBox &box)
 {
-    loadList<TbuPlanTypeList>(box, 1294);
+    LoadListItems<TbuPlanTypeList>(box, 1294);
 }
 
 void LoadOrderTypes(TComboBox &box)
 {
-    loadList<TbuOrderTypeList>(box, 1292);
+    LoadListItems<TbuOrderTypeList>(box, 1292);
 }
 
 void LoadShldoutItems(TComboBox &box)
 {
-    loadList<TShldoutItemList>(box, 1296);
+    LoadListItems<TShldoutItemList>(box, 1296);
 }
 
 void LoadBanks(TComboBox &box)
 {
-    loadList<TBankList>(box, 1293);
+    LoadListItems<TBankList>(box, 1293);
 }
 
 void LoadUnits(TComboBox &box)
 {
     // The units have no stored picker layout: the picker shows every column.
-    loadList<TUnitList>(box, 0);
+    LoadListItems<TUnitList>(box, 0);
 }
 
 void LoadBuyTypes(TComboBox &box)
 {
-    TBuyTypeSet set;
-    TComboBox::TComboKind kind;
-    kind.Cleared = std::any(RBuyType{});
-    box.LoadItems(readItems(set), kind);
+    LoadListItems<TBuyTypeSet>(box, NoPicker);
 }
 
 void LoadPickList(TComboBox &box, int listKey)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/MemDataSet.h"
+#include "master/ui/OrgList.h"
 #include "screens/ui/zqComboBox.h"
 
 #include <any>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // One item of a bound combo box: its text, the Id of its record and a copy
@@ -13,6 +16,17 @@ struct TComboItem {
     QString Text;
     int Id = 0;
     std::any Record;
+};
+
+class TComboBox;
+
+// The rules of one kind of bound combo box.
+struct TComboKind {
+    // SelectedRecord's answer when nothing is selected.
+    std::any Cleared;
+    int ClearedId = 0;
+    // PickRecord's chooser, starting at the selected Id; the chosen item.
+    std::function<std::optional<TComboItem>(TComboBox &box)> Pick;
 };
 
 // A drop-down list bound to one kind of list at a time: organisation tables,
@@ -26,23 +40,14 @@ struct TComboItem {
 //   void LoadSuppliers(TComboBox &box) {
 //       TSupplierSet set; set.Open...;
 //       QList<TComboItem> items; for each row: items << TComboItem{Name, Id, std::any(rec)};
-//       TComboBox::TComboKind kind;
+//       TComboKind kind;
 //       kind.Cleared = std::any(RSupplier{});
 //       kind.Pick = [](TComboBox &b) -> std::optional<TComboItem> { ...general picker... };
 //       box.LoadItems(items, kind);
 //   }
+// or, for a list class shaped like those of OrgList.h, simply
+//   LoadListItems<TSupplierList>(box, 1295);
 // and reads the choice with box.SelectedRecord<RSupplier>().
-class TComboBox;
-
-// The rules of one kind of bound combo box.
-struct TComboKind {
-    // SelectedRecord's answer when nothing is selected.
-    std::any Cleared;
-    int ClearedId = 0;
-    // PickRecord's chooser, starting at the selected Id; the chosen item.
-    std::function<std::optional<TComboItem>(TComboBox &box)> Pick;
-};
-
 class TComboBox : public TzqComboBox {
     Q_OBJECT
 public:
@@ -100,6 +105,48 @@ private:
     std::vector<QVariant> values_;
     TComboKind kind_;
 };
+
+// Loads a box with the rows of a list class, read afresh: each row's Name
+// with a copy of its record. List needs OpenAll(), DataSet() and Current()
+// (a record with Id and Name); with PickerLayout >= 0 also what the general
+// picker needs (OnPick, SetOwnerWidget: the lists of OrgList.h), and
+// PickRecord then opens the picker over a new List. WithAll appends
+// "(全部)" (Id -1) and selects item 0; ClearedId is the Id SelectedRecord
+// reports when nothing is selected.
+template <class List>
+void LoadListItems(TComboBox &box, int pickerLayout, bool withAll = false, int clearedId = 0)
+{
+    using Rec = std::decay_t<decltype(std::declval<List &>().Current())>;
+    List list;
+    QList<TComboItem> items;
+    list.OpenAll();
+    TMemDataSet *ds = list.DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const Rec rec = list.Current();
+        items << TComboItem{rec.Name, rec.Id, std::any(rec)};
+    }
+    TComboKind kind;
+    Rec cleared{};
+    cleared.Id = clearedId;
+    kind.Cleared = std::any(cleared);
+    kind.ClearedId = clearedId;
+    if constexpr (requires(List &l) { l.OnPick; })
+        if (pickerLayout >= 0)
+            kind.Pick = [pickerLayout](TComboBox &b) -> std::optional<TComboItem> {
+                List picked;
+                const std::optional<Rec> chosen = PickFromList(picked, pickerLayout, b.SelectedId(), b.window());
+                if (!chosen)
+                    return std::nullopt;
+                return TComboItem{chosen->Name, chosen->Id, std::any(*chosen)};
+            };
+    box.LoadItems(items, kind);
+    if (withAll) {
+        Rec all{};
+        all.Id = -1;
+        all.Name = QStringLiteral("(全部)");
+        box.AddAllOption(std::any(all));
+    }
+}
 
 // The kinds of the organisation lists and the pick lists.
 void LoadHouses(TComboBox &box, bool withAll = false);  // THouseSet; cleared Id -1
