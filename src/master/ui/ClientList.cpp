@@ -1,0 +1,13 @@
+#include "master/ui/ClientList.h"
+
+#include "master/ui/ClientEditorFrm.h"
+
+TClientList::TClientList(QObject *owner) : TOrgList(owner)
+{
+    Right = 10;
+    PrintGroup = 28;
+    ImportOffered = true;
+    Editor = [](const RClient &rec, const std::function<bool(RClient &)> &onSave, QWidget *parent) {
+        return TClientEditorFrm::Execute(rec, onSave, parent);
+    };
+}

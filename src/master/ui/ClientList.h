@@ -1,0 +1,12 @@
+#pragma once
+
+#include "master/ClientSet.h"
+#include "master/ui/OrgList.h"
+
+// Clients, edited in the client dialog. They have no list screen: the client
+// picker drives this list. Importing runs the client importer once one is
+// installed.
+class TClientList : public TOrgList<TClientSet, RClient> {
+public:
+    explicit TClientList(QObject *owner = nullptr);
+};
