@@ -1,9 +1,13 @@
 #include "app/Operator.h"
 #include "app/ui/Application.h"
+#include "app/ui/Mall.h"
+#include "app/ui/MallScreens.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "purchasing/BuyAprice.h"
+#include "purchasing/PlanBill.h"
+#include "screens/ui/zqDateTimePicker.h"
 #include "purchasing/PlandlSet.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "screens/ui/zqBillGrid.h"
@@ -421,6 +425,95 @@ private slots:
         QVERIFY(f.SaveBill());
         QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 1);
         QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
+    }
+
+    void headerEditsModify_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("name") << "name";
+        QTest::newRow("department") << "dept";
+        QTest::newRow("type") << "type";
+        QTest::newRow("remark") << "note";
+        QTest::newRow("time limit") << "limit";
+    }
+    void headerEditsModify()
+    {
+        QFETCH(QString, field);
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1});
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+        if (field == QStringLiteral("name"))
+            f.PlanNameEdit()->setText(QStringLiteral("改名"));
+        else if (field == QStringLiteral("dept"))
+            f.DeptBox()->SelectId(2);
+        else if (field == QStringLiteral("type"))
+            f.TypeBox()->SelectId(1);
+        else if (field == QStringLiteral("note"))
+            f.NoteEdit()->setText(QStringLiteral("备注"));
+        else
+            f.TimeLimitEdit()->SetAsDate(QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+        QCOMPARE(f.State(), TBillEditorFrm::bsModified);
+        QVERIFY(f.SaveBill());
+        RPlan stored;
+        stored.Id = f.Current().Id;
+        QVERIFY(TPlanBill2::LoadBill(stored));
+        if (field == QStringLiteral("dept"))
+            QCOMPARE(stored.DeptId, 2);
+        else if (field == QStringLiteral("type"))
+            QCOMPARE(stored.TypeName, QStringLiteral("常规"));
+        else if (field == QStringLiteral("limit"))
+            QCOMPARE(stored.TimeLimit.toDateTime().date(), QDate(2026, 5, 1));
+    }
+
+    // A line an application points at stays, with the store's message.
+    void referencedLineStays()
+    {
+        TbuPlanBillFrm f;
+        newSavedPlan(f, {1, 2});
+        const int dlId = lineIds(f).first();
+        Database->ExecSql(QStringLiteral("insert into buappfrm(Id, Code, Billman) values(1, 'AP26010001', 'sa')"));
+        Database->ExecSql(QStringLiteral("insert into buappfrmdl(dlId, MastId, WareId, Qty, PlandlId) values(1, 1, 1, "
+                                         "1, :PlandlId)"),
+                          {DBParam(QStringLiteral("PlandlId"), dlId)});
+        f.Lines()->DataSet()->First();
+        sink->Clear();
+        f.DeleteLine();
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY(sink->Messages.first().contains(QStringLiteral("申请单AP26010001已经引用些记录")));
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 2);
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+        // The document itself cannot go either.
+        sink->Clear();
+        f.DeleteBill();
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY(sink->Messages.first().contains(QStringLiteral("申请单AP26010001已经引用本单明细")));
+        QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
+    }
+
+    // Kind 4 of the facade opens the plan editor on the latest plan.
+    void facadeOpensTheEditor()
+    {
+        {
+            TbuPlanBillFrm f;
+            newSavedPlan(f, {1});
+        }
+        Tmall mall;
+        RegisterPlanScreens(mall);
+        QVERIFY(mall.HasBillEditor(4));
+        mall.OpenBill(4, nullptr, 0);
+        TbuPlanBillFrm *opened = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TbuPlanBillFrm *>(w); f && f->isVisible())
+                opened = f;
+        QVERIFY(opened);
+        QCOMPARE(opened->Current().Id, 1);
+        QCOMPARE(opened->windowTitle(), QStringLiteral("采购计划 - 浏览"));
+        QVERIFY(opened->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
+        QPointer<TbuPlanBillFrm> guard = opened;
+        opened->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
     }
 
     void showDocumentStates()
