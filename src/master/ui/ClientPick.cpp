@@ -34,21 +34,5 @@ void PickClient(TPickEdit &edit)
 
 void LoadClients(TComboBox &box)
 {
-    TClientSet set;
-    set.OpenAll();
-    QList<TComboItem> items;
-    TMemDataSet *ds = set.DataSet();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        const RClient client = set.ReadRow();
-        items << TComboItem{client.Name, client.Id, std::any(client)};
-    }
-    TComboKind kind;
-    kind.Cleared = std::any(RClient{});
-    kind.Pick = [](TComboBox &b) -> std::optional<TComboItem> {
-        const std::optional<RClient> chosen = ChooseClient(b.SelectedId(), b.window());
-        if (!chosen)
-            return std::nullopt;
-        return TComboItem{chosen->Name, chosen->Id, std::any(*chosen)};
-    };
-    box.LoadItems(items, kind);
+    LoadListItems<TClientList>(box, 286);
 }
