@@ -14,6 +14,8 @@ TBillFinderFrm::TBillFinderFrm(TMemDataSet *result, int layoutId, QWidget *paren
       open_(new QPushButton(QStringLiteral("打开"), this)), cancel_(new QPushButton(QStringLiteral("取消"), this))
 {
     setWindowTitle(QStringLiteral("打开"));
+    // Above the editor, which stays on top itself.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     PlaceNearCursorOnShow = false; // centred on the main window
     resize(720, 480);
 
