@@ -234,6 +234,44 @@ private slots:
         QCOMPARE(ware.F01.toDouble(), 12.5);
     }
 
+    // The catalogue is chosen, not typed; emptying it stores no catalogue.
+    void catalogueIsChosenNotTyped()
+    {
+        addCata(4, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
+        RWare ware;
+        ware.Code = QStringLiteral("A1");
+        ware.Name = QStringLiteral("bolt");
+        ware.ClassId = 4;
+        ware.CataCode = QStringLiteral("1.");
+        ware.CataName = QStringLiteral("Tools");
+        ware.CataPath = QStringLiteral("Tools");
+        TbuWareEditorFrm editor(ware, [](RWare &w) { return TWareSet::SaveWare(w); });
+        editor.show();
+        QCOMPARE(editor.CataEdit()->text(), QStringLiteral("Tools"));
+        editor.CataEdit()->setFocus();
+        editor.CataEdit()->end(false);
+        QTest::keyClicks(editor.CataEdit(), QStringLiteral("xyz"));
+        QCOMPARE(editor.CataEdit()->text(), QStringLiteral("Tools"));
+        QCOMPARE(VariantToInt(editor.Record().ClassId), 4);
+        editor.OkButton()->click();
+        QVERIFY(!editor.isVisible());
+        RWare stored;
+        QVERIFY(TWareSet::LoadWare(ware.Id, stored));
+        QCOMPARE(VariantToInt(stored.ClassId), 4);
+
+        TbuWareEditorFrm again(stored, [](RWare &w) { return TWareSet::SaveWare(w); });
+        again.show();
+        again.CataEdit()->setFocus();
+        again.CataEdit()->selectAll();
+        QTest::keyClick(again.CataEdit(), Qt::Key_Backspace);
+        QVERIFY(again.CataEdit()->text().isEmpty());
+        again.OkButton()->click();
+        QVERIFY(!again.isVisible());
+        RWare loose;
+        QVERIFY(TWareSet::LoadWare(ware.Id, loose));
+        QVERIFY(loose.ClassId.isNull());
+    }
+
     void failedSaveKeepsTheEditorOpen()
     {
         RWare ware;

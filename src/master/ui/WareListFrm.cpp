@@ -163,6 +163,8 @@ QWidget *TWareListFrm::buildMovePanel()
     auto *fields = new QGridLayout;
     const auto row = [this, panel, fields](int r, const QString &caption, TPickEdit *edit) {
         edit->SetKind(CataPickKind());
+        // Chosen, never typed; emptying the text chooses none.
+        connect(edit, &QLineEdit::textEdited, this, [edit] { edit->setText(edit->GetPicked<RWareCata>().Path); });
         auto *choose = new QPushButton(QStringLiteral("选择"), panel);
         connect(choose, &QPushButton::clicked, this, [edit] { PickCata(*edit); });
         fields->addWidget(new QLabel(caption, panel), r, 0);

@@ -68,6 +68,9 @@ TbuWareEditorFrm::TbuWareEditorFrm(RWare &ware, TSave onSave, QWidget *parent)
 
     // The catalogue is chosen with "..." (emptying the text chooses none).
     cata_->SetKind(CataPickKind());
+    // Typed text never becomes a catalogue: the path of the held one comes
+    // back (none once the text was emptied).
+    connect(cata_, &QLineEdit::textEdited, this, [this] { cata_->setText(cata_->GetPicked<RWareCata>().Path); });
     cata_->SetPicked(cataOf(ware));
     cata_->setText(cataOf(ware).Path);
 
