@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "master/ClientSet.h"
 #include "master/DistrictSet.h"
+#include "maintenance/DemoParts.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
@@ -152,6 +153,44 @@ private slots:
         QVERIFY(!set.NoteFld->Visible);
         QVERIFY(!set.DistCodeFld->Visible);
         QCOMPARE(set.DistNameFld->DisplayLabel, QStringLiteral("区域"));
+    }
+
+    // Demo data run twice continues after its own rows; the district tree
+    // stays a valid pre-order tree that stores again unchanged.
+    void demoData()
+    {
+        auto count = [](const QString &sql) {
+            SharedRecordSet->OpenSql(sql);
+            return VariantToInt(SharedRecordSet->FirstValue());
+        };
+        FillClientDemo(*Database, 2);
+        FillClientDemo(*Database, 1);
+        QCOMPARE(count("select count(*) from client"), 60);
+        QCOMPARE(count("select count(*) from districts"), 24);
+        QVERIFY(count("select count(*) from client where DistrictId is null") > 0);
+        QCOMPARE(count("select count(*) from client c left join districts d on d.Id=c.DistrictId "
+                       "where c.DistrictId is not null and d.Id is null"),
+                 0);
+
+        TDistrictSet set;
+        set.Open();
+        RDistricts tree;
+        QList<int> parents;
+        QHash<int, int> indexBySlf;
+        for (set.DataSet()->First(); !set.DataSet()->Eof(); set.DataSet()->Next()) {
+            RDistrict d;
+            set.ReadRow(d);
+            QCOMPARE(d.SlfId, tree.size() + 1);
+            parents << (d.PrtId ? indexBySlf.value(d.PrtId, -2) : -1);
+            QVERIFY(parents.last() != -2);
+            indexBySlf.insert(d.SlfId, tree.size());
+            tree << d;
+        }
+        const RDistricts before = tree;
+        NumberCatalogue(CatalogueRowPointers(tree), parents);
+        for (int i = 0; i < tree.size(); ++i)
+            QCOMPARE(tree[i].Code, before[i].Code);
+        QVERIFY(TDistrictSet::SaveDistricts(tree));
     }
 };
 
