@@ -103,7 +103,7 @@ public:
     TWareWhere *Where() const { return where_; }
 
     // Opens the goods that match Where (all goods when it is empty), ordered
-    // by catalogue, name, specification, brand, packing and unit.
+    // by catalogue, name, part number, brand, packing and unit.
     int OpenWhere();
     // Opens one goods item; true when it exists. Id -1 gives an empty set
     // with every field (importers fill it).

@@ -43,7 +43,7 @@ public:
     QWidget *OwnerWidget() const { return owner_; }
 
     // The delete of the pickers: asks with the goods item's code, name,
-    // specification and brand, then deletes it. True when it was deleted.
+    // part number and brand, then deletes it. True when it was deleted.
     bool DeleteAsked();
 
 private:

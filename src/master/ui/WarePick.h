@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The goods kind of the picker edit: shows "<name> <specification> <code>
+// The goods kind of the picker edit: shows "<name> <part number> <code>
 // <brand>" and fires Changed (screens that show a goods item their own way
 // read GetPicked<RWare>() there); picks in the general picker over all goods
 // (grid layout 1219).
