@@ -1,11 +1,9 @@
 #include "purchasing/ui/PlanBillFrm.h"
 
-#include "app/Globals.h"
 #include "app/Operator.h"
 #include "app/ui/Mall.h"
-#include "data/DataAccess.h"
-#include "data/Database.h"
 #include "data/MessageSink.h"
+#include "master/ui/UisComboBox.h"
 #include "purchasing/BillTypes.h"
 #include "purchasing/BuyAprice.h"
 #include "purchasing/PlanSet.h"
@@ -18,7 +16,6 @@
 #include "reports/engine/ReportTemplate.h"
 #include "reports/ui/Reporter.h"
 #include "screens/ui/zqBillGrid.h"
-#include "master/ui/UisComboBox.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
 
@@ -45,7 +42,7 @@ void selectId(TComboBox *box, int id, const QString &name)
 } // namespace
 
 TbuPlanBillFrm::TbuPlanBillFrm(QWidget *owner)
-    : TBillEditorFrm(owner), lines_(new TPlandlSet(this)), planSet_(new TPlanSet(this))
+    : TBillEditorOf(owner), planSet_(new TPlanSet(this))
 {
     setObjectName(QStringLiteral("buPlanBillFrm"));
     BuildEditor();
@@ -56,8 +53,6 @@ TbuPlanBillFrm::~TbuPlanBillFrm() = default;
 QString TbuPlanBillFrm::BillName() const { return QStringLiteral("采购计划"); }
 
 int TbuPlanBillFrm::EntryRight() const { return BillType(TBillKind::Plan).EntryRight; }
-
-TMemDataSet *TbuPlanBillFrm::LineDataSet() const { return lines_->DataSet(); }
 
 QStringList TbuPlanBillFrm::EditableLineFields() const
 {
@@ -115,7 +110,7 @@ void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
         AddHeaderControl(w);
 }
 
-void TbuPlanBillFrm::showPlan(const RPlan &plan)
+void TbuPlanBillFrm::WriteHeader(const RPlan &plan)
 {
     bizDate_->SetAsDate(plan.BizDate.isNull() ? QVariant(QDateTime::currentDateTime()) : plan.BizDate);
     selectId(dept_, plan.DeptId, plan.DeptName);
@@ -123,11 +118,9 @@ void TbuPlanBillFrm::showPlan(const RPlan &plan)
     planName_->setText(plan.PlanName);
     batchNo_->setText(plan.BatchNo);
     timeLimit_->SetAsDate(plan.TimeLimit);
-    ShowHead(plan);
-    lines_->SetAsDatas(plan.Lines);
 }
 
-void TbuPlanBillFrm::readHeader(RPlan &plan) const
+void TbuPlanBillFrm::ReadHeader(RPlan &plan) const
 {
     plan.BizDate = bizDate_->AsDate();
     plan.DeptId = std::max(dept_->SelectedId(), 0);
@@ -137,87 +130,7 @@ void TbuPlanBillFrm::readHeader(RPlan &plan) const
     plan.PlanName = planName_->text();
     plan.BatchNo = batchNo_->text();
     plan.TimeLimit = timeLimit_->AsDate();
-    plan.Note = NoteEdit()->text();
 }
-
-void TbuPlanBillFrm::ShowBlankBill()
-{
-    RPlan plan;
-    const QDateTime now = Database->ServerNow();
-    plan.BizDate = QDateTime(now.date(), QTime(0, 0));
-    plan.Billman = CurOperator.LoginId;
-    plan.BillTime = now;
-    showPlan(plan);
-}
-
-void TbuPlanBillFrm::ShowCopiedBill()
-{
-    RPlan plan = current_;
-    const QDateTime now = Database->ServerNow();
-    plan.Id = 0;
-    plan.Code.clear();
-    plan.BizDate = QDateTime(now.date(), QTime(0, 0));
-    plan.Billman = CurOperator.LoginId;
-    plan.BillTime = now;
-    plan.Checkman.clear();
-    plan.CheckTime = QVariant();
-    for (RPlandl &line : plan.Lines) {
-        line.dlId = 0;
-        line.MastId = 0;
-    }
-    showPlan(plan);
-}
-
-void TbuPlanBillFrm::ShowDocument(const RPlan &plan)
-{
-    if (plan.Id < 1) {
-        ShowUnsaved([this, &plan] { showPlan(plan); });
-        return;
-    }
-    current_ = plan;
-    ShowCurrent();
-}
-
-bool TbuPlanBillFrm::SaveShownBill(bool overCurrent, QString &message)
-{
-    RPlan plan;
-    if (overCurrent) {
-        plan = current_;
-    } else {
-        plan.Billman = CurOperator.LoginId;
-        plan.BillTime = Database->ServerNow();
-    }
-    readHeader(plan);
-    plan.Lines = lines_->AsDatas();
-    if (!TPlanBill2::SaveBill(plan, message))
-        return false;
-    current_ = plan;
-    return true;
-}
-
-bool TbuPlanBillFrm::LoadCurrent(int id)
-{
-    RPlan plan;
-    plan.Id = id;
-    if (!TPlanBill2::LoadBill(plan))
-        return false;
-    current_ = plan;
-    return true;
-}
-
-bool TbuPlanBillFrm::CanDeleteCurrent(QString &message) { return TPlanBill2::CanDeleteBill(current_, message); }
-
-bool TbuPlanBillFrm::DeleteCurrent(QString &message) { return TPlanBill2::DeleteBill(current_, message); }
-
-bool TbuPlanBillFrm::CheckCurrent() { return TPlanBill2::CheckBill(current_); }
-
-int TbuPlanBillFrm::PriorBillId() { return TPlanBill2::PriorBillId(current_); }
-
-int TbuPlanBillFrm::NextBillId() { return TPlanBill2::NextBillId(current_); }
-
-bool TbuPlanBillFrm::LastBillId(int &id) { return TPlanBill2::LastBillId(id); }
-
-bool TbuPlanBillFrm::CanDeleteLine(QString &message) { return TPlanBill2::CanDeleteLine(*lines_, message); }
 
 QList<TBillEditorFrm::TRequiredItem> TbuPlanBillFrm::RequiredItems() const
 {

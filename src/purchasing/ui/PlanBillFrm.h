@@ -1,7 +1,8 @@
 #pragma once
 
 #include "purchasing/PlanBill.h"
-#include "purchasing/ui/BillEditorFrm.h"
+#include "purchasing/PlandlSet.h"
+#include "purchasing/ui/BillEditorOf.h"
 #include "purchasing/ui/PlanPickerFrm.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@
 class QLabel;
 class QToolButton;
 class TPlanSet;
-class TPlandlSet;
 class TRep;
 class TbuPlanPickerFrm;
 class TComboBox;
@@ -18,18 +18,12 @@ class TzqEdit;
 struct RBuyAprice;
 
 // "采购计划": the editor of purchase plans.
-class TbuPlanBillFrm : public TBillEditorFrm {
+class TbuPlanBillFrm : public TBillEditorOf<TPlanBill2, TPlandlSet> {
     Q_OBJECT
 public:
     explicit TbuPlanBillFrm(QWidget *owner = nullptr);
     ~TbuPlanBillFrm() override;
 
-    // Shows a document made elsewhere: unsaved (Id 0) in state 0, a stored
-    // one in state 2 or 4.
-    void ShowDocument(const RPlan &plan);
-
-    const RPlan &Current() const { return current_; }
-    TPlandlSet *Lines() const { return lines_; }
     TPlanSet *PlanSet() const { return planSet_; }
     TbuPlanPickerFrm *Picker() const { return picker_; }
     // The pick event of the goods picker: a line with the goods and its
@@ -53,24 +47,11 @@ protected:
     QString BillName() const override;
     int GridLayoutId() const override { return 1261; }
     int EntryRight() const override;
-    TMemDataSet *LineDataSet() const override;
     void BuildHeader(QGridLayout *panel) override;
     QStringList EditableLineFields() const override;
 
-    const RBillHead &CurrentHead() const override { return current_; }
-    void ClearCurrent() override { current_ = RPlan(); }
-    void ShowCurrentBill() override { showPlan(current_); }
-    void ShowBlankBill() override;
-    void ShowCopiedBill() override;
-    bool SaveShownBill(bool overCurrent, QString &message) override;
-    bool LoadCurrent(int id) override;
-    bool CanDeleteCurrent(QString &message) override;
-    bool DeleteCurrent(QString &message) override;
-    bool CheckCurrent() override;
-    int PriorBillId() override;
-    int NextBillId() override;
-    bool LastBillId(int &id) override;
-    bool CanDeleteLine(QString &message) override;
+    void WriteHeader(const RPlan &plan) override;
+    void ReadHeader(RPlan &plan) const override;
 
     QList<TRequiredItem> RequiredItems() const override;
     bool RunFinder() override;
@@ -80,12 +61,8 @@ protected:
     void FillGenerateMenu(QMenu *menu) override;
 
 private:
-    void showPlan(const RPlan &plan);
-    void readHeader(RPlan &plan) const;
     void generate(const QString &refusal);
 
-    RPlan current_;
-    TPlandlSet *lines_;
     TPlanSet *planSet_;
     QPointer<TbuPlanPickerFrm> picker_;
     TzqDateTimePicker *bizDate_ = nullptr;
