@@ -516,6 +516,33 @@ private slots:
         QVERIFY(guard.isNull());
     }
 
+    // A database error inside the save reaches the error handler; the
+    // editor stays as it was.
+    void databaseErrorKeepsTheState()
+    {
+        TbuPlanBillFrm f;
+        f.OpenBill(0);
+        f.NewBill();
+        f.DeptBox()->SelectId(1);
+        QVERIFY(f.PickWare(goods(1, QStringLiteral("芯片"), 1.0)));
+        setQty(f, 0, 1);
+        BillStore::SaveHook = [](const char *step, int) {
+            if (QByteArray(step) == "header")
+                throw EDatabaseError(QStringLiteral("disk full"));
+        };
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, f.SaveBill());
+        BillStore::SaveHook = nullptr;
+        QCOMPARE(f.State(), TBillEditorFrm::bsNew);
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
+        QVERIFY(f.SaveBill());
+        if (!qEnvironmentVariableIsEmpty("XIANGBO_KEEP_EDITOR_PNG")) {
+            f.resize(900, 520);
+            f.show();
+            f.grab().save(qEnvironmentVariable("XIANGBO_KEEP_EDITOR_PNG"));
+        }
+    }
+
     void showDocumentStates()
     {
         RPlan plan;

@@ -162,6 +162,7 @@ void TBillEditorFrm::BuildEditor()
     generateMenu_ = new QMenu(generate_);
     FillGenerateMenu(generateMenu_);
     generate_->setMenu(generateMenu_);
+    generate_->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { width: 0px; }")); // the caption has its arrow
     generate_->setVisible(!generateMenu_->isEmpty());
     related_->setVisible(false);
 
