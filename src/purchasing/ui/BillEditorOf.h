@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 #include "purchasing/ui/BillEditorFrm.h"
+#include "screens/ui/zqEdit.h"
 
 // The editor of one document type over its store class (TBillStore<Traits>
 // or a class derived from it) and its line editing set (with AsDatas and
