@@ -202,6 +202,26 @@ private slots:
         QCOMPARE(shownWares(picker), (QList<int>{1, 2, 3}));
     }
 
+    // Down in the search box goes into the grid; Enter there picks; F3
+    // returns to the search box.
+    void keyboardPicking()
+    {
+        TbuPlanBillFrm f;
+        TbuPlanPickerFrm *picker = newPlanWithPicker(f);
+        picker->activateWindow();
+        picker->SearchEdit()->setFocus();
+        picker->SearchEdit()->setText(QStringLiteral("电阻"));
+        QCOMPARE(shownWares(picker), QList<int>{3});
+        QTest::keyClick(picker->SearchEdit(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->SourceGrid(0)));
+        QTest::keyClick(picker->SourceGrid(0), Qt::Key_Return);
+        QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
+        QCOMPARE(f.Lines()->WareIdFld->AsInteger(), 3);
+        QTest::keyClick(picker->SourceGrid(0), Qt::Key_F3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->SearchEdit()));
+        QCOMPARE(picker->SearchEdit()->selectedText(), QStringLiteral("电阻"));
+    }
+
     void gridMenuOrder()
     {
         TbuPlanBillFrm f;
