@@ -192,7 +192,7 @@ void TbuPlanBillFrm::PreparePrint(TRep &rep)
 
 QByteArray TbuPlanBillFrm::DefaultTemplate()
 {
-    // The printed columns: goods number, name, specification, unit,
+    // The printed columns: goods number, name, part number, unit,
     // quantity, price, amount and remark.
     TPlandlSet columns;
     TMemDataSet *ds = columns.DataSet();
