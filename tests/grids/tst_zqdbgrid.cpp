@@ -92,6 +92,20 @@ private slots:
         SetDesktopOpener(nullptr);
     }
 
+    void gridKeepsTheRowTheCallerLocated()
+    {
+        // Pickers locate the held record before the grid is bound; focusing
+        // the grid must not move back to the first row.
+        ds->SetRecNo(2);
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        QCOMPARE(grid.currentIndex().row(), 2);
+        QCOMPARE(ds->RecNo(), 2);
+    }
+
     void neverSavedLayoutShowsTheVisibleFields()
     {
         TzqDBGrid grid(nullptr, 31999);

@@ -17,7 +17,13 @@ public:
     // of the next row, else OnNewLine.
     void MoveToNextCell();
     // Whether typing in the current cell starts an edit.
-    bool CellEditing() const { return editTriggers() != NoEditTriggers; }
+    // Whether typing edits the current cell; read-only flags may change
+    // after the cell became current.
+    bool CellEditing() const
+    {
+        const QModelIndex cur = currentIndex();
+        return cur.isValid() && !CellReadOnly(cur.column()) && editTriggers() != NoEditTriggers;
+    }
 
     static QColor ReadOnlyOddColor() { return {255, 251, 240}; }
     static QColor ReadOnlyEvenColor() { return {192, 220, 192}; }

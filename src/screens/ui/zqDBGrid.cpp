@@ -260,6 +260,10 @@ void TzqDBGrid::SetDataSet(TMemDataSet *dataSet)
             LoadLayout(layoutId_);
         else
             DefaultColumns();
+        // The row the caller positioned on stays current; without a current
+        // index the view would make the first row current on focus.
+        if (dataSet_->Active())
+            syncCurrentFromDataSet(dataSet_->RecNo());
     } else {
         setModel(nullptr);
         columns_.clear();
