@@ -207,6 +207,7 @@ private slots:
         QVERIFY(tree.MoveNode(paint, nullptr)); // empty space: top level again
         QVERIFY(tree.MoveNode(hand, paint));
         QCOMPARE(drill->parent(), hand);
+        tree.collapseAll(); // closed branches are stored all the same
         QVERIFY(tree.SaveTree());
         QCOMPARE(storedCodes("wareclass"), (QStringList{"Tools=1.", "Paint=2.", "Hand=2.3.", "Drill=2.3.4."}));
 
