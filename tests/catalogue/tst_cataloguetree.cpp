@@ -107,6 +107,13 @@ private slots:
         QVERIFY(!tree.SelectById(99));
         QVERIFY(!tree.SelectByCode(QStringLiteral("nothing")));
         QCOMPARE(tree.SelectedCata().Id, 13); // a failed search keeps the selection
+
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier,
+                          tree.visualItemRect(findNode(tree, "Paint")).center());
+        QCOMPARE(tree.SelectedCata().Name, QStringLiteral("Paint")); // right-click selects
+        QCOMPARE(changes.last().Name, QStringLiteral("Paint"));
     }
 
     void districtBrowseTree()
