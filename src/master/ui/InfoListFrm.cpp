@@ -1,5 +1,6 @@
 #include "master/ui/InfoListFrm.h"
 
+#include "data/KeywordFilter.h"
 #include "data/MemDataSet.h"
 #include "screens/ui/ViewList.h"
 #include "screens/ui/zqDBGrid.h"
@@ -100,16 +101,5 @@ QAction *TInfoListFrm::Action(const QString &caption) const
 
 void TInfoListFrm::ApplySearch()
 {
-    TMemDataSet *ds = list_->ListDataSet();
-    if (!ds->Active())
-        return;
-    const QString text = searchText_->text();
-    TField *field = ds->FindField(searchField_->currentData().toString());
-    if (text.isEmpty() || !field) {
-        ds->SetFiltered(false);
-        return;
-    }
-    // The key word is a value, never filter syntax.
-    ds->SetFilterExpr(TFilterExpr::Contains(field->Index(), text));
-    ds->SetFiltered(true);
+    ApplyKeywordFilter(*list_->ListDataSet(), searchField_->currentData().toString(), searchText_->text());
 }

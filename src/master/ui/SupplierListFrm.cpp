@@ -1,6 +1,6 @@
 #include "master/ui/SupplierListFrm.h"
 
-#include "data/FilterExpr.h"
+#include "data/KeywordFilter.h"
 #include "master/ui/SupplierList.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -88,19 +88,7 @@ QToolButton *TSupplierListFrm::ToolButton(const QString &caption) const
 
 void TSupplierListFrm::ApplySearch()
 {
-    TMemDataSet *ds = list_->DataSet();
-    if (!ds->Active())
-        return;
-    const QString text = keyword_->text();
-    const TField *field = ds->FindField(searchField_->currentData().toString());
-    if (text.isEmpty() || !field) {
-        ds->SetFiltered(false);
-        ds->SetFilterExpr(nullptr);
-        return;
-    }
-    // Evaluated in code: the typed text is a value, never filter syntax.
-    ds->SetFilterExpr(TFilterExpr::Contains(field->Index(), text));
-    ds->SetFiltered(true);
+    ApplyKeywordFilter(*list_->DataSet(), searchField_->currentData().toString(), keyword_->text());
 }
 
 void TSupplierListFrm::Import()

@@ -1,7 +1,7 @@
 #include "master/ui/WareListFrm.h"
 
 #include "app/Operator.h"
-#include "data/FilterExpr.h"
+#include "data/KeywordFilter.h"
 #include "data/MessageSink.h"
 #include "master/WareCaptions.h"
 #include "master/WareWhere.h"
@@ -198,19 +198,7 @@ QToolButton *TWareListFrm::ToolButton(const QString &caption) const
 
 void TWareListFrm::ApplySearch()
 {
-    TMemDataSet *ds = list_->DataSet();
-    if (!ds->Active())
-        return;
-    const QString text = keyword_->text();
-    const TField *field = ds->FindField(searchField_->currentData().toString());
-    if (text.isEmpty() || !field) {
-        ds->SetFiltered(false);
-        ds->SetFilterExpr(nullptr);
-        return;
-    }
-    // Evaluated in code: the typed text is a value, never filter syntax.
-    ds->SetFilterExpr(TFilterExpr::Contains(field->Index(), text));
-    ds->SetFiltered(true);
+    ApplyKeywordFilter(*list_->DataSet(), searchField_->currentData().toString(), keyword_->text());
 }
 
 void TWareListFrm::Reload()
