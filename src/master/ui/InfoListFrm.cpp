@@ -2,6 +2,7 @@
 
 #include "data/KeywordFilter.h"
 #include "data/MemDataSet.h"
+#include "screens/ui/ListGrid.h"
 #include "screens/ui/ViewList.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -25,17 +26,12 @@ TInfoListFrm::TInfoListFrm(std::unique_ptr<IViewList> list, const QString &capti
     list_->RefreshList();
 
     TMemDataSet *ds = list_->ListDataSet();
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->SetDataSet(ds);
     grid_->SetLayoutId(layoutId);
 
     IViewList *l = list_.get();
+    BindListGrid(*grid_, *l);
     TzqPopupMenu *menu = grid_->PopupMenuZq();
-    menu->InsertSeparator(0);
-    menu->AddItem(QStringLiteral("删除"), [l] { l->DeleteItem(); }, true);
-    menu->AddItem(QStringLiteral("修改"), [l] { l->EditItem(); }, true);
-    menu->AddItem(QStringLiteral("添加"), [l] { l->AddItem(); }, true);
 
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar_->addAction(QStringLiteral("添加"), this, [l] { l->AddItem(); });
@@ -80,7 +76,6 @@ TInfoListFrm::TInfoListFrm(std::unique_ptr<IViewList> list, const QString &capti
     layout->addLayout(search);
     layout->addWidget(grid_, 1);
 
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [l] { l->EditItem(); });
     connect(searchText_, &QLineEdit::textChanged, this, &TInfoListFrm::ApplySearch);
     connect(searchField_, &QComboBox::currentIndexChanged, this, &TInfoListFrm::ApplySearch);
 }

@@ -2,8 +2,8 @@
 
 #include "data/KeywordFilter.h"
 #include "master/ui/SupplierList.h"
+#include "screens/ui/ListGrid.h"
 #include "screens/ui/zqDBGrid.h"
-#include "screens/ui/zqPopupMenu.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -63,14 +63,7 @@ TSupplierListFrm::TSupplierListFrm(QWidget *parent)
         searchField_->addItem(f->Caption(), f->FieldName);
     searchField_->setCurrentIndex(1); // 助查码
 
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TzqPopupMenu *menu = grid_->PopupMenuZq();
-    menu->InsertSeparator(0);
-    menu->AddItem(QStringLiteral("删除"), [this] { list_->DeleteItem(); }, true);
-    menu->AddItem(QStringLiteral("修改"), [this] { list_->EditItem(); }, true);
-    menu->AddItem(QStringLiteral("添加"), [this] { list_->AddItem(); }, true);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { list_->EditItem(); });
+    BindListGrid(*grid_, *list_);
     connect(keyword_, &QLineEdit::textChanged, this, &TSupplierListFrm::ApplySearch);
     connect(searchField_, &QComboBox::currentIndexChanged, this, &TSupplierListFrm::ApplySearch);
 

@@ -9,9 +9,9 @@
 #include "master/ui/WarecataEditFrm.h"
 #include "master/ui/WarecataPickerFrm.h"
 #include "master/ui/WarecataTree.h"
+#include "screens/ui/ListGrid.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
-#include "screens/ui/zqPopupMenu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,14 +132,7 @@ QWidget *TWareListFrm::buildListPage()
         searchField_->addItem(f->Caption(), f->FieldName);
     searchField_->setCurrentIndex(1);
 
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TzqPopupMenu *menu = grid_->PopupMenuZq();
-    menu->InsertSeparator(0);
-    menu->AddItem(QStringLiteral("删除"), [this] { list_->DeleteItem(); }, true);
-    menu->AddItem(QStringLiteral("修改"), [this] { list_->EditItem(); }, true);
-    menu->AddItem(QStringLiteral("添加"), [this] { list_->AddItem(); }, true);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { list_->EditItem(); });
+    BindListGrid(*grid_, *list_);
     connect(keyword_, &QLineEdit::textChanged, this, &TWareListFrm::ApplySearch);
     connect(searchField_, &QComboBox::currentIndexChanged, this, &TWareListFrm::ApplySearch);
     connect(tree_, &TWarecataTree::OnCataChange, this, [this](const RWareCata &cata) {
