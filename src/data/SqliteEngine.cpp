@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
 #include <string>
 
@@ -110,16 +111,27 @@ QVariant readValue(sqlite3_value *cell, TFieldType type)
     return CoerceValue(text, type);
 }
 
+// Puts a value into a cell that is still NULL (a fresh row's): built in
+// place, which saves the move-assignment's temporaries on every cell.
+template <typename T>
+void putCell(QVariant &cell, const T &value)
+{
+    cell.~QVariant();
+    new (&cell) QVariant(value);
+}
+
 // Texts that repeat down one result column (catalogue names, units, brands)
 // share one string: making each anew was most of the cost of reading a large
 // list. A small table per column keyed by the text's bytes; a column whose
 // texts turn out to be mostly different stops using it.
 class TTextCache {
 public:
-    QVariant Get(const char *text, int size)
+    void Get(const char *text, int size, QVariant &out)
     {
-        if (!enabled_ || size > kLongest)
-            return QString::fromUtf8(text, size);
+        if (!enabled_ || size > kLongest) {
+            putCell(out, QString::fromUtf8(text, size));
+            return;
+        }
         if (slots_.empty())
             slots_.resize(kSlots);
         uint hash = 2166136261u;
@@ -129,18 +141,20 @@ public:
         ++lookups_;
         if (slot.filled && slot.key.size() == size_t(size) && std::memcmp(slot.key.data(), text, size_t(size)) == 0) {
             ++hits_;
-            return slot.value;
+            putCell(out, slot.value); // shares the string
+            return;
         }
-        const QVariant value = QString::fromUtf8(text, size);
+        QString value = QString::fromUtf8(text, size);
         if (lookups_ == kProbe && hits_ * 4 < lookups_) {
             enabled_ = false;
             slots_ = {};
-            return value;
+            putCell(out, value);
+            return;
         }
         slot.key.assign(text, size_t(size));
         slot.value = value;
         slot.filled = true;
-        return value;
+        putCell(out, value);
     }
 
 private:
@@ -149,7 +163,7 @@ private:
     static constexpr int kProbe = 1024;
     struct Slot {
         std::string key;
-        QVariant value;
+        QString value;
         bool filled = false;
     };
     std::vector<Slot> slots_;
@@ -372,24 +386,53 @@ void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, T
         const std::vector<int> targets = target.BeginLoad(info);
         const std::vector<TFieldType> types = TargetTypes(target, targets);
         const size_t width = size_t(target.FieldCount());
+        // The kept columns with their slot and type, worked out once: the
+        // loop below runs for every cell of a result (10 million for the
+        // whole goods list) and does only what the cell needs.
+        struct TColumnPlan {
+            int Column;
+            size_t Slot;
+            TFieldType Type;
+            bool Text; // a String/Memo field: its texts may go through the cache
+        };
+        std::vector<TColumnPlan> plan;
+        plan.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            const int slot = targets[size_t(c)];
+            if (slot < 0)
+                continue;
+            const TFieldType type = types[size_t(c)];
+            plan.push_back({c, size_t(slot), type, type == TFieldType::String || type == TFieldType::Memo});
+        }
         std::vector<TTextCache> texts;
         int rows = 0;
         while (rc == SQLITE_ROW) {
             if (++rows == kCacheFromRow)
                 texts.resize(size_t(columns));
+            // Every cell starts NULL, so NULL cells need no work at all.
             TMemDataSet::Row row(width);
-            for (int c = 0; c < columns; ++c) {
-                const int slot = targets[size_t(c)];
-                if (slot < 0)
+            for (const TColumnPlan &p : plan) {
+                sqlite3_value *cell = sqlite3_column_value(stmt, p.Column);
+                const int storage = sqlite3_value_type(cell);
+                if (storage == SQLITE_NULL)
                     continue;
-                const TFieldType type = types[size_t(c)];
-                sqlite3_value *cell = sqlite3_column_value(stmt, c);
-                if (!texts.empty() && (type == TFieldType::String || type == TFieldType::Memo)
-                    && sqlite3_value_type(cell) == SQLITE_TEXT)
-                    row[size_t(slot)] = texts[size_t(c)].Get(reinterpret_cast<const char *>(sqlite3_value_text(cell)),
-                                                             sqlite3_value_bytes(cell));
-                else
-                    row[size_t(slot)] = readValue(cell, type);
+                QVariant &out = row[p.Slot];
+                // The common exact matches first; everything else (coercions,
+                // dates, blobs) goes the general way.
+                if (p.Text && storage == SQLITE_TEXT) {
+                    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                    const int size = sqlite3_value_bytes(cell);
+                    if (texts.empty())
+                        putCell(out, QString::fromUtf8(text, size));
+                    else
+                        texts[size_t(p.Column)].Get(text, size, out);
+                } else if (p.Type == TFieldType::Float && storage == SQLITE_FLOAT) {
+                    putCell(out, sqlite3_value_double(cell));
+                } else if (p.Type == TFieldType::Integer && storage == SQLITE_INTEGER) {
+                    putCell(out, int(sqlite3_value_int64(cell)));
+                } else {
+                    out = readValue(cell, p.Type);
+                }
             }
             target.AppendLoadedRow(std::move(row));
             rc = sqlite3_step(stmt);
