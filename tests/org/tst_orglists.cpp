@@ -157,6 +157,34 @@ private slots:
         QCOMPARE(Database->TransactionDepth(), 0);
     }
 
+    void rowsUsedByDocumentsAreRefused_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("department of a plan") << QStringLiteral("departments")
+                                              << QStringLiteral("insert into buplanfrm(Id, Code, DeptId) values (1, 'PL26120001', 1)");
+        QTest::newRow("applicant of an application")
+            << QStringLiteral("employee") << QStringLiteral("insert into buappfrm(Id, Code, AppmanId) values (1, 'AP26120001', 1)");
+        QTest::newRow("plan type") << QStringLiteral("buplantype")
+                                   << QStringLiteral("insert into buplanfrm(Id, Code, TypeId) values (1, 'PL26120001', 1)");
+    }
+    void rowsUsedByDocumentsAreRefused()
+    {
+        // The documents' own foreign keys refuse the delete, on both engines.
+        QFETCH(QString, table);
+        QFETCH(QString, document);
+        addRow(table, 1, QStringLiteral("甲"));
+        Database->ExecSql(document);
+        auto list = openList(table);
+        sink->Answers = {true};
+        list->DeleteItem();
+        QCOMPARE(sink->Messages.size(), 2);
+        QVERIFY2(sink->Last().startsWith(kIntegrity), qPrintable(sink->Last()));
+        QCOMPARE(list->ListDataSet()->RecordCount(), 1);
+        QCOMPARE(rowCount(table), 1);
+        QCOMPARE(Database->TransactionDepth(), 0);
+    }
+
     void actionsNeedTheListsRight_data() { addTables(); }
     void actionsNeedTheListsRight()
     {
