@@ -52,17 +52,7 @@ void TSupplierDocsSet::LoadDocs(int supplierId)
 {
     RSupplierDocs docs;
     ReadDocs(supplierId, docs);
-    WriteRows(docs, [this](const RSupplierDoc &d) {
-        dlIdFld->SetValue(d.dlId);
-        SupplierIdFld->SetValue(d.SupplierId);
-        BizDateFld->SetValue(d.BizDate);
-        HandmanFld->SetValue(d.Handman);
-        DocNameFld->SetValue(d.DocName);
-        DocFromFld->SetValue(d.DocFrom);
-        dlNotesFld->SetValue(d.dlNotes);
-        BillmanFld->SetValue(d.Billman);
-        BillTimeFld->SetValue(d.BillTime.isValid() ? QVariant(d.BillTime) : QVariant());
-    });
+    WriteRows(docs, [this](const RSupplierDoc &d) { setFields(d); });
 }
 
 RSupplierDoc TSupplierDocsSet::CurrentDoc() const
@@ -128,15 +118,7 @@ bool TSupplierDocsSet::SaveRow(RSupplierDoc &d)
         dataSet_->Edit();
     else
         dataSet_->Append();
-    dlIdFld->SetValue(d.dlId);
-    SupplierIdFld->SetValue(d.SupplierId);
-    BizDateFld->SetValue(d.BizDate);
-    HandmanFld->SetValue(d.Handman);
-    DocNameFld->SetValue(d.DocName);
-    DocFromFld->SetValue(d.DocFrom);
-    dlNotesFld->SetValue(d.dlNotes);
-    BillmanFld->SetValue(d.Billman);
-    BillTimeFld->SetValue(d.BillTime.isValid() ? QVariant(d.BillTime) : QVariant());
+    setFields(d);
     dataSet_->Post();
     return true;
 }
@@ -167,4 +149,17 @@ bool TSupplierDocsSet::LoadDocData(int dlId, QByteArray &data)
     ds->First();
     data = ds->Fields(0)->AsBytes();
     return true;
+}
+
+void TSupplierDocsSet::setFields(const RSupplierDoc &d)
+{
+    dlIdFld->SetValue(d.dlId);
+    SupplierIdFld->SetValue(d.SupplierId);
+    BizDateFld->SetValue(d.BizDate);
+    HandmanFld->SetValue(d.Handman);
+    DocNameFld->SetValue(d.DocName);
+    DocFromFld->SetValue(d.DocFrom);
+    dlNotesFld->SetValue(d.dlNotes);
+    BillmanFld->SetValue(d.Billman);
+    BillTimeFld->SetValue(d.BillTime.isValid() ? QVariant(d.BillTime) : QVariant());
 }

@@ -59,6 +59,10 @@ public:
     bool DeleteCurrent();
     // The stored content; true when exactly one row has dlId.
     static bool LoadDocData(int dlId, QByteArray &data);
+
+private:
+    // The current row's fields from a document record.
+    void setFields(const RSupplierDoc &doc);
 };
 
 // A document file that could not be read, with the platform's text.
