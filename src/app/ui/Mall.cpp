@@ -20,7 +20,6 @@ void RegisterMallScreens(Tmall &mall)
     RegisterOrgScreens(mall);
     RegisterGoodsScreens(mall);
     RegisterSupplierScreens(mall);
-    RegisterClientScreens(mall);
     RegisterPlanScreens(mall);
 }
 

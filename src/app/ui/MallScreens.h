@@ -7,5 +7,4 @@ class Tmall;
 void RegisterOrgScreens(Tmall &mall);      // organisation lists
 void RegisterGoodsScreens(Tmall &mall);    // goods and catalogue
 void RegisterSupplierScreens(Tmall &mall); // suppliers
-void RegisterClientScreens(Tmall &mall);   // clients and districts
 void RegisterPlanScreens(Tmall &mall);     // purchase plans
