@@ -2,6 +2,7 @@
 // 300,000 goods (the demo goods at scale 300) and 30,000 arrival lines on
 // the embedded engine and, when XIANGBO_TEST_PG names a server, on
 // PostgreSQL; then its catalogue branch filter in memory. Best of three.
+#include "ScratchPg.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -10,9 +11,7 @@
 #include "purchasing/BuyAprice.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -106,28 +105,10 @@ bool runSqlite()
 
 bool runPg(const QString &server)
 {
-    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    TDatabase admin;
-    QString error;
-    if (!admin.TryConnect(server, error)) {
-        std::fprintf(stderr, "PostgreSQL server unreachable: %s\n", qPrintable(error));
-        return false;
-    }
-    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
-    QString target = server;
-    static const QRegularExpression catalog(QStringLiteral("Initial Catalog=[^;]*"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    target.replace(catalog, QStringLiteral("Initial Catalog=") + name);
-    const bool ok = Database->TryConnect(target, error);
-    if (ok) {
+    return RunOnScratchPg(server, [] {
         std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
         run("PostgreSQL");
-        Database->SetConnected(false);
-    } else {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
-    }
-    admin.ExecDirect(QStringLiteral("drop database if exists %1").arg(name));
-    return ok;
+    });
 }
 
 } // namespace

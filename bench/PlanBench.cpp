@@ -4,6 +4,7 @@
 // PostgreSQL too when XIANGBO_TEST_PG names a server (a throwaway database
 // is created there and dropped afterwards). Best of three runs each.
 #include "app/Operator.h"
+#include "ScratchPg.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -11,9 +12,7 @@
 #include "purchasing/PlandlSet.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -118,26 +117,11 @@ int main(int argc, char *argv[])
         DoneDataAccess();
         return 0;
     }
-    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    TDatabase admin;
-    QString error;
-    if (!admin.TryConnect(server, error)) {
-        std::fprintf(stderr, "PostgreSQL unreachable: %s\n", qPrintable(error));
-        return 1;
-    }
-    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
-    QString connStr = server;
-    connStr.replace(QRegularExpression(QStringLiteral("Initial Catalog=[^;]*"), QRegularExpression::CaseInsensitiveOption),
-                    QStringLiteral("Initial Catalog=") + name);
-    if (Database->TryConnect(connStr, error)) {
+    const bool ok = RunOnScratchPg(server, [] {
         prepare();
         std::printf("\n");
         run("postgres");
-        Database->SetConnected(false);
-    } else {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
-    }
+    });
     DoneDataAccess();
-    admin.ExecDirect(QStringLiteral("drop database if exists %1 with (force)").arg(name));
-    return 0;
+    return ok ? 0 : 1;
 }

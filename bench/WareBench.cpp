@@ -3,6 +3,7 @@
 // opening all goods, the in-memory searches of the goods screens by code,
 // name and look-up code, the catalogue branch filter, and the same searches
 // as database queries. Best of three runs each.
+#include "ScratchPg.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -12,9 +13,7 @@
 #include "master/WareWhere.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -148,27 +147,10 @@ bool runSqlite(const QString &existing)
 
 bool runPg(const QString &server)
 {
-    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    TDatabase admin;
-    QString error;
-    if (!admin.TryConnect(server, error)) {
-        std::fprintf(stderr, "PostgreSQL server unreachable: %s\n", qPrintable(error));
-        return false;
-    }
-    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
-    QString target = server;
-    static const QRegularExpression catalog(QStringLiteral("Initial Catalog=[^;]*"), QRegularExpression::CaseInsensitiveOption);
-    target.replace(catalog, QStringLiteral("Initial Catalog=") + name);
-    bool ok = Database->TryConnect(target, error);
-    if (ok) {
+    return RunOnScratchPg(server, [] {
         std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
         run("PostgreSQL");
-        Database->SetConnected(false);
-    } else {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
-    }
-    admin.ExecDirect(QStringLiteral("drop database if exists %1").arg(name));
-    return ok;
+    });
 }
 
 } // namespace
