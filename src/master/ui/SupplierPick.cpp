@@ -4,19 +4,14 @@
 #include "master/ui/UisComboBox.h"
 #include "screens/ui/PickerFrm.h"
 
-#include <QTimer>
 
 std::optional<RSupplier> ChooseSupplier(int currentId, QWidget *parent)
 {
     TSupplierList list;
     list.SetOwnerWidget(parent);
     list.OpenAll();
-    if (currentId > 0) {
+    if (currentId > 0)
         list.DataSet()->Locate(QStringLiteral("Id"), currentId);
-        // The picker's grid takes its first row as current when it gets the
-        // focus; locating again once it is open keeps the held supplier.
-        QTimer::singleShot(0, &list, [&list, currentId] { list.DataSet()->Locate(QStringLiteral("Id"), currentId); });
-    }
     std::optional<RSupplier> chosen;
     list.OnPick = [&chosen](const RSupplier &supplier) {
         chosen = supplier;

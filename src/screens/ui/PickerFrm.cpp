@@ -66,15 +66,6 @@ TPickerFrm::TPickerFrm(IViewList *list, TMemDataSet *dataSet, int layoutId, QWid
 
     grid_->SetLayoutId(layoutId);
     search_->clear();
-    // Start on the row the caller positioned the list at; otherwise the grid
-    // takes its first row when it gets the focus.
-    if (dataSet && dataSet->Active() && dataSet->RecNo() >= 0)
-        for (int column = 0; column < grid_->ColumnCount(); ++column)
-            if (!grid_->isColumnHidden(column)) {
-                grid_->selectionModel()->setCurrentIndex(grid_->model()->index(dataSet->RecNo(), column),
-                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                break;
-            }
 
     filter_->setText(QStringLiteral("..."));
     setup_->setText(QStringLiteral("设置 ▼"));
