@@ -2,15 +2,13 @@
 
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
+#include "data/SqliteRowReader.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <cstring>
-#include <new>
 #include <sqlite3.h>
-#include <string>
 
 namespace {
 
@@ -65,115 +63,6 @@ TFieldType typeFromDecl(const char *decl, int storageClass)
     default: return TFieldType::String;
     }
 }
-
-// One cell of the current result row. The value object of the column is
-// read directly: one call into the library per cell instead of two or three,
-// each taking the connection's lock. (The object is "unprotected": used here
-// only by the connection's own thread, which the library allows.)
-QVariant readValue(sqlite3_value *cell, TFieldType type)
-{
-    const int storage = sqlite3_value_type(cell);
-    if (storage == SQLITE_NULL)
-        return QVariant();
-    switch (type) {
-    case TFieldType::Integer:
-        if (storage == SQLITE_INTEGER)
-            return int(sqlite3_value_int64(cell));
-        if (storage == SQLITE_FLOAT)
-            return int(std::llround(sqlite3_value_double(cell)));
-        break;
-    case TFieldType::Float:
-    case TFieldType::Currency:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_value_double(cell);
-        break;
-    case TFieldType::Boolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_value_double(cell) != 0.0;
-        break;
-    case TFieldType::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell));
-    case TFieldType::String:
-    case TFieldType::Memo:
-        if (storage == SQLITE_FLOAT)
-            return QString::number(sqlite3_value_double(cell), 'g', 15);
-        break;
-    case TFieldType::DateTime:
-        if (storage == SQLITE_TEXT)
-            return ParseDateTimeBytes(reinterpret_cast<const char *>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
-        break;
-    }
-    if (storage == SQLITE_INTEGER && (type == TFieldType::String || type == TFieldType::Memo))
-        return QString::number(sqlite3_value_int64(cell));
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(cell)), sqlite3_value_bytes(cell));
-    if (type == TFieldType::String || type == TFieldType::Memo)
-        return text;
-    return CoerceValue(text, type);
-}
-
-// Puts a value into a cell that is still NULL (a fresh row's): built in
-// place, which saves the move-assignment's temporaries on every cell.
-template <typename T>
-void putCell(QVariant &cell, const T &value)
-{
-    cell.~QVariant();
-    new (&cell) QVariant(value);
-}
-
-// Texts that repeat down one result column (catalogue names, units, brands)
-// share one string: making each anew was most of the cost of reading a large
-// list. A small table per column keyed by the text's bytes; a column whose
-// texts turn out to be mostly different stops using it.
-class TTextCache {
-public:
-    void Get(const char *text, int size, QVariant &out)
-    {
-        if (!enabled_ || size > kLongest) {
-            putCell(out, QString::fromUtf8(text, size));
-            return;
-        }
-        if (slots_.empty())
-            slots_.resize(kSlots);
-        uint hash = 2166136261u;
-        for (int i = 0; i < size; ++i)
-            hash = (hash ^ uchar(text[i])) * 16777619u;
-        Slot &slot = slots_[hash & (kSlots - 1)];
-        ++lookups_;
-        if (slot.filled && slot.key.size() == size_t(size) && std::memcmp(slot.key.data(), text, size_t(size)) == 0) {
-            ++hits_;
-            putCell(out, slot.value); // shares the string
-            return;
-        }
-        QString value = QString::fromUtf8(text, size);
-        if (lookups_ == kProbe && hits_ * 4 < lookups_) {
-            enabled_ = false;
-            slots_ = {};
-            putCell(out, value);
-            return;
-        }
-        slot.key.assign(text, size_t(size));
-        slot.value = value;
-        slot.filled = true;
-        putCell(out, value);
-    }
-
-private:
-    static constexpr int kLongest = 64;
-    static constexpr size_t kSlots = 256;
-    static constexpr int kProbe = 1024;
-    struct Slot {
-        std::string key;
-        QString value;
-        bool filled = false;
-    };
-    std::vector<Slot> slots_;
-    int lookups_ = 0;
-    int hits_ = 0;
-    bool enabled_ = true;
-};
-
-// Results shorter than this are read without the text caches.
-constexpr int kCacheFromRow = 256;
 
 } // namespace
 
@@ -384,59 +273,12 @@ void TSqliteEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, T
     }
     try {
         const std::vector<int> targets = target.BeginLoad(info);
-        const std::vector<TFieldType> types = TargetTypes(target, targets);
-        const size_t width = size_t(target.FieldCount());
-        // The kept columns with their slot and type, worked out once: the
-        // loop below runs for every cell of a result (10 million for the
-        // whole goods list) and does only what the cell needs.
-        struct TColumnPlan {
-            int Column;
-            size_t Slot;
-            TFieldType Type;
-            bool Text; // a String/Memo field: its texts may go through the cache
-        };
-        std::vector<TColumnPlan> plan;
-        plan.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            const int slot = targets[size_t(c)];
-            if (slot < 0)
-                continue;
-            const TFieldType type = types[size_t(c)];
-            plan.push_back({c, size_t(slot), type, type == TFieldType::String || type == TFieldType::Memo});
-        }
-        std::vector<TTextCache> texts;
-        int rows = 0;
+        TSqliteRowReader reader(stmt, target, targets, TargetTypes(target, targets));
         while (rc == SQLITE_ROW) {
-            if (++rows == kCacheFromRow)
-                texts.resize(size_t(columns));
-            // Every cell starts NULL, so NULL cells need no work at all.
-            TMemDataSet::Row row(width);
-            for (const TColumnPlan &p : plan) {
-                sqlite3_value *cell = sqlite3_column_value(stmt, p.Column);
-                const int storage = sqlite3_value_type(cell);
-                if (storage == SQLITE_NULL)
-                    continue;
-                QVariant &out = row[p.Slot];
-                // The common exact matches first; everything else (coercions,
-                // dates, blobs) goes the general way.
-                if (p.Text && storage == SQLITE_TEXT) {
-                    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-                    const int size = sqlite3_value_bytes(cell);
-                    if (texts.empty())
-                        putCell(out, QString::fromUtf8(text, size));
-                    else
-                        texts[size_t(p.Column)].Get(text, size, out);
-                } else if (p.Type == TFieldType::Float && storage == SQLITE_FLOAT) {
-                    putCell(out, sqlite3_value_double(cell));
-                } else if (p.Type == TFieldType::Integer && storage == SQLITE_INTEGER) {
-                    putCell(out, int(sqlite3_value_int64(cell)));
-                } else {
-                    out = readValue(cell, p.Type);
-                }
-            }
-            target.AppendLoadedRow(std::move(row));
+            reader.ReadRow();
             rc = sqlite3_step(stmt);
         }
+        reader.Finish();
         if (rc != SQLITE_DONE)
             fail();
     } catch (...) {

@@ -239,6 +239,63 @@ private slots:
         QCOMPARE(ds.Fields(0)->AsBytes(), bytes);
     }
 
+    // Long results are read by two threads on the embedded engine; every
+    // cell must still arrive as stored, in order, NULLs included.
+    void longResultsKeepEveryCell()
+    {
+        constexpr int kRows = 12000;
+        const auto note = [](int i) { return i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("备注%1").arg(i % 7)); };
+        const auto qty = [](int i) { return i % 3 == 0 ? QVariant() : QVariant(i * 0.25); };
+        const auto date = [](int i) {
+            return i % 4 == 0 ? QVariant(QDateTime(QDate(2026, 1, 1 + i % 28), QTime(8, 30))) : QVariant();
+        };
+        const auto pic = [](int i) { return i % 1000 == 1 ? QByteArray(i % 97 + 1, char(i % 251)) : QByteArray(); };
+        {
+            TTransaction t(*Database);
+            for (int i = 4; i <= kRows; ++i)
+                Database->ExecSql(QStringLiteral("insert into items(Id, Code, [Note], Qty, BizDate, Pic) "
+                                                 "values (:Id, :Code, :Note, :Qty, :BizDate, :Pic)"),
+                                  {DBParam(QStringLiteral("Id"), i), DBParam(QStringLiteral("Code"), QStringLiteral("C%1").arg(i)),
+                                   DBParam(QStringLiteral("Note"), note(i)), DBParam(QStringLiteral("Qty"), qty(i)),
+                                   DBParam(QStringLiteral("BizDate"), date(i))},
+                                  {BlobParam(QStringLiteral("Pic"), pic(i))});
+            t.Commit();
+        }
+        TMemDataSet ds;
+        Database->OpenQuery(QStringLiteral("select * from items where Id>=4 order by Id"), {}, ds);
+        QCOMPARE(ds.RecordCount(), kRows - 3);
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const int i = r + 4;
+            QCOMPARE(ds.ValueAt(r, 0).toInt(), i);
+            QCOMPARE(ds.ValueAt(r, 1).toString(), QStringLiteral("C%1").arg(i));
+            QCOMPARE(ds.ValueAt(r, 2), note(i));
+            QCOMPARE(ds.ValueAt(r, 3), qty(i));
+            QCOMPARE(ds.ValueAt(r, 4).toDateTime(), date(i).toDateTime());
+            QCOMPARE(ds.ValueAt(r, 5).toByteArray(), pic(i));
+        }
+    }
+
+    // A statement failing after thousands of rows leaves no half-read result.
+    void failureLateInALongResultClosesTheTarget()
+    {
+        {
+            TTransaction t(*Database);
+            for (int i = 4; i <= 6000; ++i)
+                Database->ExecSql(QStringLiteral("insert into items(Id, Code) values (:Id, :Code)"),
+                                  {DBParam(QStringLiteral("Id"), i), DBParam(QStringLiteral("Code"), QStringLiteral("C%1").arg(i))});
+            t.Commit();
+        }
+        TMemDataSet ds;
+        // abs() of the smallest integer overflows on both engines.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 Database->OpenQuery(QStringLiteral("select Id, Code, case when Id=5000 then "
+                                                                    "abs(-9223372036854775807-1) else Id end as X "
+                                                                    "from items order by Id"),
+                                                     {}, ds));
+        QVERIFY(!ds.Active());
+        QCOMPARE(ds.RecordCount(), 0);
+    }
+
     void nullParametersStoreNull()
     {
         Database->ExecSql(QStringLiteral("update items set Qty=:Qty, Code=:Code where Id=1"),
