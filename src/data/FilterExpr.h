@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class TMemDataSet;
@@ -14,7 +15,7 @@ class TMemDataSet;
 // filter syntax.
 class TFilterExpr {
 public:
-    using Row = std::vector<QVariant>;
+    using Row = std::pmr::vector<QVariant>;
     virtual ~TFilterExpr() = default;
     virtual bool Matches(const Row &row) const = 0;
 

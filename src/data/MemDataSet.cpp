@@ -69,6 +69,7 @@ void TMemDataSet::Close()
         return;
     state_ = State::Inactive;
     store_.clear();
+    rowMemory_.reset();
     view_.clear();
     buffer_.clear();
     cur_ = -1;
@@ -86,6 +87,7 @@ void TMemDataSet::EmptyDataSet()
     state_ = State::Browse;
     buffer_.clear();
     store_.clear();
+    rowMemory_.reset();
     view_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -121,6 +123,13 @@ std::vector<int> TMemDataSet::BeginLoad(const std::vector<TColumnInfo> &columns)
     }
     state_ = State::Browse;
     return targets;
+}
+
+TMemDataSet::Row TMemDataSet::NewLoadedRow()
+{
+    if (!rowMemory_)
+        rowMemory_ = std::make_unique<std::pmr::monotonic_buffer_resource>(size_t(64) * 1024);
+    return Row(fields_.size(), Row::allocator_type(rowMemory_.get()));
 }
 
 void TMemDataSet::EndLoad()

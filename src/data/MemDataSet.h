@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 struct TColumnInfo {
@@ -22,7 +23,7 @@ struct TColumnInfo {
 class TMemDataSet : public QObject {
     Q_OBJECT
 public:
-    using Row = std::vector<QVariant>;
+    using Row = std::pmr::vector<QVariant>;
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit TMemDataSet(QObject *parent = nullptr);
@@ -52,6 +53,11 @@ public:
     // fills (-1 = not kept); rows are then moved in with AppendLoadedRow.
     std::vector<int> BeginLoad(const std::vector<TColumnInfo> &columns);
     void AppendLoadedRow(Row &&row) { store_.push_back({std::move(row), false}); }
+    // An empty row (all NULL) for AppendLoadedRow. Loaded rows take their
+    // cells from large blocks handed out in turn and given back at once when
+    // the rows go (Close, EmptyDataSet): making and freeing each row on its
+    // own was a good part of opening and reopening a list of 300,000 rows.
+    Row NewLoadedRow();
     void EndLoad();
 
     // Navigation over the visible (filtered, sorted) rows.
@@ -130,6 +136,7 @@ private:
     void notifyChanged(int index);
 
     std::vector<std::unique_ptr<TField>> fields_;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> rowMemory_; // outlives store_
     std::deque<StoredRow> store_;
     std::vector<StoredRow *> view_;
     int cur_ = -1;

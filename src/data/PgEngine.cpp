@@ -172,9 +172,8 @@ void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemD
     try {
         const std::vector<int> targets = target.BeginLoad(info);
         const std::vector<TFieldType> types = TargetTypes(target, targets);
-        const size_t width = size_t(target.FieldCount());
         while (query.next()) {
-            TMemDataSet::Row row(width);
+            TMemDataSet::Row row = target.NewLoadedRow();
             for (int c = 0; c < columns; ++c) {
                 const int slot = targets[size_t(c)];
                 if (slot < 0)

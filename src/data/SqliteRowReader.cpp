@@ -275,7 +275,7 @@ private:
 
 TSqliteRowReader::TSqliteRowReader(sqlite3_stmt *stmt, TMemDataSet &target, const std::vector<int> &targets,
                                    const std::vector<TFieldType> &types)
-    : stmt_(stmt), target_(target), width_(size_t(target.FieldCount())), direct_(std::make_unique<TBatch>())
+    : stmt_(stmt), target_(target), direct_(std::make_unique<TBatch>())
 {
     // The kept columns with their slot and type, worked out once: the row
     // loop runs for every cell of a result (10 million for the whole goods
@@ -356,7 +356,7 @@ void TSqliteRowReader::buildRows(const TBatch &batch)
     const char *base = batch.Bytes.data();
     for (int r = 0; r < batch.Rows; ++r) {
         // Every cell starts NULL, so NULL cells need no work at all.
-        TMemDataSet::Row row(width_);
+        TMemDataSet::Row row = target_.NewLoadedRow();
         for (size_t c = 0; c < columns_.size(); ++c, ++cell) {
             const TColumn &column = columns_[c];
             if (cell->Storage == SQLITE_NULL)

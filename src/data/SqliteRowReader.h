@@ -42,7 +42,6 @@ private:
 
     sqlite3_stmt *stmt_;
     TMemDataSet &target_;
-    size_t width_;
     std::vector<TColumn> columns_; // the kept result columns
     std::vector<TTextCache> texts_; // one per kept column, from kCacheFromRow on
     std::unique_ptr<TBatch> direct_; // one row read without the worker
