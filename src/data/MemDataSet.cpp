@@ -2,11 +2,30 @@
 
 #include "data/Exceptions.h"
 
+#include <QThreadPool>
 #include <algorithm>
 
 TMemDataSet::TMemDataSet(QObject *parent) : QObject(parent) {}
 
-TMemDataSet::~TMemDataSet() = default;
+TMemDataSet::~TMemDataSet() { releaseRows(); }
+
+void TMemDataSet::releaseRows()
+{
+    view_.clear();
+    if (store_.size() >= kReleaseInBackgroundFrom) {
+        // Freeing the cells of a few hundred thousand rows takes a tenth of
+        // a second or more. Nothing refers to these rows any more, so a pool
+        // thread frees them while the screen goes on.
+        struct TReleased {
+            std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;
+            std::deque<StoredRow> rows; // freed before the memory they use
+        };
+        auto released = std::make_shared<TReleased>(TReleased{std::move(rowMemory_), std::move(store_)});
+        QThreadPool::globalInstance()->start([released = std::move(released)]() mutable { released.reset(); });
+    }
+    store_.clear();
+    rowMemory_.reset();
+}
 
 TField *TMemDataSet::AddField(const QString &name, TFieldType type, int size, bool visible,
                               const QString &displayLabel)
@@ -68,9 +87,7 @@ void TMemDataSet::Close()
     if (state_ == State::Inactive && store_.empty())
         return;
     state_ = State::Inactive;
-    store_.clear();
-    rowMemory_.reset();
-    view_.clear();
+    releaseRows();
     buffer_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -86,9 +103,7 @@ void TMemDataSet::EmptyDataSet()
     requireActive();
     state_ = State::Browse;
     buffer_.clear();
-    store_.clear();
-    rowMemory_.reset();
-    view_.clear();
+    releaseRows();
     cur_ = -1;
     eof_ = bof_ = true;
     notifyReset();

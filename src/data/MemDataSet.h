@@ -127,6 +127,9 @@ private:
         Row values;
         bool deleted;
     };
+    // From this many rows on, the rows of a closed set are freed by a pool thread.
+    static constexpr size_t kReleaseInBackgroundFrom = 50000;
+    void releaseRows();
     void requireActive() const;
     void rebuildView(const void *keepCurrent);
     void sortView();

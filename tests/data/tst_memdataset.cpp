@@ -275,6 +275,49 @@ private slots:
         lines.DataSet()->Post();
         QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("changed"));
     }
+
+    // Loaded rows live in blocks of the set, and a large set's rows are
+    // freed by another thread: edited rows, values copied out before a
+    // close and the rows of the next load must all stay intact.
+    void largeLoadedSetsEditCloseAndReload()
+    {
+        TMemDataSet ds;
+        ds.AddField(QStringLiteral("Id"), TFieldType::Integer);
+        ds.AddField(QStringLiteral("Name"), TFieldType::String);
+        const auto load = [&ds](int rows, const QString &prefix) {
+            ds.BeginLoad({{QStringLiteral("Id"), TFieldType::Integer}, {QStringLiteral("Name"), TFieldType::String}});
+            for (int i = 0; i < rows; ++i) {
+                TMemDataSet::Row row = ds.NewLoadedRow();
+                row[0] = i;
+                row[1] = prefix + QString::number(i);
+                ds.AppendLoadedRow(std::move(row));
+            }
+            ds.EndLoad();
+        };
+        load(60000, QStringLiteral("first"));
+        ds.SetRecNo(59999);
+        ds.Edit();
+        ds.SetCurrentValue(1, QStringLiteral("edited"));
+        ds.Post();
+        ds.Append();
+        ds.SetCurrentValue(1, QStringLiteral("appended"));
+        ds.Post();
+        QCOMPARE(ds.RecordCount(), 60001);
+        QCOMPARE(ds.ValueAt(59999, 1).toString(), QStringLiteral("edited"));
+        const QString kept = ds.ValueAt(123, 1).toString();
+
+        load(70000, QStringLiteral("second")); // closes the first load
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(kept, QStringLiteral("first123"));
+        QCOMPARE(ds.RecordCount(), 70000);
+        QCOMPARE(ds.ValueAt(69999, 1).toString(), QStringLiteral("second69999"));
+        ds.EmptyDataSet();
+        QVERIFY(ds.IsEmpty());
+        ds.Append();
+        ds.SetCurrentValue(0, 1);
+        ds.Post();
+        QCOMPARE(ds.RecordCount(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMemDataSet)
