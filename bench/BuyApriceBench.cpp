@@ -2,7 +2,7 @@
 // 300,000 goods (the demo goods at scale 300) and 30,000 arrival lines on
 // the embedded engine and, when XIANGBO_TEST_PG names a server, on
 // PostgreSQL; then its catalogue branch filter in memory. Best of three.
-#include "ScratchPg.h"
+#include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -11,8 +11,6 @@
 #include "purchasing/BuyAprice.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -23,20 +21,7 @@ constexpr int kArrivals = 3000;
 constexpr int kLinesPerArrival = 10;
 constexpr int kRepeats = 3;
 
-double msOf(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double bestOf(const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRepeats; ++i)
-        best = std::min(best, msOf(work));
-    return best;
-}
+double bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work).Wall; }
 
 void fill()
 {
@@ -88,43 +73,16 @@ void run(const char *engine)
                 list.DataSet()->RecordCount());
 }
 
-bool runSqlite()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("aprice.db"));
-    QString error;
-    if (!CreateEmbeddedFile(file, error) || !Database->TryConnect(EmbeddedConnectionString(file), error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
-        return false;
-    }
-    std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
-    run("SQLite");
-    Database->SetConnected(false);
-    return true;
-}
-
-bool runPg(const QString &server)
-{
-    return RunOnScratchPg(server, [] {
-        std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
-        run("PostgreSQL");
-    });
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     InitDataAccess();
-    bool ok = runSqlite();
-    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
-    if (server.isEmpty()) {
-        std::printf("\nPostgreSQL skipped (XIANGBO_TEST_PG not set)\n");
-    } else {
-        std::printf("\n");
-        ok = runPg(server) && ok;
-    }
+    const bool ok = RunOnBothEngines(QString(), [](const char *engine, bool) {
+        std::printf("filling: %.1f s\n", TimeOf(fill).Wall / 1000.0);
+        run(engine);
+    });
     DoneDataAccess();
     return ok ? 0 : 1;
 }

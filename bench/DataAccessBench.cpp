@@ -4,6 +4,7 @@
 //      loop of sqlite3_step that copies every value out;
 //   2. 10,000 inserts in one transaction through ExecSql against one raw
 //      prepared statement reset and re-bound per row.
+#include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -25,17 +25,7 @@ constexpr int kRows = 100000;
 constexpr int kInserts = 10000;
 constexpr int kRepeats = 5;
 
-double bestOf(const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+double bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work).Wall; }
 
 const char *kQuery = "select Id, Code, Name, Qty, Price, BizDate from goods order by Id";
 

@@ -4,7 +4,7 @@
 // PostgreSQL too when XIANGBO_TEST_PG names a server (a throwaway database
 // is created there and dropped afterwards). Best of three runs each.
 #include "app/Operator.h"
-#include "ScratchPg.h"
+#include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -12,8 +12,6 @@
 #include "purchasing/PlandlSet.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -21,17 +19,7 @@ namespace {
 
 constexpr int kRepeats = 3;
 
-double bestOf(const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+double bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work).Wall; }
 
 void prepare()
 {
@@ -98,29 +86,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     InitDataAccess();
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("plans.db"));
-        QString error;
-        CreateEmbeddedFile(file, error);
-        if (!Database->TryConnect(EmbeddedConnectionString(file), error)) {
-            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
-            return 1;
-        }
+    const bool ok = RunOnBothEngines(QString(), [](const char *engine, bool) {
         prepare();
-        run("sqlite");
-        Database->SetConnected(false);
-    }
-    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
-    if (server.isEmpty()) {
-        std::printf("PostgreSQL skipped: XIANGBO_TEST_PG is not set\n");
-        DoneDataAccess();
-        return 0;
-    }
-    const bool ok = RunOnScratchPg(server, [] {
-        prepare();
-        std::printf("\n");
-        run("postgres");
+        run(engine);
     });
     DoneDataAccess();
     return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 // framed rows, page footer with page sums, grand total) and writes it as PDF;
 // prints pages per second for the layout alone and for layout plus PDF.
 //   xiangbo-report-bench [out.pdf]   keeps the PDF when a path is given
+#include "BenchSupport.h"
 #include "data/MemDataSet.h"
 #include "reports/engine/MemoView.h"
 #include "reports/engine/ReportData.h"
@@ -11,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -20,17 +20,8 @@ namespace {
 constexpr int kRows = 5000;
 constexpr int kRepeats = 3;
 
-double bestOf(const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+// In seconds.
+double bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work).Wall / 1000.0; }
 
 TMemoView *memo(TReportBand *band, double left, double width, const QString &text, int frame = TReportFrame::All)
 {

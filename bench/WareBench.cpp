@@ -3,7 +3,7 @@
 // opening all goods, the in-memory searches of the goods screens by code,
 // name and look-up code, the catalogue branch filter, and the same searches
 // as database queries. Best of three runs each.
-#include "ScratchPg.h"
+#include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -13,10 +13,7 @@
 #include "master/WareWhere.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -24,43 +21,7 @@ namespace {
 constexpr int kScale = 300;
 constexpr int kRepeats = 3;
 
-// Wall-clock and CPU time of one piece of work. The build machines are
-// shared, so the CPU time is the steadier figure.
-struct TTiming {
-    double Wall = 1e300;
-    double Cpu = 1e300;
-};
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-TTiming timeOf(const std::function<void()> &work)
-{
-    const double cpu = cpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), cpuMs() - cpu};
-}
-
-double msOf(const std::function<void()> &work) { return timeOf(work).Wall; }
-
-void keepBest(TTiming &best, const TTiming &t)
-{
-    best.Wall = std::min(best.Wall, t.Wall);
-    best.Cpu = std::min(best.Cpu, t.Cpu);
-}
-
-TTiming bestOf(const std::function<void()> &work)
-{
-    TTiming best;
-    for (int i = 0; i < kRepeats; ++i)
-        keepBest(best, timeOf(work));
-    return best;
-}
+TTiming bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work); }
 
 void line(const char *step, const TTiming &t, int rows)
 {
@@ -89,7 +50,7 @@ void run(const char *engine)
     const auto memory = [&](const char *step, const std::function<void()> &apply, const std::function<void()> &clear) {
         TTiming best;
         for (int i = 0; i < kRepeats; ++i) {
-            keepBest(best, timeOf(apply));
+            KeepBest(best, TimeOf(apply));
             rows = set.DataSet()->RecordCount();
             clear();
         }
@@ -125,34 +86,6 @@ void fill()
     t.Commit();
 }
 
-// Existing: a database file that already holds the goods (then nothing is
-// added), else a fresh one in a temporary folder.
-bool runSqlite(const QString &existing)
-{
-    QTemporaryDir dir;
-    const QString file = existing.isEmpty() ? dir.filePath(QStringLiteral("goods.db")) : existing;
-    QString error;
-    if (!CreateEmbeddedFile(file, error) || !Database->TryConnect(EmbeddedConnectionString(file), error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
-        return false;
-    }
-    if (existing.isEmpty())
-        std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
-    else
-        EnsureSchema(*Database);
-    run("SQLite");
-    Database->SetConnected(false);
-    return true;
-}
-
-bool runPg(const QString &server)
-{
-    return RunOnScratchPg(server, [] {
-        std::printf("filling: %.1f s\n", msOf(fill) / 1000.0);
-        run("PostgreSQL");
-    });
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -162,14 +95,13 @@ int main(int argc, char *argv[])
     // An optional argument names a database file that already holds the
     // demo goods (xiangbo-admin demo --scale 300 FILE), to skip the filling.
     const QStringList args = app.arguments();
-    bool ok = runSqlite(args.size() > 1 ? args[1] : QString());
-    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
-    if (server.isEmpty())
-        std::printf("\nPostgreSQL skipped (XIANGBO_TEST_PG not set)\n");
-    else {
-        std::printf("\n");
-        ok = runPg(server) && ok;
-    }
+    const bool ok = RunOnBothEngines(args.size() > 1 ? args[1] : QString(), [](const char *engine, bool fresh) {
+        if (fresh)
+            std::printf("filling: %.1f s\n", TimeOf(fill).Wall / 1000.0);
+        else
+            EnsureSchema(*Database);
+        run(engine);
+    });
     DoneDataAccess();
     return ok ? 0 : 1;
 }

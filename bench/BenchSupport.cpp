@@ -1,0 +1,94 @@
+#include "BenchSupport.h"
+
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+} // namespace
+
+TTiming TimeOf(const std::function<void()> &work)
+{
+    const double cpu = cpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), cpuMs() - cpu};
+}
+
+void KeepBest(TTiming &best, const TTiming &t)
+{
+    best.Wall = std::min(best.Wall, t.Wall);
+    best.Cpu = std::min(best.Cpu, t.Cpu);
+}
+
+TTiming BestOf(int repeats, const std::function<void()> &work)
+{
+    TTiming best;
+    for (int i = 0; i < repeats; ++i)
+        KeepBest(best, TimeOf(work));
+    return best;
+}
+
+bool RunOnScratchPg(const QString &server, const std::function<void()> &work)
+{
+    const QString name = QStringLiteral("xbbench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    TDatabase admin;
+    QString error;
+    if (!admin.TryConnect(server, error)) {
+        std::fprintf(stderr, "PostgreSQL server unreachable: %s\n", qPrintable(error));
+        return false;
+    }
+    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
+    QString target = server;
+    static const QRegularExpression catalog(QStringLiteral("Initial Catalog=[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    target.replace(catalog, QStringLiteral("Initial Catalog=") + name);
+    const bool ok = Database->TryConnect(target, error);
+    if (ok) {
+        work();
+        Database->SetConnected(false);
+    } else {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(error));
+    }
+    admin.ExecDirect(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+    return ok;
+}
+
+bool RunOnBothEngines(const QString &existing, const std::function<void(const char *engine, bool fresh)> &work)
+{
+    bool ok = true;
+    {
+        QTemporaryDir dir;
+        const QString file = existing.isEmpty() ? dir.filePath(QStringLiteral("bench.db")) : existing;
+        QString error;
+        if (CreateEmbeddedFile(file, error) && Database->TryConnect(EmbeddedConnectionString(file), error)) {
+            work("SQLite", existing.isEmpty());
+            Database->SetConnected(false);
+        } else {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
+            ok = false;
+        }
+    }
+    const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
+    if (server.isEmpty()) {
+        std::printf("\nPostgreSQL skipped (XIANGBO_TEST_PG not set)\n");
+        return ok;
+    }
+    std::printf("\n");
+    return RunOnScratchPg(server, [&] { work("PostgreSQL", true); }) && ok;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Wall-clock and CPU time of a piece of work, in milliseconds. The build
+// machines are shared, so the CPU time is the steadier figure; it counts
+// every thread of the program.
+struct TTiming {
+    double Wall = 1e300;
+    double Cpu = 1e300;
+};
+
+TTiming TimeOf(const std::function<void()> &work);
+// The best wall-clock and the best CPU time of Repeats runs.
+TTiming BestOf(int repeats, const std::function<void()> &work);
+void KeepBest(TTiming &best, const TTiming &t);
+
+// Connects the global Database to a new, empty database on the PostgreSQL
+// server Server (a connection string naming any existing database), runs
+// Work, then disconnects and drops that database again. False, with a line
+// on stderr, when the server or the new database cannot be reached.
+bool RunOnScratchPg(const QString &server, const std::function<void()> &work);
+
+// Runs Work on the embedded engine, on the database file Existing or, when
+// it is empty, on a new file in a temporary folder; then, when
+// XIANGBO_TEST_PG names a server, on a scratch PostgreSQL database. Work
+// gets the engine's name and whether its database was just created (and so
+// needs filling). False when a database could not be opened.
+bool RunOnBothEngines(const QString &existing, const std::function<void(const char *engine, bool fresh)> &work);
