@@ -16,6 +16,7 @@
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqEdit.h"
+#include "GoodsFixture.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
@@ -27,43 +28,9 @@
 #include <QtTest>
 #include <memory>
 
+using namespace goods_fixture;
+
 namespace {
-
-void addCata(int id, const QString &code, const QString &name, int slfId, int prtId)
-{
-    Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId) values(:Id, :Code, :Name, :SlfId, :PrtId)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code),
-                       DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("SlfId"), slfId),
-                       DBParam(QStringLiteral("PrtId"), prtId)});
-}
-
-int addWare(const QVariant &classId, const QString &code, const QString &name, const QString &brand = QString())
-{
-    RWare w;
-    w.ClassId = classId;
-    w.Code = code;
-    w.Name = name;
-    w.Brand = brand;
-    if (!TWareSet::SaveWare(w))
-        throw std::runtime_error("goods not saved");
-    return w.Id;
-}
-
-QStringList codes(TMemDataSet *ds)
-{
-    QStringList out;
-    const int code = ds->FieldByName(QStringLiteral("Code"))->Index();
-    for (int i = 0; i < ds->RecordCount(); ++i)
-        out << ds->ValueAt(i, code).toString();
-    out.sort();
-    return out;
-}
-
-int countRows(const QString &sql)
-{
-    SharedRecordSet->OpenSql(sql);
-    return VariantToInt(SharedRecordSet->FirstValue());
-}
 
 // The captions of the goods labels: stored ones, then loaded as at start-up.
 void storeLabels(const QList<QPair<QString, QString>> &labels)
@@ -82,21 +49,6 @@ class TestGoodsScreens : public QObject {
 
     std::unique_ptr<TTestDatabase> db;
     TRecordingSink *sink = nullptr;
-
-    // Tools 1. > Hand 1.2. > Drill 1.2.3., Paint 1.21., and one goods item
-    // without a catalogue.
-    void addBranches()
-    {
-        addCata(1, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
-        addCata(2, QStringLiteral("1.2."), QStringLiteral("Hand"), 2, 1);
-        addCata(3, QStringLiteral("1.2.3."), QStringLiteral("Drill"), 3, 2);
-        addCata(4, QStringLiteral("1.21."), QStringLiteral("Paint"), 21, 1);
-        addWare(1, QStringLiteral("T1"), QStringLiteral("tool"), QStringLiteral("acme"));
-        addWare(2, QStringLiteral("H1"), QStringLiteral("hammer"), QStringLiteral("O'Neil"));
-        addWare(3, QStringLiteral("D1"), QStringLiteral("drill"), QStringLiteral("acme"));
-        addWare(4, QStringLiteral("P1"), QStringLiteral("paint"), QStringLiteral("brush 50%"));
-        addWare(QVariant(), QStringLiteral("U1"), QStringLiteral("loose"));
-    }
 
 private slots:
     void init()
@@ -237,7 +189,7 @@ private slots:
     // The catalogue is chosen, not typed; emptying it stores no catalogue.
     void catalogueIsChosenNotTyped()
     {
-        addCata(4, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
+        AddCata(4, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
         RWare ware;
         ware.Code = QStringLiteral("A1");
         ware.Name = QStringLiteral("bolt");
@@ -312,14 +264,14 @@ private slots:
             QVERIFY(!editor.isVisible());
         }
         QCOMPARE(ware.Id, id);
-        QCOMPARE(countRows(QStringLiteral("select count(*) from ware")), 1);
+        QCOMPARE(CountRows(QStringLiteral("select count(*) from ware")), 1);
         QCOMPARE(list.DataSet()->RecordCount(), 1);
         QCOMPARE(list.NameFld->AsString(), QStringLiteral("bolt M8"));
     }
 
     void screenOpensAllGoodsWithItsSearchFields()
     {
-        addBranches();
+        AddBranches();
         auto *frm = new TWareListFrm;
         QPointer<TWareListFrm> guard(frm);
         QCOMPARE(frm->windowTitle(), QStringLiteral("货物资料"));
@@ -356,13 +308,13 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, keyword);
         QFETCH(QStringList, expected);
-        addBranches();
+        AddBranches();
         TWareListFrm frm;
         frm.setAttribute(Qt::WA_DeleteOnClose, false);
         frm.SearchField()->setCurrentIndex(field);
         frm.KeywordEdit()->setText(QStringLiteral("x")); // a search first, so the next one replaces it
         frm.KeywordEdit()->setText(keyword);
-        QCOMPARE(codes(frm.List()->DataSet()), expected);
+        QCOMPARE(Codes(frm.List()->DataSet()), expected);
         QVERIFY(sink->Messages.isEmpty());
     }
 
@@ -370,17 +322,17 @@ private slots:
     // and the next node replaces the keyword's.
     void treeAndSearchReplaceEachOther()
     {
-        addBranches();
+        AddBranches();
         TWareListFrm frm;
         frm.setAttribute(Qt::WA_DeleteOnClose, false);
         TMemDataSet *ds = frm.List()->DataSet();
         QVERIFY(frm.Tree()->SelectByCode(QStringLiteral("1.2.")));
-        QCOMPARE(codes(ds), (QStringList{QStringLiteral("D1"), QStringLiteral("H1")}));
+        QCOMPARE(Codes(ds), (QStringList{QStringLiteral("D1"), QStringLiteral("H1")}));
         QCOMPARE(frm.List()->DefaultCata.Id, 2);
         frm.KeywordEdit()->setText(QStringLiteral("1"));
         QCOMPARE(ds->RecordCount(), 5);
         QVERIFY(frm.Tree()->SelectByCode(QStringLiteral("sys-nulled")));
-        QCOMPARE(codes(ds), QStringList{QStringLiteral("U1")});
+        QCOMPARE(Codes(ds), QStringList{QStringLiteral("U1")});
         QVERIFY(frm.List()->DefaultCata.Id <= 0);
         QVERIFY(frm.Tree()->SelectByCode(QStringLiteral("sys-classed")));
         QCOMPARE(ds->RecordCount(), 4);
@@ -390,8 +342,8 @@ private slots:
 
     void movePanel()
     {
-        addBranches();
-        addWare(QVariant(), QStringLiteral("U2"), QStringLiteral("loose too"));
+        AddBranches();
+        AddWare(QVariant(), QStringLiteral("U2"), QStringLiteral("loose too"));
         TWareListFrm frm;
         frm.setAttribute(Qt::WA_DeleteOnClose, false);
         frm.ToolButton(QStringLiteral("移动"))->click();
@@ -413,9 +365,9 @@ private slots:
         frm.ConfirmMove();
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n操作成功, 总共移动 2 条记录.\t")});
         QVERIFY(!frm.MovePanelShown());
-        QCOMPARE(countRows(QStringLiteral("select count(*) from ware where ClassId is null")), 0);
+        QCOMPARE(CountRows(QStringLiteral("select count(*) from ware where ClassId is null")), 0);
         frm.List()->FilterByCata(QStringLiteral("1.2.3."));
-        QCOMPARE(codes(frm.List()->DataSet()),
+        QCOMPARE(Codes(frm.List()->DataSet()),
                  (QStringList{QStringLiteral("D1"), QStringLiteral("U1"), QStringLiteral("U2")}));
 
         // Opening the panel again empties both fields; nothing left to move.

@@ -4,59 +4,22 @@
 #include "master/WareCataSet.h"
 #include "master/WareSet.h"
 #include "master/WareWhere.h"
+#include "GoodsFixture.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
 #include <memory>
 
+using namespace goods_fixture;
+
 namespace {
-
-void addCata(int id, const QString &code, const QString &name, int slfId, int prtId)
-{
-    Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId) values(:Id, :Code, :Name, :SlfId, :PrtId)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code),
-                       DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("SlfId"), slfId),
-                       DBParam(QStringLiteral("PrtId"), prtId)});
-}
-
-int addWare(const QVariant &classId, const QString &code, const QString &name, const QString &lookId = QString(),
-            const QString &partNo = QString())
-{
-    RWare w;
-    w.ClassId = classId;
-    w.Code = code;
-    w.Name = name;
-    w.LookId = lookId;
-    w.PartNo = partNo;
-    if (!TWareSet::SaveWare(w))
-        throw std::runtime_error("goods not saved");
-    return w.Id;
-}
-
-// The codes of the visible rows, sorted.
-QStringList codes(TWareSet &set)
-{
-    QStringList out;
-    TMemDataSet *ds = set.DataSet();
-    for (int i = 0; i < ds->RecordCount(); ++i)
-        out << ds->ValueAt(i, set.CodeFld->Index()).toString();
-    out.sort();
-    return out;
-}
 
 QVariant storedClassId(int wareId)
 {
     TRecordSet rs;
     rs.OpenSql(QStringLiteral("select ClassId from ware where Id=:Id"), {DBParam(QStringLiteral("Id"), wareId)});
     return rs.FirstValue();
-}
-
-int countRows(const QString &sql, const TDBParameters &params = {})
-{
-    TRecordSet rs;
-    rs.OpenSql(sql, params);
-    return VariantToInt(rs.FirstValue());
 }
 
 } // namespace
@@ -66,21 +29,6 @@ class TestWareSet : public QObject {
 
     std::unique_ptr<TTestDatabase> db;
     TRecordingSink *sink = nullptr;
-
-    // Tools 1. > Hand 1.2. > Drill 1.2.3., and Paint 1.21. whose code starts
-    // with Hand's digits; one goods item in each and one unclassified.
-    void addBranches()
-    {
-        addCata(1, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
-        addCata(2, QStringLiteral("1.2."), QStringLiteral("Hand"), 2, 1);
-        addCata(3, QStringLiteral("1.2.3."), QStringLiteral("Drill"), 3, 2);
-        addCata(4, QStringLiteral("1.21."), QStringLiteral("Paint"), 21, 1);
-        addWare(1, QStringLiteral("T1"), QStringLiteral("tool"));
-        addWare(2, QStringLiteral("H1"), QStringLiteral("hammer"));
-        addWare(3, QStringLiteral("D1"), QStringLiteral("drill"));
-        addWare(4, QStringLiteral("P1"), QStringLiteral("paint"));
-        addWare(QVariant(), QStringLiteral("U1"), QStringLiteral("loose"));
-    }
 
 private slots:
     void init()
@@ -117,47 +65,53 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QStringList, expected);
-        addBranches();
+        AddBranches();
 
         TWareSet byQuery;
         byQuery.Where()->SetValue(QStringLiteral("CataCode"), code);
         byQuery.OpenWhere();
-        QCOMPARE(codes(byQuery), expected);
+        QCOMPARE(Codes(byQuery.DataSet()), expected);
 
         TWareSet set;
         set.OpenWhere();
         QCOMPARE(set.DataSet()->RecordCount(), 5);
         set.FilterByCata(code);
-        QCOMPARE(codes(set), expected);
+        QCOMPARE(Codes(set.DataSet()), expected);
         set.FilterByCata(QStringLiteral("sys-all"));
         QCOMPARE(set.DataSet()->RecordCount(), 5);
 
         set.SetClassId(code);
-        QCOMPARE(codes(set), expected);
+        QCOMPARE(Codes(set.DataSet()), expected);
         set.SetClassId(QString());
         QCOMPARE(set.DataSet()->RecordCount(), 5);
 
         TWareWhere where;
         where.SetValue(QStringLiteral("CataCode"), code);
         set.FilterByWhere(&where);
-        QCOMPARE(codes(set), expected);
+        QCOMPARE(Codes(set.DataSet()), expected);
     }
 
     void filterPartsCombine()
     {
-        addBranches();
-        addWare(2, QStringLiteral("H2"), QStringLiteral("hand saw"), QStringLiteral("hs"), QStringLiteral("600mm"));
+        AddBranches();
+        RWare saw;
+        saw.ClassId = 2;
+        saw.Code = QStringLiteral("H2");
+        saw.Name = QStringLiteral("hand saw");
+        saw.LookId = QStringLiteral("hs");
+        saw.PartNo = QStringLiteral("600mm");
+        AddWare(saw);
         TWareSet set;
         set.OpenWhere();
         set.SetClassId(QStringLiteral("1.2."));
         set.SetWareName(QStringLiteral("HA"));
-        QCOMPARE(codes(set), (QStringList{QStringLiteral("H1"), QStringLiteral("H2")}));
+        QCOMPARE(Codes(set.DataSet()), (QStringList{QStringLiteral("H1"), QStringLiteral("H2")}));
         set.SetPartNo(QStringLiteral("600"));
-        QCOMPARE(codes(set), QStringList{QStringLiteral("H2")});
+        QCOMPARE(Codes(set.DataSet()), QStringList{QStringLiteral("H2")});
         set.SetPartNo(QString());
         set.SetWareName(QString());
         set.SetWareCode(QStringLiteral("d"));
-        QCOMPARE(codes(set), QStringList{QStringLiteral("D1")});
+        QCOMPARE(Codes(set.DataSet()), QStringList{QStringLiteral("D1")});
         set.SetClassId(QString());
         set.SetWareCode(QString());
         QVERIFY(!set.DataSet()->Filtered());
@@ -183,31 +137,36 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        addWare(QVariant(), QStringLiteral("Q1"), QStringLiteral("O'Brien tape"));
-        addWare(QVariant(), QStringLiteral("P50"), QStringLiteral("pipe 50%"));
-        addWare(QVariant(), QStringLiteral("P500"), QStringLiteral("pipe 500"));
-        addWare(QVariant(), QStringLiteral("A_1"), QStringLiteral("a"));
-        addWare(QVariant(), QStringLiteral("AB1"), QStringLiteral("b"));
-        addWare(QVariant(), QStringLiteral("X1"), QStringLiteral("c"), QStringLiteral("x!y"));
-        addWare(QVariant(), QStringLiteral("X2"), QStringLiteral("d"), QStringLiteral("xy"));
+        AddWare(QVariant(), QStringLiteral("Q1"), QStringLiteral("O'Brien tape"));
+        AddWare(QVariant(), QStringLiteral("P50"), QStringLiteral("pipe 50%"));
+        AddWare(QVariant(), QStringLiteral("P500"), QStringLiteral("pipe 500"));
+        AddWare(QVariant(), QStringLiteral("A_1"), QStringLiteral("a"));
+        AddWare(QVariant(), QStringLiteral("AB1"), QStringLiteral("b"));
+        for (const auto &[code, lookId] : {std::pair{"X1", "x!y"}, std::pair{"X2", "xy"}}) {
+            RWare w;
+            w.Code = QString::fromLatin1(code);
+            w.Name = w.Code.toLower();
+            w.LookId = QString::fromLatin1(lookId);
+            AddWare(w);
+        }
 
         TWareSet set;
         set.Where()->SetValue(field, text);
         set.OpenWhere();
-        QCOMPARE(codes(set), expected);
-        QCOMPARE(countRows(QStringLiteral("select count(*) from ware")), 7);
+        QCOMPARE(Codes(set.DataSet()), expected);
+        QCOMPARE(CountRows(QStringLiteral("select count(*) from ware")), 7);
 
         TWareSet all;
         all.OpenWhere();
         TWareWhere where;
         where.SetValue(field, text);
         all.FilterByWhere(&where);
-        QCOMPARE(codes(all), expected);
+        QCOMPARE(Codes(all.DataSet()), expected);
     }
 
     void openByIdMinusOneGivesAllFields()
     {
-        addWare(QVariant(), QStringLiteral("A"), QStringLiteral("a"));
+        AddWare(QVariant(), QStringLiteral("A"), QStringLiteral("a"));
         TWareSet set;
         QVERIFY(!set.OpenById(-1));
         QVERIFY(set.DataSet()->Active());
@@ -228,7 +187,7 @@ private slots:
         w.Name = QStringLiteral("second");
         QVERIFY(TWareSet::SaveWare(w));
         QCOMPARE(w.Id, id);
-        QCOMPARE(countRows(QStringLiteral("select count(*) from ware")), 1);
+        QCOMPARE(CountRows(QStringLiteral("select count(*) from ware")), 1);
         RWare loaded;
         QVERIFY(TWareSet::LoadWare(id, loaded));
         QCOMPARE(loaded.Name, QStringLiteral("second"));
@@ -241,7 +200,7 @@ private slots:
 
     void allColumnsRoundTrip()
     {
-        addCata(7, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
+        AddCata(7, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
         Database->ExecSql(QStringLiteral("insert into costing(Id, Name) values(3, :Name)"),
                           {DBParam(QStringLiteral("Name"), QStringLiteral("移动平均"))});
         RWare w;
@@ -316,8 +275,8 @@ private slots:
     {
         QFETCH(QVariant, classId);
         QFETCH(QVariant, stored);
-        addCata(5, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
-        const int id = addWare(5, QStringLiteral("A"), QStringLiteral("a"));
+        AddCata(5, QStringLiteral("1."), QStringLiteral("Tools"), 1, 0);
+        const int id = AddWare(5, QStringLiteral("A"), QStringLiteral("a"));
         RWare w;
         QVERIFY(TWareSet::LoadWare(id, w));
         w.ClassId = classId;
@@ -327,7 +286,7 @@ private slots:
             QCOMPARE(VariantToInt(storedClassId(id)), stored.toInt());
 
         // The same rule for a new goods item and for SetWareCata.
-        const int fresh = addWare(classId, QStringLiteral("B"), QStringLiteral("b"));
+        const int fresh = AddWare(classId, QStringLiteral("B"), QStringLiteral("b"));
         QCOMPARE(storedClassId(fresh).isNull(), stored.isNull());
         QVERIFY(TWareSet::SetWareCata(5, fresh));
         QVERIFY(TWareSet::SetWareCata(classId, fresh));
@@ -352,13 +311,13 @@ private slots:
         QFETCH(int, toId);
         QFETCH(int, moved);
         QFETCH(QStringList, inTarget);
-        addCata(1, QStringLiteral("1."), QStringLiteral("A"), 1, 0);
-        addCata(2, QStringLiteral("2."), QStringLiteral("B"), 2, 0);
-        addCata(3, QStringLiteral("3."), QStringLiteral("C"), 3, 0);
-        addWare(1, QStringLiteral("T1"), QStringLiteral("t"));
-        addWare(2, QStringLiteral("H1"), QStringLiteral("h"));
-        addWare(QVariant(), QStringLiteral("U1"), QStringLiteral("u"));
-        addWare(QVariant(), QStringLiteral("U2"), QStringLiteral("u"));
+        AddCata(1, QStringLiteral("1."), QStringLiteral("A"), 1, 0);
+        AddCata(2, QStringLiteral("2."), QStringLiteral("B"), 2, 0);
+        AddCata(3, QStringLiteral("3."), QStringLiteral("C"), 3, 0);
+        AddWare(1, QStringLiteral("T1"), QStringLiteral("t"));
+        AddWare(2, QStringLiteral("H1"), QStringLiteral("h"));
+        AddWare(QVariant(), QStringLiteral("U1"), QStringLiteral("u"));
+        AddWare(QVariant(), QStringLiteral("U2"), QStringLiteral("u"));
         RWareCata from;
         from.Id = fromId;
         RWareCata to;
@@ -368,12 +327,12 @@ private slots:
         set.Where()->SetValue(QStringLiteral("CataCode"),
                               toId > 0 ? QStringLiteral("%1.").arg(toId) : QStringLiteral("sys-nulled"));
         set.OpenWhere();
-        QCOMPARE(codes(set), inTarget);
+        QCOMPARE(Codes(set.DataSet()), inTarget);
     }
 
     void changeCataUpdatesDatabaseAndRow()
     {
-        addBranches();
+        AddBranches();
         TWareSet set;
         set.OpenWhere();
         QVERIFY(set.DataSet()->Locate(QStringLiteral("Code"), QStringLiteral("U1")));
@@ -386,7 +345,7 @@ private slots:
         QCOMPARE(VariantToInt(storedClassId(id)), 3);
         QCOMPARE(set.CatacodeFld->AsString(), QStringLiteral("1.2.3."));
         set.FilterByCata(QStringLiteral("1.2."));
-        QCOMPARE(codes(set), (QStringList{QStringLiteral("D1"), QStringLiteral("H1"), QStringLiteral("U1")}));
+        QCOMPARE(Codes(set.DataSet()), (QStringList{QStringLiteral("D1"), QStringLiteral("H1"), QStringLiteral("U1")}));
 
         // Back to no catalogue: null in both places.
         set.FilterByCata(QString());
@@ -396,12 +355,12 @@ private slots:
         QVERIFY(set.ChangeCata(none));
         QVERIFY(storedClassId(id).isNull());
         set.FilterByCata(QStringLiteral("sys-nulled"));
-        QCOMPARE(codes(set), QStringList{QStringLiteral("U1")});
+        QCOMPARE(Codes(set.DataSet()), QStringList{QStringLiteral("U1")});
     }
 
     void deleteWare()
     {
-        const int id = addWare(QVariant(), QStringLiteral("A"), QStringLiteral("a"));
+        const int id = AddWare(QVariant(), QStringLiteral("A"), QStringLiteral("a"));
         QVERIFY(TWareSet::DeleteWare(id));
         QVERIFY(!TWareSet::DeleteWare(id));
         RWare w;
@@ -411,7 +370,7 @@ private slots:
 
     void priceStatisticsWithoutSalesReadZero()
     {
-        addWare(QVariant(), QStringLiteral("A"), QStringLiteral("a"));
+        AddWare(QVariant(), QStringLiteral("A"), QStringLiteral("a"));
         TWareSet set;
         set.OpenWhere();
         QCOMPARE(set.LowestInPrice(), 0.0);
