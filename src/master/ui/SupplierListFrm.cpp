@@ -9,13 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TSupplierListFrm::TSupplierListFrm(QWidget *parent)
     : TWinFrm(parent), list_(new TSupplierList(this)), grid_(new TzqDBGrid(this, LayoutId)),
-      searchField_(new QComboBox(this)), keyword_(new QLineEdit(this))
+      searchField_(new QComboBox(this)), keyword_(new QLineEdit(this)), tools_(this)
 {
     setObjectName(QStringLiteral("SupplierListFrm"));
     setWindowTitle(QStringLiteral("供应商资料"));
@@ -24,33 +22,15 @@ TSupplierListFrm::TSupplierListFrm(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    auto tool = [this, bar](const QString &caption, std::function<void()> action) {
-        auto *b = new QToolButton(this);
-        b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
-        tools_ << b;
-        if (action)
-            connect(b, &QToolButton::clicked, this, std::move(action));
-        return b;
-    };
-    tool(QStringLiteral("添加"), [this] { list_->AddItem(); });
-    tool(QStringLiteral("导入"), [this] { Import(); });
-    tool(QStringLiteral("修改"), [this] { list_->EditItem(); });
-    tool(QStringLiteral("删除"), [this] { list_->DeleteItem(); });
-    tool(QStringLiteral("刷新"), [this] { list_->RefreshList(); });
-    tool(QStringLiteral("排序"), [this] { grid_->SortDialog(); });
-    tool(QStringLiteral("打印"), [this] { list_->PrintList(); });
-    QToolButton *setup = tool(QStringLiteral("设置"), nullptr);
-    auto *setupMenu = new QMenu(setup);
-    setupMenu->addAction(grid_->ActionColVisible);
-    setupMenu->addAction(grid_->ActionTableStyleSave);
-    setupMenu->addSeparator();
-    setupMenu->addAction(grid_->ActionExport2Excel);
-    setupMenu->addAction(grid_->ActionExport2Html);
-    setup->setMenu(setupMenu);
-    setup->setPopupMode(QToolButton::InstantPopup);
-    tool(QStringLiteral(" 退出 "), [this] { close(); });
+    tools_.Add(bar, QStringLiteral("添加"), [this] { list_->AddItem(); });
+    tools_.Add(bar, QStringLiteral("导入"), [this] { Import(); });
+    tools_.Add(bar, QStringLiteral("修改"), [this] { list_->EditItem(); });
+    tools_.Add(bar, QStringLiteral("删除"), [this] { list_->DeleteItem(); });
+    tools_.Add(bar, QStringLiteral("刷新"), [this] { list_->RefreshList(); });
+    tools_.Add(bar, QStringLiteral("排序"), [this] { grid_->SortDialog(); });
+    tools_.Add(bar, QStringLiteral("打印"), [this] { list_->PrintList(); });
+    tools_.AddGridSetup(bar, QStringLiteral("设置"), *grid_);
+    tools_.Add(bar, QStringLiteral(" 退出 "), [this] { close(); });
     bar->addStretch(1);
     bar->addWidget(new QLabel(QStringLiteral("搜索"), this));
     bar->addWidget(searchField_);
@@ -69,14 +49,6 @@ TSupplierListFrm::TSupplierListFrm(QWidget *parent)
 
     list_->OpenAll();
     grid_->SetDataSet(list_->DataSet());
-}
-
-QToolButton *TSupplierListFrm::ToolButton(const QString &caption) const
-{
-    for (QToolButton *b : tools_)
-        if (b->text() == caption)
-            return b;
-    return nullptr;
 }
 
 void TSupplierListFrm::ApplySearch()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/ui/TextTools.h"
 #include "screens/ui/WinFrm.h"
 
 class QComboBox;
@@ -23,7 +24,7 @@ public:
     QComboBox *SearchField() const { return searchField_; }
     QLineEdit *KeywordEdit() const { return keyword_; }
     // The toolbar button with Caption (" 退出 " included), or null.
-    QToolButton *ToolButton(const QString &caption) const;
+    QToolButton *ToolButton(const QString &caption) const { return tools_.Find(caption); }
 
     // Keeps the rows whose chosen search field contains the keyword; an
     // empty keyword shows all rows.
@@ -36,5 +37,5 @@ private:
     TzqDBGrid *grid_;
     QComboBox *searchField_;
     QLineEdit *keyword_;
-    QList<QToolButton *> tools_;
+    TTextTools tools_;
 };

@@ -32,7 +32,7 @@
 TWareListFrm::TWareListFrm(QWidget *parent)
     : TWinFrm(parent), list_(new TWareList(this)), grid_(new TzqDBGrid(this, LayoutId)), tree_(new TWarecataTree(this)),
       treeMenu_(new QMenu(this)), searchField_(new QComboBox(this)), keyword_(new QLineEdit(this)),
-      pages_(new QStackedWidget(this)), moveFrom_(new TPickEdit(this)), moveTo_(new TPickEdit(this))
+      pages_(new QStackedWidget(this)), moveFrom_(new TPickEdit(this)), moveTo_(new TPickEdit(this)), tools_(this)
 {
     setObjectName(QStringLiteral("WareListFrm"));
     setWindowTitle(QStringLiteral("货物资料"));
@@ -50,18 +50,6 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     tree_->LoadBrowse();
 }
 
-QToolButton *TWareListFrm::addTool(QHBoxLayout *bar, const QString &caption, std::function<void()> action)
-{
-    auto *b = new QToolButton(this);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    tools_ << b;
-    if (action)
-        connect(b, &QToolButton::clicked, this, std::move(action));
-    return b;
-}
-
 QWidget *TWareListFrm::buildListPage()
 {
     auto *page = new QWidget(this);
@@ -72,8 +60,8 @@ QWidget *TWareListFrm::buildListPage()
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *treeBar = new QHBoxLayout;
-    addTool(treeBar, QStringLiteral("分类设置..."), [this] { EditCatalogue(); });
-    addTool(treeBar, QStringLiteral("刷新"), [this] { tree_->RefreshTree(); });
+    tools_.Add(treeBar, QStringLiteral("分类设置..."), [this] { EditCatalogue(); });
+    tools_.Add(treeBar, QStringLiteral("刷新"), [this] { tree_->RefreshTree(); });
     treeBar->addStretch(1);
     leftLayout->addLayout(treeBar);
     leftLayout->addWidget(tree_, 1);
@@ -88,27 +76,19 @@ QWidget *TWareListFrm::buildListPage()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
-    QToolButton *cata = addTool(bar, QStringLiteral("分类"), nullptr);
+    QToolButton *cata = tools_.Add(bar, QStringLiteral("分类"), nullptr);
     cata->setMenu(treeMenu_);
     cata->setPopupMode(QToolButton::InstantPopup);
-    addTool(bar, QStringLiteral("添加"), [this] { list_->AddItem(); });
-    addTool(bar, QStringLiteral("导入"), [this] { Import(); });
-    addTool(bar, QStringLiteral("移动"), [this] { ShowMovePanel(); });
-    addTool(bar, QStringLiteral("修改"), [this] { list_->EditItem(); });
-    addTool(bar, QStringLiteral("删除"), [this] { list_->DeleteItem(); });
-    addTool(bar, QStringLiteral("刷新"), [this] { Reload(); });
-    addTool(bar, QStringLiteral("排序"), [this] { grid_->SortDialog(); });
-    addTool(bar, QStringLiteral("打印"), [this] { list_->PrintList(); });
-    QToolButton *setup = addTool(bar, QStringLiteral("设置"), nullptr);
-    auto *setupMenu = new QMenu(setup);
-    setupMenu->addAction(grid_->ActionColVisible);
-    setupMenu->addAction(grid_->ActionTableStyleSave);
-    setupMenu->addSeparator();
-    setupMenu->addAction(grid_->ActionExport2Excel);
-    setupMenu->addAction(grid_->ActionExport2Html);
-    setup->setMenu(setupMenu);
-    setup->setPopupMode(QToolButton::InstantPopup);
-    addTool(bar, QStringLiteral("  退出  "), [this] { close(); });
+    tools_.Add(bar, QStringLiteral("添加"), [this] { list_->AddItem(); });
+    tools_.Add(bar, QStringLiteral("导入"), [this] { Import(); });
+    tools_.Add(bar, QStringLiteral("移动"), [this] { ShowMovePanel(); });
+    tools_.Add(bar, QStringLiteral("修改"), [this] { list_->EditItem(); });
+    tools_.Add(bar, QStringLiteral("删除"), [this] { list_->DeleteItem(); });
+    tools_.Add(bar, QStringLiteral("刷新"), [this] { Reload(); });
+    tools_.Add(bar, QStringLiteral("排序"), [this] { grid_->SortDialog(); });
+    tools_.Add(bar, QStringLiteral("打印"), [this] { list_->PrintList(); });
+    tools_.AddGridSetup(bar, QStringLiteral("设置"), *grid_);
+    tools_.Add(bar, QStringLiteral("  退出  "), [this] { close(); });
     bar->addStretch(1);
     rightLayout->addLayout(bar);
 
@@ -179,14 +159,6 @@ QWidget *TWareListFrm::buildMovePanel()
     connect(cancel, &QPushButton::clicked, this, &TWareListFrm::CancelMove);
     layout->addLayout(ButtonRow({ok, cancel}));
     return panel;
-}
-
-QToolButton *TWareListFrm::ToolButton(const QString &caption) const
-{
-    for (QToolButton *b : tools_)
-        if (b->text() == caption)
-            return b;
-    return nullptr;
 }
 
 void TWareListFrm::ApplySearch()

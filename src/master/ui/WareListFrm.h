@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/ui/TextTools.h"
 #include "screens/ui/WinFrm.h"
 
 class QComboBox;
@@ -31,7 +32,7 @@ public:
     QComboBox *SearchField() const { return searchField_; }
     QLineEdit *KeywordEdit() const { return keyword_; }
     // The toolbar button with Caption ("  退出  " and "分类设置..." included).
-    QToolButton *ToolButton(const QString &caption) const;
+    QToolButton *ToolButton(const QString &caption) const { return tools_.Find(caption); }
 
     // Keeps the rows whose chosen search field contains the keyword; an
     // empty keyword shows all rows.
@@ -55,7 +56,6 @@ public:
 private:
     QWidget *buildListPage();
     QWidget *buildMovePanel();
-    QToolButton *addTool(class QHBoxLayout *bar, const QString &caption, std::function<void()> action);
 
     TWareList *list_;
     TzqDBGrid *grid_;
@@ -66,5 +66,5 @@ private:
     QStackedWidget *pages_;
     TPickEdit *moveFrom_;
     TPickEdit *moveTo_;
-    QList<QToolButton *> tools_;
+    TTextTools tools_;
 };
