@@ -3,7 +3,7 @@
 // it again with every line written back. Runs on the embedded file, and on
 // PostgreSQL too when XIANGBO_TEST_PG names a server (a throwaway database
 // is created there and dropped afterwards). Best of three runs each.
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"

@@ -5,7 +5,7 @@
 # PostgreSQL when XIANGBO_TEST_PG is set).
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-"$ROOT/scripts/build.sh" >/dev/null
+"$ROOT/scripts/build.sh" -DXIANGBO_BUILD_BENCH=ON >/dev/null
 export QT_QPA_PLATFORM=offscreen
 "$ROOT/build/bench/xiangbo-bench"
 echo

@@ -1,6 +1,6 @@
 #include "app/DesktopPositions.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "master/HouseRightSet.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "master/WareCaptions.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 
 #include <QHash>
 

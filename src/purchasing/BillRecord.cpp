@@ -1,6 +1,6 @@
 #include "purchasing/BillRecord.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 #include "data/Field.h"
 #include "data/FormatFloat.h"
 

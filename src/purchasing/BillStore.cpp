@@ -1,6 +1,6 @@
 #include "purchasing/BillStore.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"

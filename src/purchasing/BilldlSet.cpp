@@ -1,6 +1,6 @@
 #include "purchasing/BilldlSet.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 #include "master/WareCaptions.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "purchasing/BuyAprice.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FormatFloat.h"

@@ -1,5 +1,5 @@
-#include "app/CommonSettings.h"
-#include "app/Company.h"
+#include "session/CommonSettings.h"
+#include "session/Company.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/KeyValue.h"

@@ -1,7 +1,7 @@
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
-#include "app/ui/Mall.h"
-#include "app/ui/MallScreens.h"
+#include "screens/ui/Mall.h"
+#include "purchasing/ui/PurchasingScreens.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -498,7 +498,7 @@ private slots:
             newSavedPlan(f, {1});
         }
         Tmall mall;
-        RegisterPlanScreens(mall);
+        RegisterPurchasingScreens(mall);
         QVERIFY(mall.HasBillEditor(4));
         mall.OpenBill(4, nullptr, 0);
         TbuPlanBillFrm *opened = nullptr;

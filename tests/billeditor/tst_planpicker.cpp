@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/Operator.h"
+#include "session/Globals.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"

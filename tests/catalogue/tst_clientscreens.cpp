@@ -1,4 +1,4 @@
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"

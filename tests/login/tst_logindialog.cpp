@@ -1,5 +1,5 @@
 #include "app/Configer.h"
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "app/ui/LoginFrm.h"
 #include "app/ui/PasswordChangerFrm.h"

@@ -1,5 +1,5 @@
-#include "app/Operator.h"
-#include "app/RightItems.h"
+#include "session/Operator.h"
+#include "session/RightItems.h"
 #include "app/ui/Application.h"
 #include "app/ui/LoginFrm.h"
 #include "app/ui/OperatorEditorFrm.h"

@@ -1,7 +1,7 @@
 #include "app/ConnectDatabase.h"
 #include "app/Configer.h"
 #include "app/DesktopPositions.h"
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/Project.h"
 #include "data/Database.h"
 #include "data/DataAccess.h"

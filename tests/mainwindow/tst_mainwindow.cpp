@@ -1,10 +1,11 @@
-#include "app/Company.h"
+#include "session/Company.h"
 #include "app/ErrorHandler.h"
-#include "app/Globals.h"
-#include "app/Operator.h"
+#include "session/Globals.h"
+#include "session/Operator.h"
 #include "app/ui/ActionListView.h"
 #include "app/ui/Application.h"
-#include "app/ui/Mall.h"
+#include "app/ui/ScreenRegistry.h"
+#include "screens/ui/Mall.h"
 #include "app/ui/Project.h"
 #include "app/ui/SplashFrm.h"
 #include "app/ui/mainBuFrm.h"
@@ -430,7 +431,7 @@ private slots:
             }
         });
         QTimer::singleShot(0, [] {}); // let the first timer run even when nothing opens
-        Mall.AfterLogin(frm.get());
+        AfterLogin(frm.get());
         QCoreApplication::processEvents();
         QCOMPARE(!opened.isEmpty(), asked);
         Company.Clear();

@@ -1,5 +1,5 @@
 #include "ModalHelper.h"
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "app/ui/CompanyInfoFrm.h"
 #include "app/ui/ShellScreens.h"

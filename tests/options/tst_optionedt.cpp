@@ -1,6 +1,6 @@
 #include "ModalHelper.h"
-#include "app/CommonSettings.h"
-#include "app/Operator.h"
+#include "session/CommonSettings.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "app/ui/OptionEdtFrm.h"
 #include "app/ui/ShellScreens.h"

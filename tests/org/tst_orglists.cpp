@@ -1,4 +1,4 @@
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"

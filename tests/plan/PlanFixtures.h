@@ -1,7 +1,7 @@
 #pragma once
 
 // Master rows and plans for the plan store tests.
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"

@@ -3,7 +3,7 @@
 // toggle, navigation, termination marks and executed quantities.
 #include "PlanFixtures.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 #include "data/Exceptions.h"
 #include "purchasing/BillTracking.h"
 #include "purchasing/BillTypes.h"

@@ -1,7 +1,7 @@
 #include "ReportFixtures.h"
 
-#include "app/Company.h"
-#include "app/Operator.h"
+#include "session/Company.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"

@@ -1,7 +1,7 @@
 #include "ListFixtures.h"
 
-#include "app/Company.h"
-#include "app/Operator.h"
+#include "session/Company.h"
+#include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"

@@ -1,6 +1,6 @@
 #include "app/ui/ActionListView.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 
 #include <QAction>
 #include <QApplication>

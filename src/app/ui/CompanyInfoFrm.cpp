@@ -1,6 +1,6 @@
 #include "app/ui/CompanyInfoFrm.h"
 
-#include "app/Company.h"
+#include "session/Company.h"
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
 

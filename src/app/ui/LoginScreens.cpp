@@ -1,7 +1,7 @@
 // The shell's entry points of the configuration, login and operator screens.
 #include "app/ui/ShellScreens.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/ui/DBConfigFrm.h"
 #include "app/ui/LoginFrm.h"
 #include "app/ui/OperatorListFrm.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Operator.h"
-#include "app/RightItems.h"
+#include "session/Operator.h"
+#include "session/RightItems.h"
 #include "screens/ui/aFrm.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "app/ui/OptionEdtFrm.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 #include "data/KeyValue.h"
 #include "data/PickList.h"
 

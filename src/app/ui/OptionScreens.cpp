@@ -1,7 +1,7 @@
 // The entry points of the options, tips, company and about screens.
 #include "app/ui/ShellScreens.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/ui/CompanyInfoFrm.h"
 #include "app/ui/OptionEdtFrm.h"
 #include "app/ui/TipsFrm.h"

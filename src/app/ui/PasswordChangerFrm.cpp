@@ -1,6 +1,6 @@
 #include "app/ui/PasswordChangerFrm.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/MessageSink.h"
 
 #include <QFormLayout>

@@ -1,12 +1,13 @@
 #include "app/ui/Startup.h"
 
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 #include "app/ConnectDatabase.h"
 #include "app/Configer.h"
-#include "app/Globals.h"
+#include "session/Globals.h"
 #include "app/Project.h"
 #include "app/ui/IconFactory.h"
-#include "app/ui/Mall.h"
+#include "app/ui/ScreenRegistry.h"
+#include "screens/ui/Mall.h"
 #include "app/ui/ShellScreens.h"
 #include "app/ui/SplashFrm.h"
 #include "app/ui/mainBuFrm.h"
@@ -97,7 +98,7 @@ int RunProgram(const QStringList &arguments)
     int rc = 0;
     if (frm->Login(true, arguments)) {
         frm->showMaximized();
-        Mall.AfterLogin(frm.get());
+        AfterLogin(frm.get());
         rc = QApplication::exec();
     }
     // Also when the loop ended some other way: the closing sequence runs once.

@@ -1,7 +1,7 @@
 #include "app/ui/aboutFrm.h"
 
 #include "app/DataFolder.h"
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "app/Project.h"
 #include "app/ui/ShellScreens.h"
 #include "data/DataAccess.h"

@@ -2,12 +2,12 @@
 
 #include "app/DataFolder.h"
 #include "app/ErrorHandler.h"
-#include "app/Globals.h"
-#include "app/Operator.h"
+#include "session/Globals.h"
+#include "session/Operator.h"
 #include "app/Project.h"
 #include "app/ui/ActionListView.h"
 #include "app/ui/IconFactory.h"
-#include "app/ui/Mall.h"
+#include "screens/ui/Mall.h"
 #include "app/ui/Project.h"
 #include "app/ui/ShellScreens.h"
 #include "data/DataAccess.h"
@@ -48,6 +48,7 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainBuFrm"));
     mainBuFrm = this;
+    SetMainWindow(this);
 
     // The action list; every command goes through the facade.
     defineAction(QStringLiteral("WareAction1"), QStringLiteral("货品"), QStringLiteral("货品资料添加、修改、删除、打印等"),

@@ -1,6 +1,6 @@
 #include "master/ui/CatalogueEditFrm.h"
 
-#include "app/Globals.h"
+#include "session/Globals.h"
 #include "data/KeyValue.h"
 #include "data/MessageSink.h"
 #include "master/ui/CatalogueTree.h"

@@ -1,6 +1,6 @@
 #include "master/ui/DistrictEditFrm.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/KeyValue.h"
 #include "master/ui/DistTree.h"
 

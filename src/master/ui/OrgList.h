@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Operator.h"
-#include "app/ui/Mall.h"
+#include "session/Operator.h"
+#include "screens/ui/Mall.h"
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"

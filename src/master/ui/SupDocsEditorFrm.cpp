@@ -1,6 +1,6 @@
 #include "master/ui/SupDocsEditorFrm.h"
 
-#include "app/Globals.h"
+#include "session/Globals.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
 #include "screens/ui/zqMemo.h"

@@ -1,6 +1,6 @@
 #include "master/ui/SupplierEditorFrm.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MessageSink.h"

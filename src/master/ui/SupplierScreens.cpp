@@ -1,5 +1,5 @@
-#include "app/ui/Mall.h"
-#include "app/ui/MallScreens.h"
+#include "screens/ui/Mall.h"
+#include "master/ui/MasterScreens.h"
 #include "master/ui/SupplierListFrm.h"
 
 void RegisterSupplierScreens(Tmall &mall)

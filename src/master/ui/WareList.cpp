@@ -1,7 +1,7 @@
 #include "master/ui/WareList.h"
 
-#include "app/Operator.h"
-#include "app/ui/Mall.h"
+#include "session/Operator.h"
+#include "screens/ui/Mall.h"
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
 #include "master/ui/OrgList.h"

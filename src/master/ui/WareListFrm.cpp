@@ -1,6 +1,6 @@
 #include "master/ui/WareListFrm.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/KeywordFilter.h"
 #include "data/MessageSink.h"
 #include "master/WareCaptions.h"

@@ -1,6 +1,6 @@
 #include "master/ui/WarecataEditFrm.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/KeyValue.h"
 #include "master/ui/WarecataTree.h"
 

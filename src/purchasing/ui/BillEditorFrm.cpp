@@ -1,7 +1,7 @@
 #include "purchasing/ui/BillEditorFrm.h"
 
-#include "app/Globals.h"
-#include "app/Operator.h"
+#include "session/Globals.h"
+#include "session/Operator.h"
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
 #include "purchasing/BillRecord.h"

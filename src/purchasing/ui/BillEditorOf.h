@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"

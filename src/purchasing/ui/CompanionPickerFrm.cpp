@@ -1,6 +1,6 @@
 #include "purchasing/ui/CompanionPickerFrm.h"
 
-#include "app/Globals.h"
+#include "session/Globals.h"
 #include "data/KeyValue.h"
 #include "data/MemDataSet.h"
 #include "master/ui/WarecataTree.h"

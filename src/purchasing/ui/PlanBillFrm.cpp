@@ -1,7 +1,7 @@
 #include "purchasing/ui/PlanBillFrm.h"
 
-#include "app/Operator.h"
-#include "app/ui/Mall.h"
+#include "session/Operator.h"
+#include "screens/ui/Mall.h"
 #include "data/MessageSink.h"
 #include "master/ui/UisComboBox.h"
 #include "purchasing/BillTypes.h"

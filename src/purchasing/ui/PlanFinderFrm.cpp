@@ -1,6 +1,6 @@
 #include "purchasing/ui/PlanFinderFrm.h"
 
-#include "app/ui/mainBuFrm.h"
+#include "screens/ui/Mall.h"
 #include "master/WareCaptions.h"
 #include "purchasing/PlanSet.h"
 #include "master/ui/UisComboBox.h"
@@ -58,7 +58,7 @@ bool TbuPlanFinderFrm::ShowForm(TPlanSet *set)
 {
     TbuPlanFinderFrm frm(set, nullptr);
     frm.Reset();
-    if (QWidget *main = mainBuFrm ? static_cast<QWidget *>(mainBuFrm) : QApplication::activeWindow())
+    if (QWidget *main = MainWindow() ? MainWindow() : QApplication::activeWindow())
         frm.move(main->window()->frameGeometry().center() - frm.rect().center());
     if (OnCreated)
         OnCreated(&frm);

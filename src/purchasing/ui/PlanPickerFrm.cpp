@@ -1,6 +1,6 @@
 #include "purchasing/ui/PlanPickerFrm.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/MemDataSet.h"
 #include "master/WareSet.h"
 #include "master/ui/WareList.h"

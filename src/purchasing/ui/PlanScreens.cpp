@@ -1,8 +1,8 @@
-#include "app/ui/Mall.h"
-#include "app/ui/MallScreens.h"
+#include "screens/ui/Mall.h"
+#include "purchasing/ui/PurchasingScreens.h"
 #include "purchasing/ui/PlanBillFrm.h"
 
-void RegisterPlanScreens(Tmall &mall)
+void RegisterPurchasingScreens(Tmall &mall)
 {
     mall.RegisterBillEditor(4, [](QWidget *owner, int id) { OpenPlanBill(owner, id); });
 }

@@ -1,6 +1,6 @@
 #include "reports/ui/Reporter.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "reports/DefaultTemplates.h"
 #include "reports/Rep.h"
 #include "reports/ui/ReporterFrm.h"

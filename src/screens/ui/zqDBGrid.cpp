@@ -1,13 +1,13 @@
 #include "screens/ui/zqDBGrid.h"
 
-#include "app/Operator.h"
+#include "session/Operator.h"
 #include "data/DataSetModel.h"
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
-#include "reports/ui/DataExporterFrm.h"
 #include "screens/GridLayout.h"
 #include "screens/ui/BatchUpdateFrm.h"
 #include "screens/ui/FltrDlgFrm.h"
+#include "screens/ui/Mall.h"
 #include "screens/ui/SortFrm.h"
 #include "screens/ui/xVisibleFrm.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -25,6 +25,14 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+namespace {
+TzqDBGrid::TExportDialog &exportDialog()
+{
+    static TzqDBGrid::TExportDialog dialog;
+    return dialog;
+}
+} // namespace
 
 // ---- helpers: header with sort markers, cell delegate, footer row ----
 
@@ -694,9 +702,14 @@ void TzqDBGrid::Export()
     CheckRight(10004);
     if (!dataSet_ || !dataSet_->Active())
         return;
-    TDataExporterFrm dlg(this, dataSet_);
-    dlg.exec();
+    if (!exportDialog()) {
+        ShowNotAvailable();
+        return;
+    }
+    exportDialog()(this, dataSet_);
 }
+
+void TzqDBGrid::SetExportDialog(TExportDialog dialog) { exportDialog() = std::move(dialog); }
 
 void TzqDBGrid::ExportToExcel(const QString &fileName)
 {

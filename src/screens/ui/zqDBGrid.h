@@ -99,6 +99,11 @@ public:
     // the desktop's application (a temporary file when FileName is empty);
     // an HTML page (a save dialog when FileName is empty).
     void Export();
+    // The export dialog over a data set; the program installs it at start-up
+    // (the report screens sit above the grid). Without one, "导出" says the
+    // function is not available.
+    using TExportDialog = std::function<void(QWidget *parent, TMemDataSet *dataSet)>;
+    static void SetExportDialog(TExportDialog dialog);
     void ExportToExcel(const QString &fileName = QString());
     void ExportToHtml(const QString &fileName = QString());
 

@@ -1,6 +1,6 @@
 #include "screens/ui/zqDateTimePicker.h"
 
-#include "app/Globals.h"
+#include "session/Globals.h"
 #include "screens/ui/zqEdit.h"
 
 #include <QCheckBox>

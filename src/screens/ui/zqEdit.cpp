@@ -1,6 +1,6 @@
 #include "screens/ui/zqEdit.h"
 
-#include "app/Globals.h"
+#include "session/Globals.h"
 #include "data/Exceptions.h"
 
 #include <QKeyEvent>

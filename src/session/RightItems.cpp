@@ -1,4 +1,4 @@
-#include "app/RightItems.h"
+#include "session/RightItems.h"
 
 const TRightItems &RightsList()
 {

@@ -2,9 +2,7 @@
 
 class Tmall;
 
-// Each screen family installs its openers into the facade from its own file;
-// RegisterMallScreens runs them all.
+// The master data families install their openers into the facade.
 void RegisterOrgScreens(Tmall &mall);      // organisation lists
 void RegisterGoodsScreens(Tmall &mall);    // goods and catalogue
 void RegisterSupplierScreens(Tmall &mall); // suppliers
-void RegisterPlanScreens(Tmall &mall);     // purchase plans

@@ -1,7 +1,7 @@
-#include "app/Globals.h"
+#include "session/Globals.h"
 
-#include "app/Company.h"
-#include "app/Operator.h"
+#include "session/Company.h"
+#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/KeyValue.h"
 #include "data/PickList.h"

@@ -1,7 +1,7 @@
-#include "app/CommonSettings.h"
+#include "session/CommonSettings.h"
 
-#include "app/Company.h"
-#include "app/Globals.h"
+#include "session/Company.h"
+#include "session/Globals.h"
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 

@@ -1,4 +1,4 @@
-#include "app/PasswordHash.h"
+#include "session/PasswordHash.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

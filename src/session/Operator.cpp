@@ -1,7 +1,7 @@
-#include "app/Operator.h"
+#include "session/Operator.h"
 
-#include "app/PasswordHash.h"
-#include "app/RightItems.h"
+#include "session/PasswordHash.h"
+#include "session/RightItems.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"

@@ -1,27 +1,23 @@
-#include "app/ui/Mall.h"
+#include "screens/ui/Mall.h"
 
-#include "app/Company.h"
-#include "app/Operator.h"
-#include "app/ui/MallScreens.h"
-#include "app/ui/ShellScreens.h"
 #include "data/MessageSink.h"
+#include "session/Operator.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QPointer>
+#include <QWidget>
 
 Tmall Mall;
 
 void ShowNotAvailable() { ShowMsg(QStringLiteral("该功能尚未提供.")); }
 
-void RegisterMallScreens(Tmall &mall)
-{
-    // Commands whose screens are not registered say so through
-    // ShowNotAvailable.
-    RegisterOrgScreens(mall);
-    RegisterGoodsScreens(mall);
-    RegisterSupplierScreens(mall);
-    RegisterPlanScreens(mall);
-}
+namespace {
+QPointer<QWidget> mainWindow;
+} // namespace
+
+QWidget *MainWindow() { return mainWindow.data(); }
+void SetMainWindow(QWidget *window) { mainWindow = window; }
 
 namespace {
 
@@ -57,12 +53,6 @@ void Tmall::OpenBill(int kind, QWidget *owner, int id)
     const TBillOpener opener = *it;
     TBusyCursor busy;
     opener(owner, id);
-}
-
-void Tmall::AfterLogin(QWidget *mainWindow)
-{
-    if (CurOperator.HasRight(10000) && !Company.NameFilled())
-        EditCompany(false, mainWindow);
 }
 
 void Tmall::RegisterScreen(const QString &name, TScreenOpener opener)

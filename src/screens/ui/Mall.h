@@ -30,10 +30,6 @@ public:
     // editor does nothing.
     void OpenBill(int kind, QWidget *owner, int id);
 
-    // After a successful login: an operator with right 10000 whose company
-    // has no name yet is asked for the company's data.
-    virtual void AfterLogin(QWidget *mainWindow);
-
     // Installs the screen behind one of the commands below (by its name,
     // for example "WareList"); nullptr removes it.
     void RegisterScreen(const QString &name, TScreenOpener opener);
@@ -79,14 +75,14 @@ private:
     QHash<QString, TScreenOpener> screens_;
 };
 
-// The facade of the program.
+// The facade of the program. The start-up code fills it (RegisterMallScreens
+// of the application); feature screens only open through it.
 extern Tmall Mall;
-
-// Installs the document editors and screens of the program into Mall; run
-// once at start-up before the main window is created. Each screen adds its
-// openers here (an opener registered from a static object would be dropped
-// by the linker, the screens being a static library).
-void RegisterMallScreens(Tmall &mall);
 
 // What a command whose screen is not part of this build says.
 void ShowNotAvailable();
+
+// The program's main window once it exists (else nullptr): the window that
+// finders and dialogs without an owner centre on. Set by the start-up code.
+QWidget *MainWindow();
+void SetMainWindow(QWidget *window);

@@ -1,4 +1,4 @@
-#include "app/Company.h"
+#include "session/Company.h"
 
 #include "data/DataAccess.h"
 #include "data/Database.h"

@@ -1,0 +1,30 @@
+#include "app/ui/ScreenRegistry.h"
+
+#include "app/ui/ShellScreens.h"
+#include "master/ui/MasterScreens.h"
+#include "purchasing/ui/PurchasingScreens.h"
+#include "reports/ui/DataExporterFrm.h"
+#include "screens/ui/Mall.h"
+#include "screens/ui/zqDBGrid.h"
+#include "session/Company.h"
+#include "session/Operator.h"
+
+void RegisterMallScreens(Tmall &mall)
+{
+    // Commands whose screens are not registered say so through
+    // ShowNotAvailable.
+    RegisterOrgScreens(mall);
+    RegisterGoodsScreens(mall);
+    RegisterSupplierScreens(mall);
+    RegisterPurchasingScreens(mall);
+    TzqDBGrid::SetExportDialog([](QWidget *parent, TMemDataSet *dataSet) {
+        TDataExporterFrm dlg(parent, dataSet);
+        dlg.exec();
+    });
+}
+
+void AfterLogin(QWidget *mainWindow)
+{
+    if (CurOperator.HasRight(10000) && !Company.NameFilled())
+        EditCompany(false, mainWindow);
+}
