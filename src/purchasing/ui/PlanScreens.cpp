@@ -2,7 +2,7 @@
 #include "purchasing/ui/PurchasingScreens.h"
 #include "purchasing/ui/PlanBillFrm.h"
 
-void RegisterPurchasingScreens(Tmall &mall)
+void RegisterPlanScreens(Tmall &mall)
 {
     mall.RegisterBillEditor(4, [](QWidget *owner, int id) { OpenPlanBill(owner, id); });
 }

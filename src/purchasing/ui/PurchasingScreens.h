@@ -3,5 +3,6 @@
 class Tmall;
 
 // The purchasing documents, tracking and task screens install their openers
-// into the facade.
+// into the facade, each family from its own file.
 void RegisterPurchasingScreens(Tmall &mall);
+void RegisterPlanScreens(Tmall &mall); // purchase plans

@@ -1,0 +1,6 @@
+#include "purchasing/ui/PurchasingScreens.h"
+
+void RegisterPurchasingScreens(Tmall &mall)
+{
+    RegisterPlanScreens(mall);
+}
