@@ -57,15 +57,20 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+int hashCost = PasswordHashIterations;
+
 } // namespace
+
+int PasswordHashCost() { return hashCost; }
+void SetPasswordHashCost(int iterations) { hashCost = qBound(1, iterations, kMaxIterations); }
 
 QString HashPassword(const QString &password)
 {
     quint32 words[kSaltBytes / sizeof(quint32)];
     QRandomGenerator::system()->fillRange(words);
     const QByteArray salt(reinterpret_cast<const char *>(words), kSaltBytes);
-    const QByteArray key = derive(password, salt, PasswordHashIterations, kKeyBytes);
-    return QStringList{kScheme, QString::number(PasswordHashIterations), QString::fromLatin1(salt.toBase64()),
+    const QByteArray key = derive(password, salt, hashCost, kKeyBytes);
+    return QStringList{kScheme, QString::number(hashCost), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(key.toBase64())}
         .join(QLatin1Char('$'));
 }

@@ -10,6 +10,12 @@
 
 constexpr int PasswordHashIterations = 120000;
 
+// The iteration count of new hashes: PasswordHashIterations unless a test
+// run lowered it (hashing thousands of passwords at full cost would make the
+// operator tests take minutes; stored hashes keep their own count).
+int PasswordHashCost();
+void SetPasswordHashCost(int iterations);
+
 // A new hash of Password with a fresh salt from the system's random source.
 QString HashPassword(const QString &password);
 // True when Stored is a well-formed hash of the form above. Anything else in
