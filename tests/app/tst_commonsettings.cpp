@@ -6,6 +6,7 @@
 #include "data/Labels.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommonSettings)
+XIANGBO_TEST(TestCommonSettings);
 #include "tst_commonsettings.moc"

@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCompany)
+XIANGBO_TEST(TestCompany);
 #include "tst_company.moc"

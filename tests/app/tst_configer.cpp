@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -689,5 +690,5 @@ class TestConfiger : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfiger)
+XIANGBO_TEST(TestConfiger);
 #include "tst_configer.moc"

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -153,5 +154,5 @@ class TestConnect : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnect)
+XIANGBO_TEST(TestConnect);
 #include "tst_connect.moc"

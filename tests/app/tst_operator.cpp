@@ -7,6 +7,7 @@
 #include "data/RecordSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QSet>
 #include <QtTest>
@@ -199,7 +200,7 @@ private slots:
         const QString li = storedPassword(QStringLiteral("li"));
         for (const QString &stored : {zhang, li}) {
             QVERIFY2(!stored.contains(secret), qPrintable(stored));
-            QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHashIterations)));
+            QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHashCost())));
             QVERIFY(IsPasswordHash(stored));
         }
         QVERIFY(zhang != li);
@@ -493,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOperator)
+XIANGBO_TEST(TestOperator);
 #include "tst_operator.moc"

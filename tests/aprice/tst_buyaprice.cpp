@@ -2,8 +2,10 @@
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 #include "purchasing/BuyAprice.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -70,14 +72,21 @@ private slots:
     {
         TRecordingSink::Install();
         db = std::make_unique<TTestDatabase>();
-        exec(QStringLiteral("insert into supplier(Id, Name) values(1, '甲供应'), (2, '乙供应')"));
-        exec(QStringLiteral("insert into departments(Id, Name) values(1, '采购部'), (2, '工程部')"));
-        exec(QStringLiteral("insert into employee(Id, Name) values(1, '张三'), (2, '李四')"));
-        exec(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId) values(1, '1.', '电子', 1, 0), "
-                            "(2, '1.1.', '电阻', 2, 1), (3, '2.', '五金', 3, 0)"));
+        master::AddSupplier(QStringLiteral("甲供应"), 1);
+        master::AddSupplier(QStringLiteral("乙供应"), 2);
+        master::AddDepartment(QStringLiteral("采购部"), 1);
+        master::AddDepartment(QStringLiteral("工程部"), 2);
+        master::AddEmployee(QStringLiteral("张三"), 1);
+        master::AddEmployee(QStringLiteral("李四"), 2);
+        master::AddCatalogue(QStringLiteral("1."), QStringLiteral("电子"), 1, 0, 1);
+        master::AddCatalogue(QStringLiteral("1.1."), QStringLiteral("电阻"), 2, 1, 2);
+        master::AddCatalogue(QStringLiteral("2."), QStringLiteral("五金"), 3, 0, 3);
         // 1 in "1.", 2 in "1.1.", 3 in "2.", 4 unclassified and never bought.
-        exec(QStringLiteral("insert into ware(Id, ClassId, Code, Name, Unit) values(1, 1, 'W1', '芯片', '个'), "
-                            "(2, 2, 'W2', '电阻', '只'), (3, 3, 'W3', '螺钉', '包'), (4, null, 'W4', '扳手', '把')"));
+        const auto unit = [](const char *text) { return QVariantMap{{QStringLiteral("Unit"), QString::fromUtf8(text)}}; };
+        master::AddWare(QStringLiteral("W1"), QStringLiteral("芯片"), 1, 1, unit("个"));
+        master::AddWare(QStringLiteral("W2"), QStringLiteral("电阻"), 2, 2, unit("只"));
+        master::AddWare(QStringLiteral("W3"), QStringLiteral("螺钉"), 3, 3, unit("包"));
+        master::AddWare(QStringLiteral("W4"), QStringLiteral("扳手"), 0, 4, unit("把"));
         addArrival(1, "2026-01-05", 1, 1, 1, true);
         addArrival(2, "2026-01-10", 2, 2, 2, false);
         addArrival(3, "2026-02-01", 1, 1, 1, true);
@@ -229,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuyAprice)
+XIANGBO_TEST(TestBuyAprice);
 #include "tst_buyaprice.moc"

@@ -13,8 +13,11 @@
 #include "master/ui/WarecataEditFrm.h"
 #include "master/ui/WarecataPickerFrm.h"
 #include "master/ui/WarecataTree.h"
+#include "support/MasterFixtures.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,7 +149,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(QString, question);
         QFETCH(QStringList, storedAfterOk);
-        Database->ExecSql(QStringLiteral("insert into ware(Id, ClassId, Code, Name)values(1, 13, 'w1', 'drill bit')"));
+        master::AddWare(QStringLiteral("w1"), QStringLiteral("drill bit"), 13, 1);
         TWarecataEditFrm editor;
         editor.show();
         editor.Tree()->setCurrentItem(findNode(editor.Tree(), node));
@@ -280,9 +283,7 @@ private slots:
         picker.show();
         QVERIFY(picker.Tree()->EditMode());
         QCOMPARE(picker.DistTree()->SelectedDistrict().Name, QStringLiteral("Paint"));
-        QTimer::singleShot(0, [] {
-            auto *editor = qobject_cast<TDistrictEditFrm *>(QApplication::activeModalWidget());
-            QVERIFY(editor);
+        auto modal1 = AnswerModal<TDistrictEditFrm>([](TDistrictEditFrm *editor) {
             editor->Tree()->SelectById(14);
             editor->NameEdit()->setText(QString());
             QTest::keyClicks(editor->NameEdit(), QStringLiteral("Coast"));
@@ -305,9 +306,7 @@ private slots:
         TPickEdit edit;
         edit.show();
         QSignalSpy changed(&edit, &TPickEdit::Changed);
-        QTimer::singleShot(0, [] {
-            auto *picker = qobject_cast<TCataloguePickFrm *>(QApplication::activeModalWidget());
-            QVERIFY(picker);
+        auto modal2 = AnswerModal<TCataloguePickFrm>([](TCataloguePickFrm *picker) {
             picker->Tree()->SelectById(13);
             picker->OkButton()->click();
         });
@@ -325,9 +324,7 @@ private slots:
         QCOMPARE(changed.count(), 0);
 
         // the held node is preselected next time; cancelling keeps it
-        QTimer::singleShot(0, [] {
-            auto *picker = qobject_cast<TCataloguePickFrm *>(QApplication::activeModalWidget());
-            QVERIFY(picker);
+        auto modal3 = AnswerModal<TCataloguePickFrm>([](TCataloguePickFrm *picker) {
             QCOMPARE(picker->Tree()->SelectedRow().Id, 13);
             picker->CancelButton()->click();
         });
@@ -339,10 +336,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestCatalogueEdit test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestCatalogueEdit);
 #include "tst_catalogueedit.moc"

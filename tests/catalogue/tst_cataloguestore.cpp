@@ -4,8 +4,10 @@
 #include "data/RecordSet.h"
 #include "master/DistrictSet.h"
 #include "master/WareCataSet.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -202,7 +204,7 @@ private slots:
     // tree, so the next save removes it.
     void namelessRowDeletedAtNextSave()
     {
-        Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId)values(7, '9.', '', 9, 0)"));
+        master::AddCatalogue(QStringLiteral("9."), QStringLiteral(""), 9, 0, 7);
         RWareCatas catas = makeCatas({"A"}, {-1});
         QVERIFY(TWareCataSet::SaveCatalogue(catas));
         const QList<StoredNode> rows = stored(QStringLiteral("wareclass"));
@@ -296,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueStore)
+XIANGBO_TEST(TestCatalogueStore);
 #include "tst_cataloguestore.moc"

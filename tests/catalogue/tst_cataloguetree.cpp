@@ -6,6 +6,7 @@
 #include "master/ui/WarecataTree.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -292,10 +293,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestCatalogueTree test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestCatalogueTree);
 #include "tst_cataloguetree.moc"

@@ -14,8 +14,10 @@
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqEdit.h"
 #include "screens/ui/zqMemo.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -48,17 +50,6 @@ QVariant storedValue(const QString &column, int id)
 {
     SharedRecordSet->OpenSql(QStringLiteral("select %1 from client where Id=:Id").arg(column), {DBParam("Id", id)});
     return SharedRecordSet->FirstValue();
-}
-
-// Runs Fn on the modal dialog once it is open.
-template <class Dlg, class Fn>
-void whenModal(Fn fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto *dlg = qobject_cast<Dlg *>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        fn(dlg);
-    });
 }
 
 } // namespace
@@ -114,11 +105,11 @@ private slots:
         TClientList list;
         list.OpenAll();
         QVERIFY(list.DataSet()->Locate("Id", id));
-        whenModal<TClientEditorFrm>([](TClientEditorFrm *editor) {
+        auto modal1 = AnswerModal<TClientEditorFrm>([](TClientEditorFrm *editor) {
             QCOMPARE(editor->NameEdit()->text(), QStringLiteral("甲"));
             editor->LookIdEdit()->setText(QStringLiteral("jia"));
             editor->NoteEdit()->setPlainText(QStringLiteral("备注"));
-            whenModal<TDistPickerFrm>([](TDistPickerFrm *picker) {
+            auto modal2 = AnswerModal<TDistPickerFrm>([](TDistPickerFrm *picker) {
                 QVERIFY(picker->DistTree()->SelectById(2));
                 picker->OkButton()->click();
             });
@@ -141,7 +132,7 @@ private slots:
     {
         TClientList list;
         list.OpenAll();
-        whenModal<TClientEditorFrm>([](TClientEditorFrm *editor) {
+        auto modal3 = AnswerModal<TClientEditorFrm>([](TClientEditorFrm *editor) {
             editor->NameEdit()->setText(QStringLiteral("新客户"));
             editor->OkButton()->click();
         });
@@ -197,7 +188,7 @@ private slots:
         held.Id = second;
         edit.SetPicked(held);
         QSignalSpy changed(&edit, &TPickEdit::Changed);
-        whenModal<TPickerFrm>([second](TPickerFrm *picker) {
+        auto modal4 = AnswerModal<TPickerFrm>([second](TPickerFrm *picker) {
             QCOMPARE(picker->windowTitle(), QStringLiteral("选择"));
             // the held client is the current row
             TMemDataSet *ds = picker->Grid()->DataSet();
@@ -224,10 +215,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestClientScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestClientScreens);
 #include "tst_clientscreens.moc"

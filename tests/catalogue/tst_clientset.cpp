@@ -7,6 +7,7 @@
 #include "maintenance/DemoParts.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientSet)
+XIANGBO_TEST(TestClientSet);
 #include "tst_clientset.moc"

@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConditions)
+XIANGBO_TEST(TestConditions);
 #include "tst_conditions.moc"

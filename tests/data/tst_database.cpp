@@ -5,6 +5,7 @@
 #include "data/RecordSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+XIANGBO_TEST(TestDatabase);
 #include "tst_database.moc"

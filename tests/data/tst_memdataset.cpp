@@ -4,6 +4,8 @@
 #include "data/MemDataSet.h"
 #include "data/ZqClientDataSet.h"
 
+#include "support/TestMain.h"
+
 #include <QtTest>
 
 namespace {
@@ -320,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemDataSet)
+XIANGBO_TEST(TestMemDataSet);
 #include "tst_memdataset.moc"

@@ -1,6 +1,7 @@
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -41,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMessages)
+XIANGBO_TEST(TestMessages);
 #include "tst_messages.moc"

@@ -5,6 +5,7 @@
 #include "reports/ReportSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuerySet)
+XIANGBO_TEST(TestQuerySet);
 #include "tst_queryset.moc"

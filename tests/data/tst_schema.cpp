@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+XIANGBO_TEST(TestSchema);
 #include "tst_schema.moc"

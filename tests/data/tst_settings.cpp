@@ -8,6 +8,7 @@
 #include "data/RecordSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+XIANGBO_TEST(TestSettings);
 #include "tst_settings.moc"

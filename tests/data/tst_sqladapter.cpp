@@ -1,5 +1,7 @@
 #include "data/SqlAdapter.h"
 
+#include "support/TestMain.h"
+
 #include <QtTest>
 
 class TestSqlAdapter : public QObject {
@@ -54,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlAdapter)
+XIANGBO_TEST(TestSqlAdapter);
 #include "tst_sqladapter.moc"

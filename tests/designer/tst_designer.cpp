@@ -10,6 +10,7 @@
 #include "reports/ui/DesignerFrm.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -504,10 +505,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestDesigner test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestDesigner);
 #include "tst_designer.moc"

@@ -3,7 +3,9 @@
 #include "reports/ui/DesignerFrm.h"
 #include "reports/ui/ReportDesigner.h"
 #include "reports/ui/TopMostGuard.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -39,17 +41,13 @@ private slots:
     void normalWhileTheDesignerIsOpen()
     {
         TRep rep;
-        bool seenOpen = false, toolWasOnTop = true, toolWasVisible = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *frm = qobject_cast<TDesignerFrm *>(QApplication::activeModalWidget());
-            seenOpen = frm != nullptr;
+        bool toolWasOnTop = true, toolWasVisible = false;
+        auto designer = AnswerModal<TDesignerFrm>([&](TDesignerFrm *) {
             toolWasOnTop = onTop(*tool);
             toolWasVisible = tool->isVisible();
-            if (frm)
-                frm->reject();
         });
         ShowDesigner(rep);
-        QVERIFY(seenOpen);
+        QVERIFY(designer.Seen());
         QVERIFY(!toolWasOnTop);
         QVERIFY(toolWasVisible);
         QVERIFY(onTop(*tool));
@@ -105,10 +103,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestDesignerTopMost test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestDesignerTopMost);
 #include "tst_designertopmost.moc"

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "master/WareSet.h"
+#include "support/MasterFixtures.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -13,10 +14,7 @@ namespace goods_fixture {
 
 inline void AddCata(int id, const QString &code, const QString &name, int slfId, int prtId)
 {
-    Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId) values(:Id, :Code, :Name, :SlfId, :PrtId)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code),
-                       DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("SlfId"), slfId),
-                       DBParam(QStringLiteral("PrtId"), prtId)});
+    master::AddCatalogue(code, name, slfId, prtId, id);
 }
 
 inline int AddWare(RWare w)

@@ -4,6 +4,7 @@
 #include "maintenance/DemoParts.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QHash>
 #include <QtTest>
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoodsDemo)
+XIANGBO_TEST(TestGoodsDemo);
 #include "tst_goodsdemo.moc"

@@ -19,6 +19,7 @@
 #include "GoodsFixture.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -426,10 +427,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestGoodsScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestGoodsScreens);
 #include "tst_goodsscreens.moc"

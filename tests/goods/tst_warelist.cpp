@@ -8,8 +8,11 @@
 #include "master/ui/buWareEditorFrm.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqEdit.h"
+#include "support/MasterFixtures.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -40,8 +43,7 @@ int addWare(const QString &code, const QString &name, const QVariant &classId = 
 // Goods item WareId in the goods list of a supplier.
 void supplyWare(int wareId)
 {
-    Database->ExecSql(QStringLiteral("insert into supplier(Id, Name) values(1, :Name)"),
-                      {DBParam(QStringLiteral("Name"), QStringLiteral("华丰"))});
+    master::AddSupplier(QStringLiteral("华丰"), 1);
     Database->ExecSql(QStringLiteral("insert into suppwares(Id, SupplierId, WareId) values(1, 1, :WareId)"),
                       {DBParam(QStringLiteral("WareId"), wareId)});
 }
@@ -50,18 +52,6 @@ int countWare(int id)
 {
     SharedRecordSet->OpenSql(QStringLiteral("select count(*) from ware where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
     return VariantToInt(SharedRecordSet->FirstValue());
-}
-
-// Runs Work on the goods editor once it is open (the list opens it modally).
-void onEditor(const std::function<void(TbuWareEditorFrm *)> &work)
-{
-    QTimer::singleShot(0, [work] {
-        auto *editor = qobject_cast<TbuWareEditorFrm *>(QApplication::activeModalWidget());
-        QVERIFY(editor);
-        work(editor);
-        if (editor->isVisible())
-            editor->reject();
-    });
 }
 
 } // namespace
@@ -243,7 +233,7 @@ private slots:
     // the rows.
     void addUsesTheDefaultCatalogue()
     {
-        Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId) values(4, '1.', 'Tools', 1, 0)"));
+        master::AddCatalogue(QStringLiteral("1."), QStringLiteral("Tools"), 1, 0, 4);
         TWareList list;
         list.OpenWhere();
         list.DefaultCata.Id = 4;
@@ -251,7 +241,7 @@ private slots:
         list.DefaultCata.Name = QStringLiteral("Tools");
         list.DefaultCata.Path = QStringLiteral("\\全部\\已分类\\Tools\\");
         QString caption, path;
-        onEditor([&](TbuWareEditorFrm *editor) {
+        auto adding = AnswerModal<TbuWareEditorFrm>([&](TbuWareEditorFrm *editor) {
             caption = editor->windowTitle();
             path = editor->CataEdit()->text();
             editor->Edit(QStringLiteral("Code"))->setText(QStringLiteral("N1"));
@@ -271,7 +261,7 @@ private slots:
         QCOMPARE(list.DataSet()->RecordCount(), 1);
 
         // "修改" opens the current row and changes it in place.
-        onEditor([&](TbuWareEditorFrm *editor) {
+        auto editing = AnswerModal<TbuWareEditorFrm>([&](TbuWareEditorFrm *editor) {
             caption = editor->windowTitle();
             editor->Edit(QStringLiteral("Name"))->setText(QStringLiteral("renamed"));
             editor->OkButton()->click();
@@ -287,10 +277,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestWareList test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestWareList);
 #include "tst_warelist.moc"

@@ -7,6 +7,7 @@
 #include "GoodsFixture.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -397,5 +398,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWareSet)
+XIANGBO_TEST(TestWareSet);
 #include "tst_wareset.moc"

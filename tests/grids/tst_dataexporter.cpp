@@ -3,6 +3,7 @@
 #include "reports/ui/DataExporterFrm.h"
 #include "screens/GridExport.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 #include "GridTestData.h"
 
 #include <QLineEdit>
@@ -247,10 +248,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestDataExporter test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestDataExporter);
 #include "tst_dataexporter.moc"

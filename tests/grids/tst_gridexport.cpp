@@ -3,6 +3,8 @@
 #include "screens/GridExport.h"
 #include "GridTestData.h"
 
+#include "support/TestMain.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QProcess>
@@ -273,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGridExport)
+XIANGBO_TEST(TestGridExport);
 #include "tst_gridexport.moc"

@@ -1,6 +1,7 @@
 #include "data/MemDataSet.h"
 #include "screens/GridLayout.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 #include "GridTestData.h"
 
 #include <QtTest>
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGridLayout)
+XIANGBO_TEST(TestGridLayout);
 #include "tst_gridlayout.moc"

@@ -7,6 +7,7 @@
 #include "screens/ui/zqMemo.h"
 #include "screens/ui/zqPopupMenu.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -310,10 +311,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestZqControls test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestZqControls);
 #include "tst_zqcontrols.moc"

@@ -14,8 +14,10 @@
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 #include "GridTestData.h"
 
 #include <QComboBox>
@@ -28,20 +30,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs Answer on the next modal dialog once it is open.
-template <class Dialog, class Fn>
-void AnswerModal(Fn answer, int tries = 200)
-{
-    QTimer::singleShot(10, [answer, tries] {
-        if (auto *dlg = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
-            answer(dlg);
-            return;
-        }
-        if (tries > 0)
-            AnswerModal<Dialog>(answer, tries - 1);
-    });
-}
 
 QStringList columnOrder(const TzqDBGrid &grid)
 {
@@ -310,7 +298,7 @@ private slots:
         QCOMPARE(codes(*ds), (QStringList{"B02/1", "C03/3"}));
 
         // Through the grid, an empty text shows every row again.
-        AnswerModal<TFltrDlgFrm>([](TFltrDlgFrm *d) {
+        auto modal1 = AnswerModal<TFltrDlgFrm>([](TFltrDlgFrm *d) {
             d->Fields()->setCurrentRow(0);
             d->GoNext();
             QTest::keyClick(d->TextBox(), Qt::Key_Return);
@@ -387,7 +375,7 @@ private slots:
         ds->FieldByName(QStringLiteral("Price"))->ReadOnly = true;
         grid.selectRow(3);
         QStringList offered;
-        AnswerModal<TBatchUpdateFrm>([&offered](TBatchUpdateFrm *d) {
+        auto modal2 = AnswerModal<TBatchUpdateFrm>([&offered](TBatchUpdateFrm *d) {
             for (int i = 0; i < d->FieldBox()->count(); ++i)
                 offered << d->FieldBox()->itemText(i);
             d->OkButton()->click(); // no field chosen: stays open
@@ -409,7 +397,7 @@ private slots:
         grid.SetDataSet(ds.get());
         grid.MoveColumn(2, 0);
         RColItems shown;
-        AnswerModal<TxVisibleFrm>([&shown](TxVisibleFrm *d) {
+        auto modal3 = AnswerModal<TxVisibleFrm>([&shown](TxVisibleFrm *d) {
             shown = d->Items();
             QCOMPARE(d->List()->item(1, 1)->text(), QStringLiteral("√"));
             QTest::mouseClick(d->List()->viewport(), Qt::LeftButton, {}, d->List()->visualItemRect(d->List()->item(1, 0)).center());
@@ -652,10 +640,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestZqDBGrid test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestZqDBGrid);
 #include "tst_zqdbgrid.moc"

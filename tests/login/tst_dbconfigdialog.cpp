@@ -3,7 +3,9 @@
 #include "app/ui/Application.h"
 #include "app/ui/DBConfigFrm.h"
 #include "app/ui/ShellScreens.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,27 +257,17 @@ class TestDBConfigDialog : public QObject
     void entryPointAnswersOkAndCancel()
     {
         TConfiger config(folder->path());
-        QTimer::singleShot(0, qApp, [] {
-            if (auto *dlg = qobject_cast<TDBConfigFrm *>(QApplication::activeModalWidget()))
-                dlg->CancelButton()->click();
-        });
+        auto cancelled = AnswerModal<TDBConfigFrm>([](TDBConfigFrm *dlg) { dlg->CancelButton()->click(); });
         QVERIFY(!ShowDBConfigDialog(config));
         QVERIFY(!QFile::exists(cfgFile()));
-        QTimer::singleShot(0, qApp, [] {
-            if (auto *dlg = qobject_cast<TDBConfigFrm *>(QApplication::activeModalWidget())) {
-                dlg->ProviderBox()->setCurrentIndex(kProviderEmbedded);
-                dlg->OkButton()->click();
-            }
+        auto accepted = AnswerModal<TDBConfigFrm>([](TDBConfigFrm *dlg) {
+            dlg->ProviderBox()->setCurrentIndex(kProviderEmbedded);
+            dlg->OkButton()->click();
         });
         QVERIFY(ShowDBConfigDialog(config));
         QCOMPARE(TConfiger(folder->path()).ProviderIdx, kProviderEmbedded);
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestDBConfigDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestDBConfigDialog);
 #include "tst_dbconfigdialog.moc"

@@ -7,8 +7,10 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,12 +35,6 @@ void addOperator(const QString &loginId, const QString &password)
     op.Password = password;
     op.PasswordChanged = true;
     QVERIFY(TOperator::SaveOperator(op, true));
-}
-
-// Runs Action on the modal dialog that the next call opens.
-void onModal(std::function<void(QWidget *)> action)
-{
-    QTimer::singleShot(0, qApp, [action] { action(QApplication::activeModalWidget()); });
 }
 
 bool canLogin(const QString &loginId, const QString &password)
@@ -97,26 +93,17 @@ class TestLoginDialog : public QObject
         QFETCH(QStringList, arguments);
         QFETCH(bool, dialogShown);
         QFETCH(bool, loggedIn);
-        bool shown = false;
         // A shown dialog is cancelled.
-        onModal([&shown](QWidget *w) {
-            shown = qobject_cast<TLoginFrm *>(w) != nullptr;
-            if (w)
-                w->close();
-        });
+        auto login = dialogShown ? AnswerModal<TLoginFrm>() : ExpectNoModal();
         QCOMPARE(LoginOperator(allow, arguments), loggedIn);
-        QCoreApplication::processEvents(); // the pending check, when no dialog took it
-        QCOMPARE(shown, dialogShown);
+        QCOMPARE(login.Seen(), dialogShown);
         QCOMPARE(CurOperator.LoginId, loggedIn ? QStringLiteral("bob") : QString());
         QVERIFY(sink->Messages.isEmpty());
     }
 
     void dialogLoginThroughEntryPoint()
     {
-        onModal([](QWidget *w) {
-            auto *dlg = qobject_cast<TLoginFrm *>(w);
-            if (!dlg)
-                return;
+        auto login = AnswerModal<TLoginFrm>([](TLoginFrm *dlg) {
             dlg->LoginBox()->setEditText(QStringLiteral("amy"));
             dlg->PasswordEdit()->setText(QStringLiteral("amy1"));
             dlg->OkButton()->click();
@@ -280,10 +267,7 @@ class TestLoginDialog : public QObject
     void cancelChangesNothing()
     {
         QVERIFY(CurOperator.Login(QStringLiteral("bob"), QStringLiteral("secret")));
-        onModal([](QWidget *w) {
-            auto *dlg = qobject_cast<TPasswordChangerFrm *>(w);
-            if (!dlg)
-                return;
+        auto changer = AnswerModal<TPasswordChangerFrm>([](TPasswordChangerFrm *dlg) {
             dlg->CurrentEdit()->setText(QStringLiteral("secret"));
             dlg->NewEdit()->setText(QStringLiteral("n1"));
             dlg->ConfirmEdit()->setText(QStringLiteral("n1"));
@@ -295,10 +279,5 @@ class TestLoginDialog : public QObject
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestLoginDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestLoginDialog);
 #include "tst_logindialog.moc"

@@ -9,8 +9,10 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/RecordSet.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,20 +75,6 @@ QListWidgetItem *rightItem(TOperatorEditorFrm &editor, const QString &caption)
 {
     const QList<QListWidgetItem *> found = editor.RightsBox()->findItems(caption, Qt::MatchExactly);
     return found.size() == 1 ? found.first() : nullptr;
-}
-
-// Runs Action on the operator editor that the next call opens; the editor is
-// cancelled afterwards if Action left it open, so no test can hang on it.
-void onEditor(std::function<void(TOperatorEditorFrm &)> action)
-{
-    QTimer::singleShot(0, qApp, [action] {
-        auto *editor = qobject_cast<TOperatorEditorFrm *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        action(*editor);
-        if (editor->isVisible())
-            editor->reject();
-    });
 }
 
 } // namespace
@@ -251,7 +239,7 @@ class TestOperatorScreens : public QObject
         TOperatorListFrm screen;
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        onEditor([&](TOperatorEditorFrm &editor) {
+        auto modal1 = AnswerModal<TOperatorEditorFrm>([&](TOperatorEditorFrm &editor) {
             if (touch) {
                 QTest::keyClicks(editor.PasswordEdit(), typed);
                 QTest::keyClicks(editor.ConfirmEdit(), typed);
@@ -281,7 +269,7 @@ class TestOperatorScreens : public QObject
         QCOMPARE(listed(screen.UserList()), QStringList{"bob"});
         QVERIFY(!screen.PropertiesButton()->isEnabled());
         QVERIFY(!screen.DeleteButton()->isEnabled());
-        onEditor([](TOperatorEditorFrm &editor) {
+        auto modal2 = AnswerModal<TOperatorEditorFrm>([](TOperatorEditorFrm &editor) {
             editor.LoginEdit()->setText(QStringLiteral("carol"));
             editor.NoteEdit()->setText(QStringLiteral("采购员"));
             editor.PasswordEdit()->setText(QStringLiteral("pw1"));
@@ -314,7 +302,7 @@ class TestOperatorScreens : public QObject
         TOperatorListFrm screen;
         screen.show();
         bool stayedOpen = false;
-        onEditor([&stayedOpen](TOperatorEditorFrm &editor) {
+        auto modal3 = AnswerModal<TOperatorEditorFrm>([&stayedOpen](TOperatorEditorFrm &editor) {
             editor.LoginEdit()->setText(QStringLiteral("bob"));
             editor.PasswordEdit()->setText(QStringLiteral("taken"));
             editor.ConfirmEdit()->setText(QStringLiteral("taken"));
@@ -364,21 +352,15 @@ class TestOperatorScreens : public QObject
         QFETCH(bool, opens);
         addOperator(QStringLiteral("admin"), QStringLiteral("a"), rights);
         QVERIFY(CurOperator.Login(QStringLiteral("admin"), QStringLiteral("a")));
-        bool opened = false;
-        QTimer::singleShot(0, qApp, [&opened] {
-            if (auto *screen = qobject_cast<TOperatorListFrm *>(QApplication::activeModalWidget())) {
-                opened = true;
-                screen->CloseButton()->click();
-            }
-        });
+        auto screen = opens ? AnswerModal<TOperatorListFrm>([](TOperatorListFrm *frm) { frm->CloseButton()->click(); })
+                            : ExpectNoModal();
         bool aborted = false;
         try {
             ShowOperatorsScreen();
         } catch (const EAbort &) {
             aborted = true;
         }
-        QCoreApplication::processEvents();
-        QCOMPARE(opened, opens);
+        QCOMPARE(screen.Seen(), opens);
         QCOMPARE(aborted, !opens);
         QCOMPARE(sink->Messages,
                  opens ? QStringList()
@@ -386,10 +368,5 @@ class TestOperatorScreens : public QObject
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestOperatorScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestOperatorScreens);
 #include "tst_operatorscreens.moc"

@@ -5,6 +5,7 @@
 #include "maintenance/AdminCommand.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QPoint>
 #include <QSet>
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAdminCommand)
+XIANGBO_TEST(TestAdminCommand);
 #include "tst_admincommand.moc"

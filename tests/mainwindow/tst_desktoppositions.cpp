@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopPositions)
+XIANGBO_TEST(TestDesktopPositions);
 #include "tst_desktoppositions.moc"

@@ -13,8 +13,10 @@
 #include "screens/ui/HelpViewer.h"
 #include "data/DataAccess.h"
 #include "data/KeyValue.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -422,18 +424,10 @@ private slots:
         Company.Clear();
         Company.CompanyName = companyName;
         auto frm = openWindow();
-        QString opened;
-        // Whatever dialog opens is noted and cancelled.
-        QTimer::singleShot(0, [&] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                opened = modal->windowTitle();
-                modal->close();
-            }
-        });
-        QTimer::singleShot(0, [] {}); // let the first timer run even when nothing opens
+        // The company dialog, when it opens, is cancelled.
+        auto company = asked ? AnswerModal() : ExpectNoModal();
         AfterLogin(frm.get());
-        QCoreApplication::processEvents();
-        QCOMPARE(!opened.isEmpty(), asked);
+        QCOMPARE(company.Seen(), asked);
         Company.Clear();
         frm->SetCloseConnection(false);
     }
@@ -474,15 +468,9 @@ private slots:
         auto frm = openWindow();
         TActionListView *view = frm->ListView1();
         view->MoveIcon(0, QPoint(222, 33));
-        bool dialogSeen = false;
-        QTimer::singleShot(0, [&] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                dialogSeen = true;
-                modal->close();
-            }
-        });
+        auto login = AnswerModal();
         frm->MenuItem(QStringLiteral("文件(&F)"), QStringLiteral("重新登陆"))->trigger();
-        QVERIFY(dialogSeen);
+        QVERIFY(login.Seen());
         QCOMPARE(CurOperator.LoginId, QStringLiteral("li"));
         QVERIFY(CurOperator.HasRight(1014));
         QCOMPARE(view->IconCount(), 21);
@@ -615,10 +603,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestMainWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestMainWindow);
 #include "tst_mainwindow.moc"

@@ -3,6 +3,7 @@
 #include "app/ui/Startup.h"
 #include "app/ui/mainBuFrm.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,10 +59,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestStartup);
 #include "tst_startup.moc"

@@ -1,4 +1,3 @@
-#include "ModalHelper.h"
 #include "session/Operator.h"
 #include "app/ui/Application.h"
 #include "app/ui/CompanyInfoFrm.h"
@@ -6,8 +5,10 @@
 #include "app/ui/aboutFrm.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -50,10 +51,7 @@ class TestAbout : public QObject
         QStringList texts;
         QString title;
         QString database;
-        WhenModal([&](QDialog *dlg) {
-            auto *frm = qobject_cast<TaboutFrm *>(dlg);
-            if (!frm)
-                return;
+        auto about = AnswerModal<TaboutFrm>([&](TaboutFrm *frm) {
             title = frm->windowTitle();
             for (const QLabel *label : frm->findChildren<QLabel *>())
                 texts << label->text();
@@ -109,25 +107,15 @@ class TestAbout : public QObject
 
         TaboutFrm frm;
         frm.show();
-        bool seen = false;
         bool okEnabled = !editable;
-        WhenModal([&](QDialog *dlg) {
-            auto *company = qobject_cast<TCompanyInfoFrm *>(dlg);
-            seen = company != nullptr;
-            if (company)
-                okEnabled = company->OkButton()->isEnabled();
-        });
+        auto company = AnswerModal<TCompanyInfoFrm>(
+            [&](TCompanyInfoFrm *info) { okEnabled = info->OkButton()->isEnabled(); });
         frm.UserInfoButton()->click();
-        QVERIFY(seen);
+        QVERIFY(company.Seen());
         QCOMPARE(okEnabled, editable);
         QVERIFY(frm.isVisible());
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestAbout test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestAbout);
 #include "tst_about.moc"

@@ -1,4 +1,3 @@
-#include "ModalHelper.h"
 #include "session/Company.h"
 #include "app/ui/Application.h"
 #include "app/ui/CompanyInfoFrm.h"
@@ -6,8 +5,10 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -139,20 +140,15 @@ class TestCompanyInfo : public QObject
     void readOnlyDisablesOk()
     {
         QFETCH(bool, readOnly);
-        bool seen = false;
         bool okEnabled = false;
         QString name;
-        WhenModal([&](QDialog *dlg) {
-            auto *frm = qobject_cast<TCompanyInfoFrm *>(dlg);
-            seen = frm != nullptr;
-            if (frm) {
-                okEnabled = frm->OkButton()->isEnabled();
-                name = frm->CompanyNameEdit()->text();
-            }
+        auto info = AnswerModal<TCompanyInfoFrm>([&](TCompanyInfoFrm *frm) {
+            okEnabled = frm->OkButton()->isEnabled();
+            name = frm->CompanyNameEdit()->text();
         });
         Company.CompanyName = QStringLiteral("只读公司");
         EditCompany(readOnly, nullptr);
-        QVERIFY(seen);
+        QVERIFY(info.Seen());
         QCOMPARE(okEnabled, !readOnly);
         QCOMPARE(name, QStringLiteral("只读公司"));
     }
@@ -221,10 +217,5 @@ class TestCompanyInfo : public QObject
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestCompanyInfo test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestCompanyInfo);
 #include "tst_companyinfo.moc"

@@ -1,4 +1,3 @@
-#include "ModalHelper.h"
 #include "session/CommonSettings.h"
 #include "session/Operator.h"
 #include "app/ui/Application.h"
@@ -10,8 +9,10 @@
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 #include "data/PickList.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -302,29 +303,21 @@ class TestOptionEdt : public QObject
     void refusedWithoutRight1008()
     {
         CurOperator.Rights = QStringLiteral(",1007,10080,");
-        bool opened = false;
-        WhenModal([&](QDialog *dlg) { opened = dlg != nullptr; }, 0);
+        auto none = ExpectNoModal();
         QVERIFY_THROWS_EXCEPTION(EAbort, ShowOptionsDialog(nullptr));
         QCOMPARE(sink->Messages,
                  QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(1008).\t")});
         QCoreApplication::processEvents();
-        QVERIFY(!opened);
     }
 
     void opensWithRight1008()
     {
-        QString title;
-        WhenModal([&](QDialog *dlg) { title = dlg ? dlg->windowTitle() : QString(); });
+        auto options = AnswerModal();
         ShowOptionsDialog(nullptr);
-        QCOMPARE(title, QStringLiteral("选项"));
+        QCOMPARE(options.Title(), QStringLiteral("选项"));
         QVERIFY(sink->Messages.isEmpty());
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestOptionEdt test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestOptionEdt);
 #include "tst_optionedt.moc"

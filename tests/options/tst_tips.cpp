@@ -4,6 +4,7 @@
 #include "data/KeyValue.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -144,10 +145,5 @@ class TestTips : public QObject
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestTips test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestTips);
 #include "tst_tips.moc"

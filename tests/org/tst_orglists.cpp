@@ -13,6 +13,7 @@
 #include "master/ui/buPlanTypeList.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -283,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrgLists)
+XIANGBO_TEST(TestOrgLists);
 #include "tst_orglists.moc"

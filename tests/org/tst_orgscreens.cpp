@@ -21,8 +21,11 @@
 #include "screens/ui/PickerFrm.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
+#include "support/MasterFixtures.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,20 +52,7 @@ void addRow(const QString &table, int id, const QString &name)
 
 void addEmployee(int id, const QString &name, const QString &tel = QString())
 {
-    Database->ExecSql(QStringLiteral("insert into employee(Id, Name, Tel) values (:Id, :Name, :Tel)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Name"), name),
-                       DBParam(QStringLiteral("Tel"), tel)});
-}
-
-// Runs Action on the next modal dialog of type T once the event loop shows it.
-template <class T>
-void onModal(std::function<void(T &)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(*dialog);
-    });
+    master::AddEmployee(name, id, {{QStringLiteral("Tel"), tel}});
 }
 
 QStringList itemTexts(const QComboBox &box)
@@ -167,7 +157,7 @@ private slots:
         list.RefreshList();
         TPickerFrm picker(&list, list.DataSet(), 1214);
         picker.show();
-        onModal<TEmployeeEditorFrm>([](TEmployeeEditorFrm &editor) {
+        auto modal1 = AnswerModal<TEmployeeEditorFrm>([](TEmployeeEditorFrm &editor) {
             QCOMPARE(editor.windowTitle(), QStringLiteral("职员"));
             editor.NameEdit()->setText(QStringLiteral("王五"));
             editor.SexBox()->setCurrentIndex(1);
@@ -191,7 +181,7 @@ private slots:
         edit.SetKind(EmployeePickKind());
         QSignalSpy changed(&edit, &TPickEdit::Changed);
         QCOMPARE(edit.GetPicked<REmployee>().Id, 0);
-        onModal<TPickerFrm>([](TPickerFrm &picker) {
+        auto modal2 = AnswerModal<TPickerFrm>([](TPickerFrm &picker) {
             picker.Grid()->DataSet()->Locate(QStringLiteral("Id"), 2);
             picker.OkButton()->click();
         });
@@ -201,7 +191,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
 
         // Cancelling keeps what is held.
-        onModal<TPickerFrm>([](TPickerFrm &picker) { picker.CancelButton()->click(); });
+        auto modal3 = AnswerModal<TPickerFrm>([](TPickerFrm &picker) { picker.CancelButton()->click(); });
         QVERIFY(!edit.Pick());
         QCOMPARE(edit.GetPicked<REmployee>().Id, 2);
 
@@ -395,7 +385,7 @@ private slots:
         // Added elsewhere after the box was loaded.
         addEmployee(2, QStringLiteral("李四"));
         QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
-        onModal<TPickerFrm>([](TPickerFrm &picker) {
+        auto modal4 = AnswerModal<TPickerFrm>([](TPickerFrm &picker) {
             picker.Grid()->DataSet()->Locate(QStringLiteral("Id"), 2);
             picker.OkButton()->click();
         });
@@ -405,7 +395,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
 
         // The same row again still fires the change.
-        onModal<TPickerFrm>([](TPickerFrm &picker) { picker.OkButton()->click(); });
+        auto modal5 = AnswerModal<TPickerFrm>([](TPickerFrm &picker) { picker.OkButton()->click(); });
         QVERIFY(box.PickRecord());
         QCOMPARE(box.SelectedId(), 2);
         QCOMPARE(changed.count(), 2);
@@ -659,7 +649,7 @@ private slots:
 
         // "修改" opens the current row in the name-and-remark dialog.
         screen->List()->ListDataSet()->Locate(QStringLiteral("Id"), 2);
-        onModal<TFnItemEditorFrm>([](TFnItemEditorFrm &editor) {
+        auto modal6 = AnswerModal<TFnItemEditorFrm>([](TFnItemEditorFrm &editor) {
             QCOMPARE(editor.windowTitle(), QStringLiteral("修改"));
             QCOMPARE(editor.NameEdit()->text(), QStringLiteral("农行"));
             editor.NameEdit()->setText(QStringLiteral("农业银行"));
@@ -689,10 +679,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestOrgScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestOrgScreens);
 #include "tst_orgscreens.moc"

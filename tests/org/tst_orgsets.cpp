@@ -11,8 +11,10 @@
 #include "master/NameNoteSet.h"
 #include "master/UnitSet.h"
 #include "maintenance/DemoParts.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -94,15 +96,13 @@ bool isNull(const QString &sql, const TDBParameters &params = {})
 
 void addEmployee(int id, const QString &name)
 {
-    Database->ExecSql(QStringLiteral("insert into employee(Id, Name) values (:Id, :Name)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Name"), name)});
+    master::AddEmployee(name, id);
 }
 
 void addCatalogue(int id, const QString &code, int buymanId)
 {
-    Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, BuymanId) values (:Id, :Code, :Name, :BuymanId)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code),
-                       DBParam(QStringLiteral("Name"), code), DBParam(QStringLiteral("BuymanId"), buymanId)});
+    master::AddRow(QStringLiteral("wareclass"), id,
+                   {{QStringLiteral("Code"), code}, {QStringLiteral("Name"), code}, {QStringLiteral("BuymanId"), buymanId}});
 }
 
 void addOperator(const QString &login, const QVariant &employeeId, const QString &houses = QString())
@@ -344,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrgSets)
+XIANGBO_TEST(TestOrgSets);
 #include "tst_orgsets.moc"

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 #include "purchasing/PlanBill.h"
+#include "support/MasterFixtures.h"
 
 #include <QDate>
 #include <QString>
@@ -29,20 +30,20 @@ inline int Count(const QString &sql, const TDBParameters &params = {}) { return 
 // employee, supplier and order type.
 inline void InsertMasterRows()
 {
-    Exec(S("insert into departments(Id, Name) values (1, '采购部'), (2, '生产部')"));
-    Exec(S("insert into buplantype(Id, Name) values (1, '生产计划'), (2, '维修计划')"));
-    Exec(S("insert into employee(Id, Name) values (1, '王采购')"));
-    Exec(S("insert into supplier(Id, Name) values (1, '东方钢材')"));
-    Exec(S("insert into buordertype(Id, Name) values (1, '常规')"));
+    master::AddDepartment(S("采购部"), 1);
+    master::AddDepartment(S("生产部"), 2);
+    master::AddPlanType(S("生产计划"), 1);
+    master::AddPlanType(S("维修计划"), 2);
+    master::AddEmployee(S("王采购"), 1);
+    master::AddSupplier(S("东方钢材"), 1);
+    master::AddOrderType(S("常规"), 1);
     for (int i = 1; i <= 3; ++i) {
         const QString n = QString::number(i);
-        Exec(S("insert into ware(Id, Code, Name, LookId, PartNo, Brand, Package, Barcode, S08, S09, S10, S11, Unit) "
-               "values (:Id, :Code, :Name, :LookId, :PartNo, :Brand, :Package, :Barcode, :S08, :S09, :S10, :S11, :Unit)"),
-             {DBParam(S("Id"), i), DBParam(S("Code"), S("W00") + n), DBParam(S("Name"), S("钢板") + n),
-              DBParam(S("LookId"), S("GB") + n), DBParam(S("PartNo"), S("P-") + n), DBParam(S("Brand"), S("宝钢")),
-              DBParam(S("Package"), S("捆")), DBParam(S("Barcode"), S("69000") + n), DBParam(S("S08"), S("s8-") + n),
-              DBParam(S("S09"), S("s9-") + n), DBParam(S("S10"), S("s10-") + n), DBParam(S("S11"), S("s11-") + n),
-              DBParam(S("Unit"), S("张"))});
+        master::AddWare(S("W00") + n, S("钢板") + n, 0, i,
+                        {{S("LookId"), S("GB") + n}, {S("PartNo"), S("P-") + n}, {S("Brand"), S("宝钢")},
+                         {S("Package"), S("捆")}, {S("Barcode"), S("69000") + n}, {S("S08"), S("s8-") + n},
+                         {S("S09"), S("s9-") + n}, {S("S10"), S("s10-") + n}, {S("S11"), S("s11-") + n},
+                         {S("Unit"), S("张")}});
     }
 }
 

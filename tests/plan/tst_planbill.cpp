@@ -11,6 +11,7 @@
 #include "purchasing/PlandlSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -661,5 +662,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlanBill)
+XIANGBO_TEST(TestPlanBill);
 #include "tst_planbill.moc"

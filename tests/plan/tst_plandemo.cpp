@@ -5,6 +5,7 @@
 #include "maintenance/DemoParts.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlanDemo)
+XIANGBO_TEST(TestPlanDemo);
 #include "tst_plandemo.moc"

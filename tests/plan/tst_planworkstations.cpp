@@ -7,6 +7,7 @@
 #include "data/Exceptions.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
 #include <QThread>
@@ -299,13 +300,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(app.arguments());
-    TestPlanWorkstations test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestPlanWorkstations);
+XIANGBO_TEST_CHILD(runChild);
 
 #include "tst_planworkstations.moc"

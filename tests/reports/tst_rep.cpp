@@ -8,6 +8,7 @@
 #include "reports/Rep.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRep)
+XIANGBO_TEST(TestRep);
 #include "tst_rep.moc"

@@ -8,6 +8,8 @@
 #include "reports/engine/ReportRenderer.h"
 #include "reports/engine/ShapeView.h"
 
+#include "support/TestMain.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -595,5 +597,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportEngine)
+XIANGBO_TEST(TestReportEngine);
 #include "tst_reportengine.moc"

@@ -11,6 +11,7 @@
 #include "reports/engine/ReportPainter.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDefaultTemplates)
+XIANGBO_TEST(TestDefaultTemplates);
 #include "tst_defaulttemplates.moc"

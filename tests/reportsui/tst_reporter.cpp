@@ -13,8 +13,10 @@
 #include "reports/ui/PreviewFrm.h"
 #include "reports/ui/Reporter.h"
 #include "reports/ui/ReporterFrm.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QLabel>
@@ -292,12 +294,9 @@ private slots:
         QWidget owner;
         owner.setWindowTitle(QStringLiteral("到货明细表"));
         QStringList seen;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *frm = qobject_cast<TReporterFrm *>(w)) {
-                    seen = ListTitles(*frm);
-                    frm->PreviewButton()->click();
-                }
+        auto first = AnswerModal<TReporterFrm>([&](TReporterFrm *frm) {
+            seen = ListTitles(*frm);
+            frm->PreviewButton()->click();
         });
         PrintDataSets({ds.get()}, 1041, &owner);
         QCOMPARE(seen, QStringList({DefaultTemplateTitle}));
@@ -305,13 +304,7 @@ private slots:
         QCOMPARE(previewPages, 1);
 
         // Stored once: the next print offers the same template.
-        QTimer::singleShot(0, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *frm = qobject_cast<TReporterFrm *>(w)) {
-                    seen = ListTitles(*frm);
-                    frm->reject();
-                }
-        });
+        auto second = AnswerModal<TReporterFrm>([&](TReporterFrm *frm) { seen = ListTitles(*frm); });
         PrintDataSets({ds.get()}, 1041, &owner);
         QCOMPARE(seen, QStringList({DefaultTemplateTitle}));
         TRep rep;
@@ -451,10 +444,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestReporter test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestReporter);
 #include "tst_reporter.moc"

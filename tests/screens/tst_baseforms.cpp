@@ -5,6 +5,7 @@
 #include "screens/ui/HelpViewer.h"
 #include "screens/ui/TblFrm.h"
 #include "support/RecordingSink.h"
+#include "support/TestMain.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -149,10 +150,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestBaseForms test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestBaseForms);
 #include "tst_baseforms.moc"

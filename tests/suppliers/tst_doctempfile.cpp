@@ -1,5 +1,7 @@
 #include "master/DocTempFile.h"
 
+#include "support/TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocTempFile)
+XIANGBO_TEST(TestDocTempFile);
 #include "tst_doctempfile.moc"

@@ -4,7 +4,9 @@
 #include "maintenance/DemoParts.h"
 #include "master/SupplierDocsSet.h"
 #include "master/SupplierSet.h"
+#include "support/MasterFixtures.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <memory>
@@ -29,8 +31,7 @@ private slots:
     void suppliersWithFilesAndGoodsContinueAfterStoredRows()
     {
         for (int id = 1; id <= 7; ++id)
-            Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name) values (:Id, :Code, 'x')"),
-                              {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), QString::number(id))});
+            master::AddWare(QString::number(id), QStringLiteral("x"), 0, id);
         RSupplier own;
         own.Name = QStringLiteral("自己的");
         QVERIFY(TSupplierSet::SaveSupplier(own));
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSupplierDemo)
+XIANGBO_TEST(TestSupplierDemo);
 #include "tst_supplierdemo.moc"

@@ -7,8 +7,10 @@
 #include "master/SupplierDocsSet.h"
 #include "master/SuppwareSet.h"
 #include "master/ui/SupplierList.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,7 +73,7 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name) values (1, 'A1', 'x')"));
+        master::AddWare(QStringLiteral("A1"), QStringLiteral("x"), 0, 1);
         TSupplierList::Importer = nullptr;
     }
     void cleanup()
@@ -202,10 +204,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestSupplierList test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestSupplierList);
 #include "tst_supplierlist.moc"

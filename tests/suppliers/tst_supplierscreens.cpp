@@ -21,8 +21,11 @@
 #include "screens/ui/zqComboBox.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqEdit.h"
+#include "support/MasterFixtures.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,23 +42,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
-
-namespace {
-
-// Runs Action on the modal dialog of type T once it is open.
-template <class T>
-void onModal(std::function<void(T *)> action)
-{
-    QTimer::singleShot(0, [action] {
-        T *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        action(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-}
-
-} // namespace
 
 // Receives the URLs the desktop would open.
 class UrlRecorder : public QObject {
@@ -127,8 +113,9 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name, LookId, PartNo, Brand, Package) values "
-                                         "(1, 'A1', '螺丝', 'ls', 'M6', '牌子', '盒')"));
+        master::AddWare(QStringLiteral("A1"), QStringLiteral("螺丝"), 0, 1,
+                        {{QStringLiteral("LookId"), QStringLiteral("ls")}, {QStringLiteral("PartNo"), QStringLiteral("M6")},
+                         {QStringLiteral("Brand"), QStringLiteral("牌子")}, {QStringLiteral("Package"), QStringLiteral("盒")}});
     }
     void cleanup()
     {
@@ -248,7 +235,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("%PDF first");
         }
-        onModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
+        auto modal1 = AnswerModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("供应商文档"));
             QVERIFY(dlg->ChooseButton()->isEnabled());
             QCOMPARE(dlg->HandmanEdit()->text(), QStringLiteral("sa"));
@@ -263,7 +250,7 @@ private slots:
         QCOMPARE(e->frm->Docs()->DocNameFld->AsString(), QStringLiteral("合同.pdf"));
 
         // An existing document offers no file choice; a name with folders is kept as typed.
-        onModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
+        auto modal2 = AnswerModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
             QVERIFY(!dlg->ChooseButton()->isEnabled());
             QVERIFY(!dlg->FromEdit()->isEnabled());
             dlg->NameEdit()->setText(QStringLiteral("..\\..\\x/evil.pdf"));
@@ -296,7 +283,7 @@ private slots:
         const RSupplier s = stored(QStringLiteral("华东"));
         auto e = editor(s);
         bool stillOpen = false;
-        onModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
+        auto modal3 = AnswerModal<TSupDocsEditorFrm>([&](TSupDocsEditorFrm *dlg) {
             dlg->NameEdit()->setText(QStringLiteral("x.doc"));
             QTest::mouseClick(dlg->OkButton(), Qt::LeftButton); // the read fails
             stillOpen = dlg->isVisible();
@@ -320,7 +307,7 @@ private slots:
             TWareSet::LoadWare(1, w);
             return w;
         }();
-        onModal<TSuppwareEditFrm>([&](TSuppwareEditFrm *dlg) {
+        auto modal4 = AnswerModal<TSuppwareEditFrm>([&](TSuppwareEditFrm *dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("添加供货信息"));
             QCOMPARE(dlg->SupplierEdit()->text(), QStringLiteral("华东"));
             QCOMPARE(dlg->WareEdit(0)->text(), QStringLiteral("A1"));
@@ -339,7 +326,7 @@ private slots:
         QCOMPARE(line.WareS[5], QStringLiteral("盒"));
         QCOMPARE(line.SuppLinkman, QStringLiteral("李四"));
 
-        onModal<TSuppwareEditFrm>([&](TSuppwareEditFrm *dlg) {
+        auto modal5 = AnswerModal<TSuppwareEditFrm>([&](TSuppwareEditFrm *dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("修改供货信息"));
             QCOMPARE(dlg->PriceEdit()->text(), QStringLiteral("12.5"));
             dlg->PriceEdit()->clear();
@@ -472,7 +459,7 @@ private slots:
         edit.SetPicked(held);
         int changes = 0;
         connect(&edit, &TPickEdit::Changed, this, [&changes] { ++changes; });
-        onModal<TPickerFrm>([&](TPickerFrm *dlg) {
+        auto modal6 = AnswerModal<TPickerFrm>([&](TPickerFrm *dlg) {
             QCOMPARE(dlg->Grid()->LayoutId(), 1295);
             TMemDataSet *ds = dlg->Grid()->DataSet();
             QCOMPARE(ds->RecordCount(), 3);
@@ -487,7 +474,7 @@ private slots:
         QCOMPARE(edit.GetPicked<RSupplier>().Linkman, QStringLiteral("李四"));
         QCOMPARE(changes, 1);
 
-        onModal<TPickerFrm>([](TPickerFrm *dlg) { dlg->reject(); });
+        auto modal7 = AnswerModal<TPickerFrm>([](TPickerFrm *dlg) { dlg->reject(); });
         QVERIFY(!edit.Pick());
         QCOMPARE(edit.text(), QStringLiteral("丙"));
     }
@@ -504,7 +491,7 @@ private slots:
         // Added elsewhere after the box was loaded.
         const RSupplier later = stored(QStringLiteral("乙"));
         QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
-        onModal<TPickerFrm>([&](TPickerFrm *dlg) {
+        auto modal8 = AnswerModal<TPickerFrm>([&](TPickerFrm *dlg) {
             TMemDataSet *ds = dlg->Grid()->DataSet();
             QTRY_COMPARE(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), first.Id);
             QVERIFY(ds->Locate(QStringLiteral("Id"), later.Id));
@@ -562,10 +549,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestSupplierScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestSupplierScreens);
 #include "tst_supplierscreens.moc"

@@ -5,8 +5,10 @@
 #include "master/SupplierDocsSet.h"
 #include "master/SupplierSet.h"
 #include "master/SuppwareSet.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -25,13 +27,10 @@ int countRows(const QString &sql, int id)
 
 void addWare(int id, const QString &code, const QString &name)
 {
-    Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name, LookId, PartNo, Brand, Package, Unit) "
-                                     "values (:Id, :Code, :Name, :LookId, :PartNo, :Brand, :Package, :Unit)"),
-                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code),
-                       DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("LookId"), code.toLower()),
-                       DBParam(QStringLiteral("PartNo"), QStringLiteral("P-") + code),
-                       DBParam(QStringLiteral("Brand"), QStringLiteral("牌") + code),
-                       DBParam(QStringLiteral("Package"), QStringLiteral("箱")), DBParam(QStringLiteral("Unit"), QStringLiteral("个"))});
+    master::AddWare(code, name, 0, id,
+                    {{QStringLiteral("LookId"), code.toLower()}, {QStringLiteral("PartNo"), QStringLiteral("P-") + code},
+                     {QStringLiteral("Brand"), QStringLiteral("牌") + code}, {QStringLiteral("Package"), QStringLiteral("箱")},
+                     {QStringLiteral("Unit"), QStringLiteral("个")}});
 }
 
 RSupplier newSupplier(const QString &name, const QString &credits = QString())
@@ -418,5 +417,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSupplierStore)
+XIANGBO_TEST(TestSupplierStore);
 #include "tst_supplierstore.moc"

@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -40,6 +42,88 @@ void execOnServer(const QString &sql)
     admin.ExecDirect(sql);
 }
 
+// The schema is created once per process, in a template that every test
+// database copies: a file for the embedded engine, a template database on
+// the server. Both are removed when the application ends.
+struct TSchemaTemplate {
+    QString File;     // embedded engine
+    QString Database; // server
+    std::unique_ptr<QTemporaryDir> Dir;
+};
+
+TSchemaTemplate &schemaTemplate()
+{
+    static TSchemaTemplate t;
+    return t;
+}
+
+void removeTemplates()
+{
+    TSchemaTemplate &t = schemaTemplate();
+    if (!t.Database.isEmpty()) {
+        try {
+            execOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(t.Database));
+        } catch (...) {
+            // Left on the throwaway server; harmless.
+        }
+        t.Database.clear();
+    }
+    t.Dir.reset();
+    t.File.clear();
+}
+
+void registerRemoval()
+{
+    static bool registered = false;
+    if (!registered) {
+        qAddPostRoutine(removeTemplates);
+        registered = true;
+    }
+}
+
+// Fills the database that Database is connected to (by ConnStr) with the
+// schema and disconnects, so that it can be copied.
+void buildSchema(const QString &connStr)
+{
+    QString error;
+    if (!Database->TryConnect(connStr, error))
+        throw std::runtime_error(("cannot connect the template database: " + error).toStdString());
+    EnsureSchema(*Database);
+    Database->SetConnected(false);
+}
+
+QString templateFile()
+{
+    TSchemaTemplate &t = schemaTemplate();
+    if (t.File.isEmpty()) {
+        registerRemoval();
+        auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("xbtmpl_%1_XXXXXX").arg(QCoreApplication::applicationPid())));
+        if (!dir->isValid())
+            throw std::runtime_error("cannot create the template folder");
+        const QString file = dir->filePath(QStringLiteral("template.db"));
+        QString error;
+        if (!CreateEmbeddedFile(file, error))
+            throw std::runtime_error(error.toStdString());
+        buildSchema(EmbeddedConnectionString(file));
+        t.Dir = std::move(dir);
+        t.File = file;
+    }
+    return t.File;
+}
+
+QString templateDatabase()
+{
+    TSchemaTemplate &t = schemaTemplate();
+    if (t.Database.isEmpty()) {
+        registerRemoval();
+        const QString name = QStringLiteral("xbtmpl_%1_%2").arg(QCoreApplication::applicationPid()).arg(uniqueName().right(8));
+        execOnServer(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
+        t.Database = name;
+        buildSchema(withCatalog(TTestDatabase::ServerConnectionString(), name));
+    }
+    return t.Database;
+}
+
 } // namespace
 
 bool TTestDatabase::EngineIsPg() { return qEnvironmentVariable("XIANGBO_TEST_ENGINE") == QLatin1String("pg"); }
@@ -56,24 +140,34 @@ TTestDatabase::TTestDatabase(bool withSchema) : pg_(EngineIsPg())
 {
     InitDataAccess();
     if (pg_) {
+        const QString from = withSchema ? QStringLiteral(" template %1").arg(templateDatabase()) : QString();
         dbName_ = uniqueName();
-        execOnServer(QStringLiteral("create database %1 encoding 'UTF8'").arg(dbName_));
+        execOnServer(QStringLiteral("create database %1%2 encoding 'UTF8'").arg(dbName_, from));
         connStr_ = withCatalog(ServerConnectionString(), dbName_);
     } else {
         dir_ = QDir::temp().filePath(uniqueName());
         QDir().mkpath(dir_);
         const QString file = QDir(dir_).filePath(QStringLiteral("zivur3.db"));
-        QString error;
-        if (!CreateEmbeddedFile(file, error))
-            throw std::runtime_error(error.toStdString());
+        if (withSchema) {
+            // With the write-ahead log when the engine kept one.
+            const QString source = templateFile();
+            for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+                if (!QFile::exists(source + suffix))
+                    continue;
+                if (!QFile::copy(source + suffix, file + suffix))
+                    throw std::runtime_error("cannot copy the template database");
+            }
+        } else {
+            QString error;
+            if (!CreateEmbeddedFile(file, error))
+                throw std::runtime_error(error.toStdString());
+        }
         connStr_ = EmbeddedConnectionString(file);
     }
     QString error;
     if (!Database->TryConnect(connStr_, error))
         throw std::runtime_error(("cannot connect the test database: " + error).toStdString());
     Database->SetClockOverride(QDateTime());
-    if (withSchema)
-        EnsureSchema(*Database);
 }
 
 TTestDatabase::~TTestDatabase()
