@@ -18,6 +18,15 @@ struct RCatalogueRow {
     int PrtId = 0; // parent's SlfId, 0 at top level
 };
 
+// A tree row as the record type of its tree (districts, goods catalogues).
+template <class Rec>
+Rec RowAs(const RCatalogueRow &row)
+{
+    Rec rec;
+    static_cast<RCatalogueRow &>(rec) = row;
+    return rec;
+}
+
 // The table of one tree and the column of the rows that point into it.
 struct TCatalogueTable {
     QString Table;          // "wareclass"

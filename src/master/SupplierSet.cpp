@@ -11,31 +11,13 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 // Fills a record from any data set that carries the supplier columns.
 RSupplier readSupplier(const TMemDataSet &ds)
 {
-    auto text = [&ds](const char *name) {
-        const TField *f = ds.FindField(QLatin1String(name));
-        return f ? f->AsString() : QString();
-    };
     RSupplier r;
     const TField *id = ds.FindField(QStringLiteral("Id"));
     r.Id = id ? id->AsInteger() : 0;
-    r.Name = text("Name");
-    r.LookId = text("LookId");
-    r.TaxId = text("TaxId");
-    r.LawMan = text("Lawman");
-    r.Bank = text("Bank");
-    r.AccName = text("AccName");
-    r.BankId = text("BankId");
-    r.Linkman = text("Linkman");
-    r.Mobile = text("Mobile");
-    r.Tel = text("Tel");
-    r.Fax = text("Fax");
-    r.Addr = text("Addr");
-    r.Zip = text("Zip");
-    r.Url = text("Url");
-    r.Email = text("Email");
-    r.Supplies = text("Supplies");
-    r.Credits = text("Credits");
-    r.Note = text("Note");
+    TSupplierSet::ReadTexts(r, [&ds](const char *name) {
+        const TField *f = ds.FindField(QLatin1String(name));
+        return f ? f->AsString() : QString();
+    });
     return r;
 }
 
@@ -69,6 +51,28 @@ void TSupplierSet::OpenAll() { OpenSql(QStringLiteral("select * from Supplier or
 void TSupplierSet::OpenById(int id)
 {
     OpenSql(QStringLiteral("select * from Supplier where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+}
+
+void TSupplierSet::ReadTexts(RSupplier &r, const std::function<QString(const char *column)> &text)
+{
+    r.Name = text("Name");
+    r.LookId = text("LookId");
+    r.TaxId = text("TaxId");
+    r.LawMan = text("Lawman");
+    r.Bank = text("Bank");
+    r.AccName = text("AccName");
+    r.BankId = text("BankId");
+    r.Linkman = text("Linkman");
+    r.Mobile = text("Mobile");
+    r.Tel = text("Tel");
+    r.Fax = text("Fax");
+    r.Addr = text("Addr");
+    r.Zip = text("Zip");
+    r.Url = text("Url");
+    r.Email = text("Email");
+    r.Supplies = text("Supplies");
+    r.Credits = text("Credits");
+    r.Note = text("Note");
 }
 
 RSupplier TSupplierSet::AsData() const

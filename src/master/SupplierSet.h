@@ -2,6 +2,8 @@
 
 #include "data/RecordSet.h"
 
+#include <functional>
+
 // One supplier as it travels between screens. A cleared record has Id 0 and
 // empty texts.
 struct RSupplier {
@@ -60,6 +62,8 @@ public:
     // The row with the record's Id is edited, or one is appended; then posted.
     void SetAsData(const RSupplier &data);
 
+    // Every text field of the record from Text, given its column name.
+    static void ReadTexts(RSupplier &r, const std::function<QString(const char *column)> &text);
     // True and Data filled when exactly one row has Id.
     static bool LoadSupplier(int id, RSupplier &data);
     // Updates by Id when Id > 0, else inserts with a new Id written back.
@@ -68,4 +72,10 @@ public:
     // Removes the supplier with its stored files and supplied goods in one
     // transaction; a database refusal rolls everything back and propagates.
     static bool DeleteSupplier(int id);
+
+    // The names the master lists work with (master/MasterList.h).
+    RSupplier Current() const { return AsData(); }
+    void WriteRow(const RSupplier &data) { SetAsData(data); }
+    bool Save(RSupplier &data) { return SaveSupplier(data); }
+    bool Delete(int id) { return DeleteSupplier(id); }
 };

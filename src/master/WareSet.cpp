@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "data/LikeText.h"
 #include "data/TableClass.h"
 #include "master/WareCaptions.h"
 #include "master/WareCataSet.h"
@@ -17,20 +18,6 @@ const QString kOrder = QStringLiteral(" order by w.ClassId,w.Name,PartNo,Brand,P
 const QString kSysAll = QStringLiteral("sys-all");
 const QString kSysClassed = QStringLiteral("sys-classed");
 const QString kSysNulled = QStringLiteral("sys-nulled");
-
-// User text matched literally by "like ... escape '!'": its own wildcards
-// and the escape character are escaped.
-QString likeLiteral(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('!');
-        out += c;
-    }
-    return out;
-}
 
 QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
@@ -96,7 +83,7 @@ int TWareSet::OpenWhere()
     } else if (!cataCode.isEmpty() && cataCode != kSysAll) {
         // Codes end with a dot, so "1.2." never takes in "1.21.".
         conditions << QStringLiteral("c.Code like :CataCode escape '!'");
-        params << DBParam(QStringLiteral("CataCode"), likeLiteral(cataCode) + QLatin1Char('%'));
+        params << DBParam(QStringLiteral("CataCode"), LikeLiteral(cataCode) + QLatin1Char('%'));
     }
     if (!where_->IdFld->IsNull()) {
         conditions << QStringLiteral("w.Id=:Id");
@@ -112,7 +99,7 @@ int TWareSet::OpenWhere()
             continue;
         const QString name = QString::fromLatin1(column);
         conditions << QStringLiteral("w.%1 like :%1 escape '!'").arg(name);
-        params << DBParam(name, QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'));
+        params << DBParam(name, QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%'));
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     dataSet_->DisableControls();

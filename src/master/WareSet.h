@@ -156,6 +156,12 @@ public:
     // item is in use) is thrown.
     static bool DeleteWare(int id);
     static bool LoadWare(int id, RWare &ware);
+
+    // The names the master lists work with (master/MasterList.h).
+    RWare Current() const { return ReadRow(); }
+    bool Save(RWare &ware) { return SaveWare(ware); }
+    bool Delete(int id) { return DeleteWare(id); }
+
     // Puts every goods item of catalogue From (the unclassified goods when
     // From.Id <= 0) into catalogue To (none when To.Id <= 0); rows changed.
     static int MoveWares(const RWareCata &from, const RWareCata &to);

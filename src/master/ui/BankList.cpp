@@ -4,7 +4,6 @@
 
 TBankList::TBankList(QObject *owner) : TOrgList(owner)
 {
-    Right = 1052;
     PrintGroup = 1045;
     Editor = NameNoteEditor<RBank>();
 }

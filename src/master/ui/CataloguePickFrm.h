@@ -3,7 +3,10 @@
 #include "master/CatalogueSet.h"
 #include "screens/ui/ADlgFrm.h"
 
+#include <QDialog>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPushButton;
 class QTreeWidgetItem;
@@ -38,3 +41,29 @@ private:
     TEditor editor_;
     QPushButton *setup_;
 };
+
+// The chooser callback of a tree whose nodes are records of type Rec (an
+// RCatalogueRow with its own name): the node's row as Rec for OnChoose;
+// without OnChoose every node is accepted.
+template <class Rec>
+TCataloguePickFrm::TChoose ChooseAs(std::function<bool(const Rec &rec)> onChoose)
+{
+    return [onChoose = std::move(onChoose)](const RCatalogueRow &row) {
+        return !onChoose || onChoose(RowAs<Rec>(row));
+    };
+}
+
+// Runs a picker made by MakePicker (given the callback that takes the
+// choice) modally; the chosen record, or nothing when it was cancelled.
+template <class Rec, class MakePicker>
+std::optional<Rec> ChooseInPicker(MakePicker makePicker)
+{
+    std::optional<Rec> chosen;
+    auto picker = makePicker([&chosen](const Rec &rec) {
+        chosen = rec;
+        return true;
+    });
+    if (picker->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen;
+}

@@ -3,21 +3,9 @@
 #include "master/ui/WarecataEditFrm.h"
 #include "master/ui/WarecataTree.h"
 
-namespace {
-TCataloguePickFrm::TChoose asCata(TClassWareDlgFrm::TOnCata onCata)
-{
-    if (!onCata)
-        return nullptr;
-    return [onCata = std::move(onCata)](const RCatalogueRow &row) {
-        RWareCata cata;
-        static_cast<RCatalogueRow &>(cata) = row;
-        return onCata(cata);
-    };
-}
-} // namespace
-
 TClassWareDlgFrm::TClassWareDlgFrm(const QString &code, TOnCata onCata, QWidget *parent)
-    : TCataloguePickFrm(new TWarecataTree, true, code, asCata(std::move(onCata)), &ShowWarecataEditor, parent)
+    : TCataloguePickFrm(new TWarecataTree, true, code, ChooseAs<RWareCata>(std::move(onCata)), &ShowWarecataEditor,
+                        parent)
 {
     setObjectName(QStringLiteral("ClassWareDlgFrm"));
     setWindowTitle(QStringLiteral("分类"));

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 TClientEditorFrm::TClientEditorFrm(const RClient &client, TSave onSave, QWidget *parent)
-    : TOrgEditorFrm(parent), client_(client), onSave_(std::move(onSave))
+    : TOrgRecordEditorFrm(client, std::move(onSave), parent)
 {
     setObjectName(QStringLiteral("ClientEditorFrm"));
     setWindowTitle(QStringLiteral("客户"));
@@ -61,15 +61,9 @@ TClientEditorFrm::TClientEditorFrm(const RClient &client, TSave onSave, QWidget 
     name_->setFocus();
 }
 
-bool TClientEditorFrm::Execute(const RClient &client, const TSave &onSave, QWidget *owner)
-{
-    TClientEditorFrm editor(client, onSave, owner);
-    return editor.exec() == QDialog::Accepted;
-}
-
 RClient TClientEditorFrm::Record() const
 {
-    RClient c = client_;
+    RClient c = Received();
     c.Name = name_->text();
     c.LookId = lookId_->text();
     c.Linkman = linkman_->text();
@@ -95,10 +89,4 @@ RClient TClientEditorFrm::Record() const
     return c;
 }
 
-bool TClientEditorFrm::Accepting()
-{
-    if (!NameGiven(name_))
-        return false;
-    RClient c = Record();
-    return !onSave_ || onSave_(c);
-}
+bool TClientEditorFrm::FieldsValid() { return NameGiven(name_); }

@@ -11,16 +11,11 @@ class TzqMemo;
 // "客户": the client's name (required), contacts, bank, remark and its
 // district (picked in the district picker). Tax number and legal
 // representative have no field here and keep their stored values.
-class TClientEditorFrm : public TOrgEditorFrm {
+class TClientEditorFrm : public TOrgRecordEditorFrm<RClient, TClientEditorFrm> {
     Q_OBJECT
 public:
-    using TSave = std::function<bool(RClient &client)>;
-
     TClientEditorFrm(const RClient &client, TSave onSave, QWidget *parent = nullptr);
-    static bool Execute(const RClient &client, const TSave &onSave, QWidget *owner);
-
-    // The record as the fields describe it, on top of the one received.
-    RClient Record() const;
+    RClient Record() const override;
 
     TzqEdit *NameEdit() const { return name_; }
     TzqEdit *LookIdEdit() const { return lookId_; }
@@ -37,11 +32,9 @@ public:
     TPickEdit *DistrictEdit() const { return district_; }
 
 protected:
-    bool Accepting() override;
+    bool FieldsValid() override;
 
 private:
-    RClient client_;
-    TSave onSave_;
     TzqEdit *name_;
     TzqEdit *lookId_;
     TzqEdit *linkman_;

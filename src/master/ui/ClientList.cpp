@@ -4,9 +4,7 @@
 
 TClientList::TClientList(QObject *owner) : TOrgList(owner)
 {
-    Right = 10;
     PrintGroup = 28;
-    ImportOffered = true;
     Editor = [](const RClient &rec, const std::function<bool(RClient &)> &onSave, QWidget *parent) {
         return TClientEditorFrm::Execute(rec, onSave, parent);
     };

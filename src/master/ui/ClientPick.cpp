@@ -5,31 +5,18 @@
 
 std::optional<RClient> ChooseClient(int currentId, QWidget *parent)
 {
-    TClientList list;
-    return PickFromList(list, 286, currentId, parent);
+    return ChooseFromList<TClientList>(286, currentId, parent);
 }
 
 TPickEdit::TPickKind ClientPickKind()
 {
-    TPickEdit::TPickKind kind;
-    kind.DisplayText = [](const std::any &record) {
-        const auto *client = std::any_cast<RClient>(&record);
-        return client ? client->Name : QString();
-    };
-    kind.Pick = [](TPickEdit &edit) -> std::optional<std::any> {
-        if (auto chosen = ChooseClient(edit.GetPicked<RClient>().Id, edit.window()))
-            return std::any(*chosen);
-        return std::nullopt;
-    };
-    kind.FiresChange = true;
-    return kind;
+    return PickKindOf<RClient>([](const RClient &client) { return client.Name; },
+                               [](const RClient &held, QWidget *parent) { return ChooseClient(held.Id, parent); });
 }
 
 void PickClient(TPickEdit &edit)
 {
-    if (!edit.Kind().Pick)
-        edit.SetKind(ClientPickKind());
-    edit.Pick();
+    PickWithKind(edit, ClientPickKind);
 }
 
 void LoadClients(TComboBox &box)

@@ -3,7 +3,7 @@
 #include "screens/ui/zqEdit.h"
 
 TDeptEditorFrm::TDeptEditorFrm(const RDept &rec, TSave onSave, QWidget *parent)
-    : TOrgEditorFrm(parent), rec_(rec), onSave_(std::move(onSave))
+    : TOrgRecordEditorFrm(rec, std::move(onSave), parent)
 {
     setObjectName(QStringLiteral("DeptEditorFrm"));
     setWindowTitle(QStringLiteral("部门"));
@@ -20,15 +20,9 @@ TDeptEditorFrm::TDeptEditorFrm(const RDept &rec, TSave onSave, QWidget *parent)
     name_->setFocus();
 }
 
-bool TDeptEditorFrm::Execute(const RDept &rec, const TSave &onSave, QWidget *owner)
-{
-    TDeptEditorFrm editor(rec, onSave, owner);
-    return editor.exec() == QDialog::Accepted;
-}
-
 RDept TDeptEditorFrm::Record() const
 {
-    RDept rec = rec_;
+    RDept rec = Received();
     rec.Name = name_->text();
     rec.Mgr = mgr_->text();
     rec.Tel = tel_->text();
@@ -37,10 +31,4 @@ RDept TDeptEditorFrm::Record() const
     return rec;
 }
 
-bool TDeptEditorFrm::Accepting()
-{
-    if (!NameGiven(name_))
-        return false;
-    RDept rec = Record();
-    return !onSave_ || onSave_(rec);
-}
+bool TDeptEditorFrm::FieldsValid() { return NameGiven(name_); }

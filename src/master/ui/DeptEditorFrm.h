@@ -6,16 +6,11 @@
 #include <functional>
 
 // "部门": name (required), manager, telephone, address, remark.
-class TDeptEditorFrm : public TOrgEditorFrm {
+class TDeptEditorFrm : public TOrgRecordEditorFrm<RDept, TDeptEditorFrm> {
     Q_OBJECT
 public:
-    using TSave = std::function<bool(RDept &rec)>;
-
     TDeptEditorFrm(const RDept &rec, TSave onSave, QWidget *parent = nullptr);
-    static bool Execute(const RDept &rec, const TSave &onSave, QWidget *owner);
-
-    // The record as the fields describe it, on top of the one received.
-    RDept Record() const;
+    RDept Record() const override;
 
     TzqEdit *NameEdit() const { return name_; }
     TzqEdit *MgrEdit() const { return mgr_; }
@@ -24,11 +19,9 @@ public:
     TzqEdit *NoteEdit() const { return note_; }
 
 protected:
-    bool Accepting() override;
+    bool FieldsValid() override;
 
 private:
-    RDept rec_;
-    TSave onSave_;
     TzqEdit *name_;
     TzqEdit *mgr_;
     TzqEdit *tel_;

@@ -4,7 +4,6 @@
 
 TDeptList::TDeptList(QObject *owner) : TOrgList(owner)
 {
-    Right = 1012;
     PrintGroup = 1030;
     Editor = [](const RDept &rec, const std::function<bool(RDept &)> &onSave, QWidget *parent) {
         return TDeptEditorFrm::Execute(rec, onSave, parent);

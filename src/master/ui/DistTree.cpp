@@ -11,7 +11,7 @@ void TDistTree::LoadBrowse()
     FinishBrowse(root);
 }
 
-void TDistTree::SelectedDistrict(RDistrict &district) const { static_cast<RCatalogueRow &>(district) = SelectedRow(); }
+void TDistTree::SelectedDistrict(RDistrict &district) const { district = RowAs<RDistrict>(SelectedRow()); }
 
 RDistrict TDistTree::SelectedDistrict() const
 {
@@ -22,7 +22,5 @@ RDistrict TDistTree::SelectedDistrict() const
 
 void TDistTree::NodeChanged(const RCatalogueRow &row)
 {
-    RDistrict district;
-    static_cast<RCatalogueRow &>(district) = row;
-    emit OnDistrictChange(district);
+    emit OnDistrictChange(RowAs<RDistrict>(row));
 }

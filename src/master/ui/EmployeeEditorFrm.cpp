@@ -5,7 +5,7 @@
 #include "screens/ui/zqMemo.h"
 
 TEmployeeEditorFrm::TEmployeeEditorFrm(const REmployee &rec, TSave onSave, QWidget *parent)
-    : TOrgEditorFrm(parent), rec_(rec), onSave_(std::move(onSave))
+    : TOrgRecordEditorFrm(rec, std::move(onSave), parent)
 {
     setObjectName(QStringLiteral("EmployeeEditorFrm"));
     setWindowTitle(QStringLiteral("职员"));
@@ -27,15 +27,9 @@ TEmployeeEditorFrm::TEmployeeEditorFrm(const REmployee &rec, TSave onSave, QWidg
     name_->setFocus();
 }
 
-bool TEmployeeEditorFrm::Execute(const REmployee &rec, const TSave &onSave, QWidget *owner)
-{
-    TEmployeeEditorFrm editor(rec, onSave, owner);
-    return editor.exec() == QDialog::Accepted;
-}
-
 REmployee TEmployeeEditorFrm::Record() const
 {
-    REmployee rec = rec_;
+    REmployee rec = Received();
     rec.Name = name_->text();
     rec.Sex = sex_->currentText();
     rec.Tel = tel_->text();
@@ -44,10 +38,4 @@ REmployee TEmployeeEditorFrm::Record() const
     return rec;
 }
 
-bool TEmployeeEditorFrm::Accepting()
-{
-    if (!NameGiven(name_))
-        return false;
-    REmployee rec = Record();
-    return !onSave_ || onSave_(rec);
-}
+bool TEmployeeEditorFrm::FieldsValid() { return NameGiven(name_); }

@@ -9,15 +9,12 @@ class TzqComboBox;
 class TzqMemo;
 
 // "职员": name (required), sex ("男"/"女"), telephone, address, remark.
-class TEmployeeEditorFrm : public TOrgEditorFrm {
+class TEmployeeEditorFrm : public TOrgRecordEditorFrm<REmployee, TEmployeeEditorFrm> {
     Q_OBJECT
 public:
-    using TSave = std::function<bool(REmployee &rec)>;
-
     TEmployeeEditorFrm(const REmployee &rec, TSave onSave, QWidget *parent = nullptr);
-    static bool Execute(const REmployee &rec, const TSave &onSave, QWidget *owner);
 
-    REmployee Record() const;
+    REmployee Record() const override;
 
     TzqEdit *NameEdit() const { return name_; }
     TzqComboBox *SexBox() const { return sex_; }
@@ -26,11 +23,9 @@ public:
     TzqMemo *NoteMemo() const { return note_; }
 
 protected:
-    bool Accepting() override;
+    bool FieldsValid() override;
 
 private:
-    REmployee rec_;
-    TSave onSave_;
     TzqEdit *name_;
     TzqComboBox *sex_;
     TzqEdit *tel_;

@@ -4,13 +4,8 @@
 
 TEmployeeList::TEmployeeList(QObject *owner) : TOrgList(owner)
 {
-    Right = 1011;
     PrintGroup = 1029;
     Editor = [](const REmployee &rec, const std::function<bool(REmployee &)> &onSave, QWidget *parent) {
         return TEmployeeEditorFrm::Execute(rec, onSave, parent);
     };
-    ImportOffered = true;
-    Importer = EmployeeImporter;
 }
-
-std::function<bool(QWidget *owner)> EmployeeImporter;

@@ -3,7 +3,7 @@
 #include "screens/ui/zqEdit.h"
 
 THouseEditorFrm::THouseEditorFrm(const RHouse &rec, TSave onSave, QWidget *parent)
-    : TOrgEditorFrm(parent), rec_(rec), onSave_(std::move(onSave))
+    : TOrgRecordEditorFrm(rec, std::move(onSave), parent)
 {
     setObjectName(QStringLiteral("HouseEditorFrm"));
     setWindowTitle(QStringLiteral("仓库"));
@@ -18,15 +18,9 @@ THouseEditorFrm::THouseEditorFrm(const RHouse &rec, TSave onSave, QWidget *paren
     name_->setFocus();
 }
 
-bool THouseEditorFrm::Execute(const RHouse &rec, const TSave &onSave, QWidget *owner)
-{
-    THouseEditorFrm editor(rec, onSave, owner);
-    return editor.exec() == QDialog::Accepted;
-}
-
 RHouse THouseEditorFrm::Record() const
 {
-    RHouse rec = rec_;
+    RHouse rec = Received();
     rec.Name = name_->text();
     rec.Mgr = mgr_->text();
     rec.Tel = tel_->text();
@@ -34,10 +28,4 @@ RHouse THouseEditorFrm::Record() const
     return rec;
 }
 
-bool THouseEditorFrm::Accepting()
-{
-    if (!NameGiven(name_))
-        return false;
-    RHouse rec = Record();
-    return !onSave_ || onSave_(rec);
-}
+bool THouseEditorFrm::FieldsValid() { return NameGiven(name_); }

@@ -7,15 +7,12 @@
 
 // "仓库": name (required), manager, telephone, remark. The record's address
 // has no column behind it, so the dialog does not offer it.
-class THouseEditorFrm : public TOrgEditorFrm {
+class THouseEditorFrm : public TOrgRecordEditorFrm<RHouse, THouseEditorFrm> {
     Q_OBJECT
 public:
-    using TSave = std::function<bool(RHouse &rec)>;
-
     THouseEditorFrm(const RHouse &rec, TSave onSave, QWidget *parent = nullptr);
-    static bool Execute(const RHouse &rec, const TSave &onSave, QWidget *owner);
 
-    RHouse Record() const;
+    RHouse Record() const override;
 
     TzqEdit *NameEdit() const { return name_; }
     TzqEdit *MgrEdit() const { return mgr_; }
@@ -23,11 +20,9 @@ public:
     TzqEdit *NoteEdit() const { return note_; }
 
 protected:
-    bool Accepting() override;
+    bool FieldsValid() override;
 
 private:
-    RHouse rec_;
-    TSave onSave_;
     TzqEdit *name_;
     TzqEdit *mgr_;
     TzqEdit *tel_;

@@ -4,7 +4,6 @@
 
 THouseList::THouseList(QObject *owner) : TOrgList(owner)
 {
-    Right = 2013;
     PrintGroup = 2320;
     Editor = [](const RHouse &rec, const std::function<bool(RHouse &)> &onSave, QWidget *parent) {
         return THouseEditorFrm::Execute(rec, onSave, parent);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "master/HouseSet.h"
 #include "master/ui/OrgList.h"
 
 // Warehouses ("仓库"), edited in the warehouse dialog.
-class THouseList : public TOrgList<THouseSet, RHouse> {
+class THouseList : public TOrgList<THouseListCore> {
 public:
     explicit THouseList(QObject *owner = nullptr);
 };

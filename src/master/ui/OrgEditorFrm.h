@@ -2,6 +2,8 @@
 
 #include "screens/ui/ADlgFrm.h"
 
+#include <functional>
+
 class QFormLayout;
 class QLabel;
 class TzqEdit;
@@ -26,4 +28,46 @@ protected:
 
 private:
     QFormLayout *form_;
+};
+
+// An organisation editor of one record type Rec, made as Self: it keeps the
+// received record and the save callback, and OK checks the fields, then
+// hands Record() to the callback.
+template <class Rec, class Self>
+class TOrgRecordEditorFrm : public TOrgEditorFrm {
+public:
+    using TSave = std::function<bool(Rec &rec)>;
+
+    TOrgRecordEditorFrm(const Rec &rec, TSave onSave, QWidget *parent)
+        : TOrgEditorFrm(parent), rec_(rec), onSave_(std::move(onSave))
+    {
+    }
+
+    // Shows the editor modally on Rec; true when it closed with OK.
+    static bool Execute(const Rec &rec, const TSave &onSave, QWidget *owner)
+    {
+        Self editor(rec, onSave, owner);
+        return editor.exec() == QDialog::Accepted;
+    }
+
+    // The record as the fields describe it, on top of the one received.
+    virtual Rec Record() const = 0;
+
+protected:
+    // Whether OK may store the fields; shows its own message when not.
+    virtual bool FieldsValid() = 0;
+
+    bool Accepting() override
+    {
+        if (!FieldsValid())
+            return false;
+        Rec rec = Record();
+        return !onSave_ || onSave_(rec);
+    }
+
+    const Rec &Received() const { return rec_; }
+
+private:
+    Rec rec_;
+    TSave onSave_;
 };

@@ -4,7 +4,6 @@
 
 TShldoutItemList::TShldoutItemList(QObject *owner) : TOrgList(owner)
 {
-    Right = 1062;
     PrintGroup = 1060;
     Editor = NameNoteEditor<RShldoutItem>();
 }

@@ -301,23 +301,10 @@ void TSupplierEditorFrm::fieldChanged()
 RSupplier TSupplierEditorFrm::FieldsRecord() const
 {
     RSupplier r = data_;
-    auto text = [this](const char *field) { return edits_.value(QLatin1String(field))->text(); };
-    r.Name = text("Name");
-    r.LookId = text("LookId");
-    r.Linkman = text("Linkman");
-    r.Mobile = text("Mobile");
-    r.Tel = text("Tel");
-    r.Fax = text("Fax");
-    r.Addr = text("Addr");
-    r.Zip = text("Zip");
-    r.Url = text("Url");
-    r.Email = text("Email");
-    r.LawMan = text("Lawman");
-    r.TaxId = text("TaxId");
-    r.Bank = text("Bank");
-    r.AccName = text("AccName");
-    r.BankId = text("BankId");
-    r.Supplies = text("Supplies");
+    TSupplierSet::ReadTexts(r, [this](const char *field) {
+        const QLineEdit *edit = edits_.value(QLatin1String(field));
+        return edit ? edit->text() : QString();
+    });
     r.Credits = credits_->currentText();
     r.Note = note_->toPlainText();
     return r;

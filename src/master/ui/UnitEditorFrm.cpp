@@ -4,7 +4,7 @@
 #include "screens/ui/zqEdit.h"
 
 TUnitEditorFrm::TUnitEditorFrm(const RUnit &rec, TSave onSave, QWidget *parent)
-    : TOrgEditorFrm(parent), rec_(rec), onSave_(std::move(onSave))
+    : TOrgRecordEditorFrm(rec, std::move(onSave), parent)
 {
     setObjectName(QStringLiteral("UnitEditorFrm"));
     setWindowTitle(QStringLiteral("包装单位"));
@@ -19,22 +19,16 @@ TUnitEditorFrm::TUnitEditorFrm(const RUnit &rec, TSave onSave, QWidget *parent)
     name_->setFocus();
 }
 
-bool TUnitEditorFrm::Execute(const RUnit &rec, const TSave &onSave, QWidget *owner)
-{
-    TUnitEditorFrm editor(rec, onSave, owner);
-    return editor.exec() == QDialog::Accepted;
-}
-
 RUnit TUnitEditorFrm::Record() const
 {
-    RUnit rec = rec_;
+    RUnit rec = Received();
     rec.Name = name_->text();
     rec.Rate = rate_->AsDouble();
     rec.Note = note_->text();
     return rec;
 }
 
-bool TUnitEditorFrm::Accepting()
+bool TUnitEditorFrm::FieldsValid()
 {
     if (name_->text().trimmed().isEmpty()) {
         // This dialog's own wording, without the usual blank first line.
@@ -43,6 +37,5 @@ bool TUnitEditorFrm::Accepting()
         name_->setFocus();
         return false;
     }
-    RUnit rec = Record();
-    return !onSave_ || onSave_(rec);
+    return true;
 }

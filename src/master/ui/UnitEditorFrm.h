@@ -7,26 +7,21 @@
 
 // "包装单位": unit name (required), how many base units it holds (numbers
 // only, right-aligned; a new unit starts with 1), remark.
-class TUnitEditorFrm : public TOrgEditorFrm {
+class TUnitEditorFrm : public TOrgRecordEditorFrm<RUnit, TUnitEditorFrm> {
     Q_OBJECT
 public:
-    using TSave = std::function<bool(RUnit &rec)>;
-
     TUnitEditorFrm(const RUnit &rec, TSave onSave, QWidget *parent = nullptr);
-    static bool Execute(const RUnit &rec, const TSave &onSave, QWidget *owner);
 
-    RUnit Record() const;
+    RUnit Record() const override;
 
     TzqEdit *NameEdit() const { return name_; }
     TzqEdit *RateEdit() const { return rate_; }
     TzqEdit *NoteEdit() const { return note_; }
 
 protected:
-    bool Accepting() override;
+    bool FieldsValid() override;
 
 private:
-    RUnit rec_;
-    TSave onSave_;
     TzqEdit *name_;
     TzqEdit *rate_;
     TzqEdit *note_;

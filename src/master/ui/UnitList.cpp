@@ -4,10 +4,8 @@
 
 TUnitList::TUnitList(QObject *owner) : TOrgList(owner)
 {
-    Right = 62;
     PrintGroup = 58;
     Editor = [](const RUnit &rec, const std::function<bool(RUnit &)> &onSave, QWidget *parent) {
         return TUnitEditorFrm::Execute(rec, onSave, parent);
     };
-    CatchDeleteErrors = false;
 }

@@ -12,7 +12,7 @@ void TWarecataTree::LoadBrowse()
     FinishBrowse(root);
 }
 
-void TWarecataTree::SelectedCata(RWareCata &cata) const { static_cast<RCatalogueRow &>(cata) = SelectedRow(); }
+void TWarecataTree::SelectedCata(RWareCata &cata) const { cata = RowAs<RWareCata>(SelectedRow()); }
 
 RWareCata TWarecataTree::SelectedCata() const
 {
@@ -23,7 +23,5 @@ RWareCata TWarecataTree::SelectedCata() const
 
 void TWarecataTree::NodeChanged(const RCatalogueRow &row)
 {
-    RWareCata cata;
-    static_cast<RCatalogueRow &>(cata) = row;
-    emit OnCataChange(cata);
+    emit OnCataChange(RowAs<RWareCata>(row));
 }

@@ -4,7 +4,6 @@
 
 TbuOrderTypeList::TbuOrderTypeList(QObject *owner) : TOrgList(owner)
 {
-    Right = 1008;
     PrintGroup = 1069;
     Editor = NameNoteEditor<RbuOrderType>();
 }

@@ -4,7 +4,6 @@
 
 TbuPlanTypeList::TbuPlanTypeList(QObject *owner) : TOrgList(owner)
 {
-    Right = 1008;
     PrintGroup = 1070;
     Editor = NameNoteEditor<RbuPlanType>();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "master/NameNoteSet.h"
 #include "master/ui/OrgList.h"
 
 // Purchase plan types, edited in the name-and-remark dialog.
-class TbuPlanTypeList : public TOrgList<TbuPlanTypeSet, RbuPlanType> {
+class TbuPlanTypeList : public TOrgList<TbuPlanTypeListCore> {
 public:
     explicit TbuPlanTypeList(QObject *owner = nullptr);
 };

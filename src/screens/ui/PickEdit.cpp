@@ -78,3 +78,10 @@ void TPickEdit::resizeEvent(QResizeEvent *event)
     button_->setGeometry(width() - frame - w, frame, w, h);
     setTextMargins(0, 0, w, 0);
 }
+
+void PickWithKind(TPickEdit &edit, TPickEdit::TPickKind (*makeKind)())
+{
+    if (!edit.Kind().Pick)
+        edit.SetKind(makeKind());
+    edit.Pick();
+}

@@ -14,9 +14,11 @@ class QToolButton;
 // as text, whether showing it fires Changed, and how a record is picked.
 //
 // How a kind plugs in (in the kind's own file, next to its list class):
-//   TPickKind EmployeePickKind();             // the rules of the kind
-//   void PickEmployee(TPickEdit &edit);       // runs the kind's picker
-// The kind's Pick opens its chooser, starting from edit.GetPicked<RKind>(),
+//   TPickKind EmployeePickKind()              // the rules of the kind
+//   { return PickKindOf<REmployee>(text, chooser); }
+//   void PickEmployee(TPickEdit &edit)        // runs the kind's picker
+//   { PickWithKind(edit, EmployeePickKind); }
+// The kind's chooser starts from the held record (edit.GetPicked<RKind>())
 // and returns the chosen record (or nothing when the user cancelled); the
 // edit then shows it with ShowPicked. Install the kind once with
 // edit.SetKind(EmployeePickKind()); the "..." button, F4 and Alt+Down then
@@ -90,3 +92,27 @@ private:
     std::any picked_;
     QToolButton *button_;
 };
+
+// A kind stated by what differs: the record type Rec, how a record reads as
+// text and the chooser (given the held record and the edit's window).
+template <class Rec>
+TPickEdit::TPickKind PickKindOf(std::function<QString(const Rec &record)> text,
+                                std::function<std::optional<Rec>(const Rec &held, QWidget *parent)> choose,
+                                bool firesChange = true)
+{
+    TPickEdit::TPickKind kind;
+    kind.DisplayText = [text = std::move(text)](const std::any &record) {
+        const Rec *r = std::any_cast<Rec>(&record);
+        return r ? text(*r) : QString();
+    };
+    kind.Pick = [choose = std::move(choose)](TPickEdit &edit) -> std::optional<std::any> {
+        if (std::optional<Rec> chosen = choose(edit.GetPicked<Rec>(), edit.window()))
+            return std::any(std::move(*chosen));
+        return std::nullopt;
+    };
+    kind.FiresChange = firesChange;
+    return kind;
+}
+
+// Installs the kind MakeKind gives when the edit has none yet, then picks.
+void PickWithKind(TPickEdit &edit, TPickEdit::TPickKind (*makeKind)());
