@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds and runs the benchmarks: the data-access layer against the raw
 # SQLite C API, the grid at 200,000 rows, the report engine's PDF output and
-# the purchase plan store and the goods list at 300,000 goods (both also on
-# PostgreSQL when XIANGBO_TEST_PG is set).
+# the purchase plan store, the goods list at 300,000 goods and plan tracking
+# over 100,000 plan lines (all three also on PostgreSQL when XIANGBO_TEST_PG
+# is set).
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" -DXIANGBO_BUILD_BENCH=ON >/dev/null
@@ -18,3 +19,5 @@ echo
 "$ROOT/build/bench/xiangbo-plan-bench"
 echo
 "$ROOT/build/bench/xiangbo-warebench"
+echo
+"$ROOT/build/bench/xiangbo-tracking-bench"

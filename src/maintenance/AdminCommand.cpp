@@ -4,8 +4,13 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/Schema.h"
+#include "maintenance/AdminReport.h"
+#include "maintenance/AdminSession.h"
+#include "session/CommonSettings.h"
 #include "maintenance/DemoData.h"
+#include "data/DataAccess.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -20,6 +25,10 @@ const char *kUsage =
     "  init               create the schema of the database, or upgrade it in place\n"
     "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
     "                     (N >= 1 multiplies the amount)\n"
+    "  report NAME        print a named report as CSV on standard output; NAME is\n"
+    "                     plan-tracking or app-tracking; options:\n"
+    "                     --from yyyy-mm-dd, --to yyyy-mm-dd (business date range),\n"
+    "                     --completion unfinished|finished|terminated\n"
     "\n"
     "<database> is either a path of an embedded database file (created when missing)\n"
     "or a connection string such as\n"
@@ -33,6 +42,35 @@ int usage(const QString &problem)
     std::fputs(kUsage, stderr);
     return 2;
 }
+
+// A bad report request: one line, no usage text, so a script's log stays short.
+int badReport(const QString &problem)
+{
+    std::fprintf(stderr, "xiangbo-admin report: %s\n", problem.toLocal8Bit().constData());
+    return 2;
+}
+
+bool parseDate(const QString &text, QDate &date)
+{
+    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid();
+}
+
+// The settings a report loads from its database, given back afterwards.
+class TSettingsKeeper {
+public:
+    TSettingsKeeper() : qty_(QtyFormat), price_(PriceFormat), settings_(CommonSettings) {}
+    ~TSettingsKeeper()
+    {
+        QtyFormat = qty_;
+        PriceFormat = price_;
+        CommonSettings = settings_;
+    }
+
+private:
+    QString qty_, price_;
+    TCommonSettings settings_;
+};
 
 int failure(const QString &message)
 {
@@ -91,14 +129,44 @@ bool open(TDatabase &db, const QString &target, QString &error)
 
 int RunAdminCommand(const QStringList &arguments)
 {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return failure(QStringLiteral("cannot write to standard output"));
+    return RunAdminCommand(arguments, out);
+}
+
+int RunAdminCommand(const QStringList &arguments, QIODevice &out)
+{
     if (arguments.isEmpty() || arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))
         return usage(arguments.isEmpty() ? QStringLiteral("no command given") : QString());
     const QString command = arguments[0];
     int scale = 0;
     QString target;
+    const bool report = command == QLatin1String("report");
+    QString reportName;
+    TAdminReportOptions options;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString a = arguments[i];
-        if (a == QLatin1String("--scale") && command == QLatin1String("demo")) {
+        if (report && (a == QLatin1String("--from") || a == QLatin1String("--to"))) {
+            if (i + 1 >= arguments.size())
+                return badReport(QStringLiteral("%1 needs a date (yyyy-mm-dd)").arg(a));
+            QDate &date = a == QLatin1String("--from") ? options.From : options.To;
+            if (!parseDate(arguments[++i], date))
+                return badReport(QStringLiteral("%1 needs a date (yyyy-mm-dd), not '%2'").arg(a, arguments[i]));
+        } else if (report && a == QLatin1String("--completion")) {
+            if (i + 1 >= arguments.size() || !AdminReport::ParseCompletion(arguments[i + 1], options.Completion))
+                return badReport(QStringLiteral("--completion needs unfinished, finished or terminated%1")
+                                     .arg(i + 1 < arguments.size() ? QStringLiteral(", not '%1'").arg(arguments[i + 1])
+                                                                   : QString()));
+            ++i;
+        } else if (report && a.startsWith(QLatin1String("--"))) {
+            return badReport(QStringLiteral("unknown option '%1'").arg(a));
+        } else if (report && reportName.isEmpty()) {
+            if (!AdminReport::IsName(a))
+                return badReport(QStringLiteral("unknown report '%1' (known: %2)")
+                                     .arg(a, AdminReport::Names().join(QStringLiteral(", "))));
+            reportName = a;
+        } else if (a == QLatin1String("--scale") && command == QLatin1String("demo")) {
             if (i + 1 >= arguments.size())
                 return usage(QStringLiteral("--scale needs a number"));
             bool ok = false;
@@ -113,25 +181,43 @@ int RunAdminCommand(const QStringList &arguments)
             return usage(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
-    if (command != QLatin1String("init") && command != QLatin1String("demo"))
+    if (command != QLatin1String("init") && command != QLatin1String("demo") && !report)
         return usage(QStringLiteral("unknown command '%1'").arg(command));
+    if (report && reportName.isEmpty())
+        return badReport(QStringLiteral("no report name given (known: %1)").arg(AdminReport::Names().join(QStringLiteral(", "))));
+    if (report && options.From.isValid() && options.To.isValid() && options.From > options.To)
+        return badReport(QStringLiteral("--from is after --to"));
     if (target.isEmpty())
         return usage(QStringLiteral("no database given"));
     if (command == QLatin1String("demo") && scale == 0)
         scale = 1;
 
+    if (report && !target.contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(target))
+        return failure(QStringLiteral("no database file '%1'").arg(target));
     TDatabase db;
     QString error;
     if (!open(db, target, error))
         return failure(QStringLiteral("cannot open the database: %1").arg(error));
     try {
         EnsureSchemaAndDefaults(db);
+        if (report) {
+            // The figures as the screens show them: the quantity format and
+            // the goods captions of this database.
+            const TAdminSession session(db, QStringLiteral("sa"));
+            const TSettingsKeeper keep;
+            LoadCommonSettings();
+            // A label the database does not hold keeps its initial caption.
+            for (auto it = CommonSettings.Captions.begin(); it != CommonSettings.Captions.end();)
+                it = it.value() == it.key() ? CommonSettings.Captions.erase(it) : std::next(it);
+            out.write(AdminReport::Run(reportName, options));
+            return 0;
+        }
         if (command == QLatin1String("demo"))
             FillDemoData(db, scale);
     } catch (const EDatabaseError &e) {
         return failure(e.Message());
     }
-    QTextStream(stdout) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
+    QTextStream(&out) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
                         << SchemaVersion() << Qt::endl;
     return 0;
 }

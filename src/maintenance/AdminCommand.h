@@ -2,8 +2,15 @@
 
 #include <QStringList>
 
+class QIODevice;
+
 // The administrator's command line: "init <database>" creates or upgrades
 // the schema, "demo --scale N <database>" fills synthetic data. <database>
 // is a connection string ("Provider=...;") or an embedded file path.
 // Returns the process exit code: 0 done, 1 failed, 2 bad usage.
+//
+// "report NAME [--from yyyy-mm-dd] [--to yyyy-mm-dd] [--completion
+// unfinished|finished|terminated] <database>" prints a named report as CSV.
 int RunAdminCommand(const QStringList &arguments);
+// The same with standard output going to Out.
+int RunAdminCommand(const QStringList &arguments, QIODevice &out);

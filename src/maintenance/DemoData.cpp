@@ -70,5 +70,6 @@ void FillDemoData(TDatabase &db, int scale)
     FillSupplierDemo(db, scale);
     FillClientDemo(db, scale);
     FillPlanDemo(db, scale);
+    FillAppDemo(db, scale);
     transaction.Commit();
 }

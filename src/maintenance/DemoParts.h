@@ -10,3 +10,4 @@ void FillGoodsDemo(TDatabase &db, int scale);    // catalogue and goods
 void FillSupplierDemo(TDatabase &db, int scale); // suppliers, files, supplied goods
 void FillClientDemo(TDatabase &db, int scale);   // districts and clients
 void FillPlanDemo(TDatabase &db, int scale);     // purchase plans
+void FillAppDemo(TDatabase &db, int scale);      // catalogue buyers, applications, termination marks

@@ -4,10 +4,12 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
+#include "data/FormatFloat.h"
 #include "data/MessageSink.h"
 #include "data/NewCode.h"
 
 #include <QSet>
+#include <algorithm>
 
 std::function<void(const char *step, int attempt)> BillStore::SaveHook;
 
@@ -222,7 +224,10 @@ TBillDescriptor TBillDescriptor::Of(TBillKind kind)
 void TBillDescriptor::Prepare()
 {
     QStringList columns{S("Code")}, values{S(":Code")}, sets{S("Code=:Code")};
-    for (const QString &c : std::as_const(HeaderColumns)) {
+    QStringList headerColumns = HeaderColumns;
+    for (const TBillTotal &t : std::as_const(HeaderTotals))
+        headerColumns << t.HeaderColumn;
+    for (const QString &c : std::as_const(headerColumns)) {
         columns << c;
         values << QLatin1Char(':') + c;
         sets << c + S("=:") + c;
@@ -232,6 +237,8 @@ void TBillDescriptor::Prepare()
     UpdateHeaderSql = QStringLiteral("update %1 set %2, BillTime=:BillTime, [Note]=:Note where Id=:Id and "
                                      "Billman=:Billman and CheckTime is null")
                           .arg(HeaderTable, sets.join(S(", ")));
+    if (!HasLines())
+        return;
 
     QStringList lineColumns{S("MastId")}, lineValues{S(":MastId")}, lineSets{S("MastId=:MastId")};
     for (const QString &c : LineColumns + LinkColumns) {
@@ -244,8 +251,56 @@ void TBillDescriptor::Prepare()
     UpdateLineSql = QStringLiteral("update %1 set %2 where dlId=:dlId").arg(DetailTable, lineSets.join(S(", ")));
 }
 
+QVariant TBillWrite::HeaderValue(const QString &name) const
+{
+    for (const TDBParameter &p : Header)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.Value;
+    return {};
+}
+
+namespace {
+
+// The header totals from the lines' values, replacing any the type gave.
+void computeTotals(const TBillDescriptor &d, TBillWrite &w)
+{
+    for (const TBillTotal &t : d.HeaderTotals) {
+        double sum = 0.0;
+        for (const TDBParameters &line : std::as_const(w.Lines))
+            for (const TDBParameter &p : line)
+                if (p.Name.compare(t.LineColumn, Qt::CaseInsensitive) == 0)
+                    sum += VariantToDouble(p.Value);
+        sum = RoundTo(sum, 2);
+        bool replaced = false;
+        for (TDBParameter &p : w.Header)
+            if (p.Name.compare(t.HeaderColumn, Qt::CaseInsensitive) == 0) {
+                p.Value = sum;
+                replaced = true;
+            }
+        if (!replaced)
+            w.Header << DBParam(t.HeaderColumn, sum);
+    }
+}
+
+} // namespace
+
+// Only the values of the statement's columns: a type may hand over the
+// common line values (AddLineValues) for lines that do not store them all.
+static void keepLineColumns(const TBillDescriptor &d, TBillWrite &w)
+{
+    QSet<QString> names;
+    for (const QString &c : d.LineColumns + d.LinkColumns)
+        names.insert(c.toLower());
+    for (TDBParameters &line : w.Lines)
+        line.erase(std::remove_if(line.begin(), line.end(),
+                                  [&names](const TDBParameter &p) { return !names.contains(p.Name.toLower()); }),
+                   line.end());
+}
+
 bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &message)
 {
+    computeTotals(d, bill);
+    keepLineColumns(d, bill);
     for (int attempt = 1;; ++attempt) {
         TBillWrite work = bill;
         try {
@@ -253,7 +308,8 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
             if (needsNumbers(work))
                 lockNumbers(d);
             const bool existed = work.Id >= 1;
-            if (!saveHeader(d, work, message, attempt) || !saveLines(d, work, existed, message, attempt))
+            if (!saveHeader(d, work, message, attempt)
+                || (d.HasLines() && !saveLines(d, work, existed, message, attempt)))
                 return false; // the transaction rolls back
             transaction.Commit();
             bill = std::move(work);
@@ -271,7 +327,8 @@ bool BillStore::Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMem
     Database->OpenQuery(d.LoadHeaderSql, {DBParam(S("Id"), id)}, header);
     if (header.RecordCount() != 1)
         return false;
-    Database->OpenQuery(d.LoadLinesSql, {DBParam(S("MastId"), id)}, lines);
+    if (d.HasLines())
+        Database->OpenQuery(d.LoadLinesSql, {DBParam(S("MastId"), id)}, lines);
     return true;
 }
 
@@ -310,15 +367,20 @@ bool BillStore::DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QStr
                 return true;
             }
         } // rolled back: the lines come back
+        // Names the current login and the stored maker; a type that binds
+        // the document's own maker lets anyone delete while not audited.
         const TGuardState s = readGuardState(d, bill.Id);
+        const QString login = CurOperator.LoginId;
         if (!s.Found)
             message = S("记录已经被其他用户删除.");
-        else if (s.Billman != guard)
-            message = S("操作员%1不是单据的编制人%2,不允许删除.").arg(guard, s.Billman);
-        else if (!s.CheckTime.isNull())
-            message = S("单据已经被其他用户%1审核,不允许删除.").arg(s.Checkman);
+        else if (s.CheckTime.isNull())
+            message = d.GuardByOperator && s.Billman != login
+                ? S("操作员%1不是单据的编制人%2,不允许删除.").arg(login, s.Billman)
+                : S("未知原因.");
+        else if (s.Billman != login)
+            message = S("操作员%1不是单据的编制人%2,不允许删除.").arg(login, s.Billman);
         else
-            message = S("未知原因.");
+            message = S("单据已经被其他用户%1审核,不允许删除.").arg(s.Checkman);
     } catch (const EDatabaseError &e) {
         message = e.Message();
     }

@@ -24,6 +24,13 @@ struct TBillRefCheck {
     QString Message;
 };
 
+// A header column that holds the sum of a line column (the order's and the
+// arrival's totals): computed from the lines and written on every save.
+struct TBillTotal {
+    QString HeaderColumn;
+    QString LineColumn;
+};
+
 struct TBillDescriptor {
     // Tables, prefix, audit right and link columns from the document types
     // table.
@@ -37,9 +44,17 @@ struct TBillDescriptor {
     // The type's header columns, written after Code and before Billman,
     // BillTime and [Note]; the lines' columns, written after MastId and
     // followed by the upstream links.
+    // A document without lines (DetailTable empty) writes, loads and deletes
+    // its header only. LineColumns need not hold WareId: lines without goods
+    // (payment lines), or lines whose goods are read by join through another
+    // document's line (LoadLinesSql then supplies the goods texts). Only the
+    // values of the named columns are bound; others a type supplies are
+    // left out.
     QStringList HeaderColumns;
     QStringList LineColumns;
     QStringList LinkColumns;
+    // Header totals, written after HeaderColumns; a NULL line value counts 0.
+    QList<TBillTotal> HeaderTotals;
     // Loads: the header by :Id, the lines by :MastId in dlId order.
     QString LoadHeaderSql;
     QString LoadLinesSql;
@@ -49,7 +64,16 @@ struct TBillDescriptor {
     QList<TBillRefCheck> BillRefChecks;
     // Whether update and delete accept only the current operator as the maker
     // (else the document's own Billman is bound, and any operator may write).
+    // A refused delete names the current login and the stored maker either
+    // way.
     bool GuardByOperator = true;
+
+    // Whether a line's Qty, Price and Fund are normalised before a save
+    // (NormaliseBillLine); lines that carry only an amount (payment lines)
+    // keep their Fund as given.
+    bool NormaliseLines = true;
+
+    bool HasLines() const { return !DetailTable.isEmpty(); }
     // A line statement that did not touch one row; %1 is the line number
     // counted from 1 when the text has it.
     QString LineFailMessage = QStringLiteral("主表insert未返回正确标识,原因未知.");
@@ -74,6 +98,9 @@ struct TBillWrite {
     TDBParameters Header;
     QList<int> LineIds;
     QList<TDBParameters> Lines;
+
+    // A header value by name (the totals after a save); invalid when absent.
+    QVariant HeaderValue(const QString &name) const;
 };
 
 namespace BillStore {
@@ -141,6 +168,8 @@ void AddLineValues(const RBillLine &line, TDBParameters &values);
 //   static void LineValues(const Line &, TDBParameters &);    LineColumns and LinkColumns
 //   static void ReadHeader(const TMemDataSet &, Bill &);
 //   static void ReadLine(const BillStore::TLineReader &, int row, Line &);
+// and optionally, for types with header totals:
+//   static void ReadTotals(const TBillWrite &, Bill &);     the saved totals
 template <class Traits>
 class TBillStore {
 public:
@@ -167,7 +196,8 @@ public:
         w.LineIds.reserve(work.Lines.size());
         w.Lines.reserve(work.Lines.size());
         for (Line &line : work.Lines) {
-            NormaliseBillLine(line.Qty, line.Price, line.Fund);
+            if (Traits::Descriptor().NormaliseLines)
+                NormaliseBillLine(line.Qty, line.Price, line.Fund);
             TDBParameters values;
             values.reserve(Traits::Descriptor().LineColumns.size() + 2);
             Traits::LineValues(line, values);
@@ -176,6 +206,8 @@ public:
         }
         if (!BillStore::Save(Traits::Descriptor(), w, message))
             return false;
+        if constexpr (requires { Traits::ReadTotals(w, work); })
+            Traits::ReadTotals(w, work);
         work.Id = w.Id;
         work.Code = w.Code;
         work.Billman = w.Billman;

@@ -74,6 +74,38 @@ QString BillTracking::LastArrivalSql(const QString &link, const QString &line)
         .arg(checkedLink(link), line);
 }
 
+QString BillTracking::InquiryCountSql(const QString &link, const QString &line)
+{
+    return S("(select count(*) from buinquiryfrmdl qd where qd.%1=%2)").arg(checkedLink(link), line);
+}
+
+QString BillTracking::AppliedByLineSql()
+{
+    return S("(select ad.PlandlId as L, sum(ad.Qty)+0.1-0.1 as Q from (buappfrmdl ad left join buappcom ac on "
+             "ad.dlId=ac.AppdlId) where ac.AppdlId is null and ad.PlandlId is not null group by ad.PlandlId)");
+}
+
+QString BillTracking::OrderedByLineSql(const QString &link)
+{
+    return S("(select od.%1 as L, sum(od.Qty)+0.1-0.1 as Q from (buorderfrmdl od left join buordercom oc on "
+             "od.dlId=oc.OrdlId) where oc.OrdlId is null and od.%1 is not null group by od.%1)")
+        .arg(checkedLink(link));
+}
+
+QString BillTracking::ArrivedByLineSql(const QString &link)
+{
+    return S("(select sd.%1 as L, sum(sd.Qty*st.Sign)+0.1-0.1 as Q, max(sm.BizDate) as D from ((buydl sd inner join "
+             "buy sm on sm.Id=sd.MastId) left join buytype st on st.Id=sm.TypeId) where sd.%1 is not null group by "
+             "sd.%1)")
+        .arg(checkedLink(link));
+}
+
+QString BillTracking::InquiriesByLineSql(const QString &link)
+{
+    return S("(select qd.%1 as L, count(*) as N from buinquiryfrmdl qd where qd.%1 is not null group by qd.%1)")
+        .arg(checkedLink(link));
+}
+
 QVariant BillTracking::AppliedQty(int plandlId) { return lineValue(AppliedQtySql(S(":dlId")), plandlId); }
 
 QVariant BillTracking::OrderedQty(const QString &link, int dlId)

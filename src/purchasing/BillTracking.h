@@ -28,6 +28,19 @@ QString TerminatedOrderedQtySql(const QString &link, const QString &line);
 QString ArrivedQtySql(const QString &link, const QString &line);
 // The largest BizDate of those arrivals.
 QString LastArrivalSql(const QString &link, const QString &line);
+// How many inquiry lines point at a plan or application line (Link
+// "PlandlId" or "AppdlId"); 0 when none.
+QString InquiryCountSql(const QString &link, const QString &line);
+
+// The same figures for every upstream line at once, as a derived table to
+// join on its column L (the upstream line's dlId): Q the quantity (applied,
+// ordered without terminated lines, arrived signed), D the last arrival
+// date, N the number of inquiry lines. One pass over the downstream lines
+// instead of one look-up per upstream line.
+QString AppliedByLineSql();
+QString OrderedByLineSql(const QString &link);
+QString ArrivedByLineSql(const QString &link);
+QString InquiriesByLineSql(const QString &link);
 
 QVariant AppliedQty(int plandlId);
 QVariant OrderedQty(const QString &link, int dlId);

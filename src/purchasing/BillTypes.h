@@ -24,10 +24,32 @@ struct TBillType {
     // types whose lines cannot be terminated.
     QString TerminationTable;
     QString TerminationColumn;
+    // What the screens need: the number by which a screen asks the facade
+    // to open the type's editor, the grid layouts of the editor's lines and
+    // of its finder's result, and the print template of one document.
+    int FacadeKind = -1;
+    int GridLayoutId = 0;
+    int FinderLayoutId = 0;
+    int PrintTemplate = 0;
 };
+
+// The facade's document kinds (the numbers Mall::OpenBill takes).
+namespace FacadeKind {
+constexpr int Order = 0;
+constexpr int Buy = 1;
+constexpr int Payment = 2;
+constexpr int Shldout = 3;
+constexpr int Plan = 4;
+constexpr int Inquiry = 5;
+constexpr int App = 6;
+constexpr int Inv = 7;
+constexpr int Qua = 8;
+} // namespace FacadeKind
 
 // Every type, in the order of the purchasing chain.
 const QList<TBillType> &BillTypes();
 const TBillType &BillType(TBillKind kind);
+// The type the facade opens under Kind; nullptr for any other number.
+const TBillType *BillTypeOfFacade(int facadeKind);
 // The window title of a type (the inquiry's from its label).
 QString BillTitle(TBillKind kind);

@@ -1,0 +1,239 @@
+// Times plan tracking (TPlanProgress::Query) over 100,000 plan lines with
+// 200,000 downstream lines (applications, orders, arrivals, some of them
+// returns and some lines terminated), against the same statement run bare:
+// through the SQLite C API on the embedded file (every column of every row
+// read), and as a plain forward-only query on the PostgreSQL connection.
+// The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
+// server. Best of three runs each. An embedded file named on the command
+// line is filled once and kept for later runs.
+#include "session/Operator.h"
+#include "BenchSupport.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+#include "data/Schema.h"
+#include "data/SqlAdapter.h"
+#include "purchasing/BillRecord.h"
+#include "purchasing/BillTracking.h"
+#include "purchasing/PlanProgress.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kPlanLines = 100000;
+constexpr int kLinesPerDocument = 20;
+constexpr int kAppLines = 60000;
+constexpr int kOrderLines = 70000;
+constexpr int kArrivalLines = 70000;
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+// "with recursive" numbers 1..N as the source of one insert statement.
+QString numbers(int n)
+{
+    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
+}
+
+void exec(const QString &sql)
+{
+    Database->ExecDirect(sql);
+}
+
+void fill()
+{
+    EnsureSchema(*Database);
+    const QString date = Database->SqlDate(QDate(2026, 3, 5));
+    TTransaction t(*Database);
+    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
+    exec(S("insert into buplantype(Id, Name) values (1, '生产计划')"));
+    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(20)
+         + S("select i, 'C' || i || '.', 'Class ' || i, i, 0 from n"));
+    exec(S("insert into ware(Id, Code, Name, Unit, ClassId) ") + numbers(1000)
+         + S("select i, 'W' || i, 'Goods ' || i, 'pc', (i % 20) + 1 from n"));
+    const int plans = kPlanLines / kLinesPerDocument;
+    exec(S("insert into buplanfrm(Id, Code, PlanName, BizDate, DeptId, TypeId, Billman, CheckTime, Checkman) ")
+         + numbers(plans) + S("select i, 'PL' || i, 'Plan ' || i, %1, 1, 1, 'sa', %1, 'sa' from n").arg(date));
+    exec(S("insert into buplanfrmdl(dlId, MastId, WareId, Qty, Price, Fund, ComIs) ") + numbers(kPlanLines)
+         + S("select i, (i-1)/%1+1, (i % 1000)+1, 10+(i % 7), 2.5, 25, 0 from n").arg(kLinesPerDocument));
+    auto downstream = [&](const char *header, const char *detail, int lines, const QString &extraColumns,
+                          const QString &extraValues) {
+        exec(S("insert into %1(Id, Code, BizDate) ").arg(QLatin1String(header)) + numbers(lines / kLinesPerDocument)
+             + S("select i, '%1' || i, %2 from n").arg(QString::fromLatin1(header).left(2).toUpper(), date));
+        exec(S("insert into %1(dlId, MastId, WareId, Qty, Price%2) ").arg(QLatin1String(detail), extraColumns)
+             + numbers(lines)
+             + S("select i, (i-1)/%1+1, (i % 1000)+1, 3+(i % 5), 2.5%2 from n").arg(kLinesPerDocument).arg(extraValues));
+    };
+    // Applications and orders point at the first plan lines, arrivals at
+    // every other one; one arrival document in ten is a return.
+    downstream("buappfrm", "buappfrmdl", kAppLines, S(", PlandlId"), S(", i"));
+    downstream("buorderfrm", "buorderfrmdl", kOrderLines, S(", PlandlId"), S(", i"));
+    downstream("buy", "buydl", kArrivalLines, S(", PlandlId"), S(", (i*2) % %1 + 1").arg(kPlanLines));
+    exec(S("update buy set TypeId=case when Id % 10 = 0 then 2 else 1 end"));
+    exec(S("insert into buplancom(PlandlId) select dlId from buplanfrmdl where dlId % 50 = 0"));
+    exec(S("insert into buappcom(AppdlId) select dlId from buappfrmdl where dlId % 40 = 0"));
+    exec(S("insert into buordercom(OrdlId) select dlId from buorderfrmdl where dlId % 30 = 0"));
+    t.Commit();
+    if (Database->Dialect() == TSqlDialect::Postgres)
+        exec(S("analyze"));
+}
+
+bool planLinesPresent()
+{
+    try {
+        TMemDataSet ds;
+        Database->OpenQuery(S("select count(*) from buplanfrmdl"), {}, ds);
+        return !ds.IsEmpty() && ds.ValueAt(0, 0).toInt() > 0;
+    } catch (const EDatabaseError &) {
+        return false; // no schema yet
+    }
+}
+
+TTiming ours(const QVariant &completion, int &rows)
+{
+    TPlanProgress set;
+    set.Where()->ArriveFld->SetValue(completion);
+    return BestOf(kRepeats, [&] {
+        set.Query();
+        rows = set.DataSet()->RecordCount();
+    });
+}
+
+// Every column of every row read, as a program doing the least would.
+TTiming bareSqlite(const QString &file, const QString &sql, int &rows)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &raw);
+    const QByteArray text = AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
+    const TTiming ms = BestOf(kRepeats, [&] {
+                          sqlite3_stmt *stmt = nullptr;
+                          sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
+                          rows = 0;
+                          double sink = 0;
+                          const int columns = sqlite3_column_count(stmt);
+                          while (sqlite3_step(stmt) == SQLITE_ROW) {
+                              ++rows;
+                              for (int c = 0; c < columns; ++c) {
+                                  if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                                      sink += sqlite3_column_bytes(stmt, c);
+                                  else
+                                      sink += sqlite3_column_double(stmt, c);
+                              }
+                          }
+                          sqlite3_finalize(stmt);
+                          if (sink == -1)
+                              std::printf("-");
+                      });
+    sqlite3_close(raw);
+    return ms;
+}
+
+TTiming barePg(const QString &sql, int &rows)
+{
+    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
+    TTiming ms;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bare"));
+        db.setHostName(s.Host);
+        db.setPort(s.Port);
+        db.setDatabaseName(s.Database);
+        db.setUserName(s.User);
+        db.setPassword(s.Password);
+        if (!db.open()) {
+            std::fprintf(stderr, "bare connection failed\n");
+            return ms;
+        }
+        const QString text = AdaptSql(sql, TSqlDialect::Postgres).Text;
+        ms = BestOf(kRepeats, [&] {
+                 QSqlQuery q(db);
+                 q.setForwardOnly(true);
+                 q.exec(text);
+                 rows = 0;
+                 const int columns = q.record().count();
+                 QVariant keep;
+                 while (q.next()) {
+                     ++rows;
+                     for (int c = 0; c < columns; ++c)
+                         keep = q.value(c);
+                 }
+             });
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(S("bare"));
+    return ms;
+}
+
+// The executed quantities as one correlated sub-query per plan line (the
+// form the plan's own store reads one line with), for comparison.
+QString correlatedSql()
+{
+    const QString line = S("d.dlId"), link = S("PlandlId");
+    return S("select m.Id as BillId, m.Code, m.PlanName, m.BatchNo, m.BizDate, m.DeptId, m.TypeId, m.TimeLimit, "
+             "m.Note, m.Billman, m.BillTime, m.Checkman, m.CheckTime, d.dlId, d.WareId, d.WareColor, d.WareSize, "
+             "d.WareProp, d.Price, d.Qty, d.dlNote, h.Name as DeptName, t.Name as TypeName, ")
+        + BillTracking::AppliedQtySql(line) + S(" as AppQty1, ") + BillTracking::OrderedQtySql(link, line)
+        + S(" as OrdQty1, ") + BillTracking::ArrivedQtySql(link, line) + S(" as ArrQty1, ")
+        + BillTracking::LastArrivalSql(link, line) + S(" as ArrDate1, ") + BillTracking::InquiryCountSql(link, line)
+        + S(" as Inquirys1, ") + WareTextSelect()
+        + S(", pc.PlandlId as ComId, c.Code as CataCode, c.Name as CataName from ((((((buplanfrmdl d left join "
+            "buplanfrm m on d.MastId=m.Id) left join ware w on d.WareId=w.Id) left join departments h on "
+            "m.DeptId=h.Id) left join wareclass c on w.ClassId=c.Id) left join buplantype t on m.TypeId=t.Id) "
+            "left join buplancom pc on pc.PlandlId=d.dlId) where 1=1");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    InitDataAccess();
+    CurOperator.LoginId = S("sa");
+    const QString sql = TPlanProgress::StatementSql(QString());
+    // An embedded file given on the command line is filled once and kept.
+    const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
+        QElapsedTimer fillTimer;
+        fillTimer.start();
+        if (fresh || !planLinesPresent())
+            fill();
+        std::printf("%s: %d plan lines, %d downstream lines (filled in %.1f s)\n", engine, kPlanLines,
+                    kAppLines + kOrderLines + kArrivalLines, fillTimer.elapsed() / 1000.0);
+        int rows = 0, bareRows = 0, unfinishedRows = 0, correlatedRows = 0;
+        const TTiming all = ours(QVariant(), rows);
+        const TTiming unfinished = ours(QVariant(1), unfinishedRows);
+        // Of which reading the result into memory, before the rows are built.
+        const TTiming read = BestOf(kRepeats, [&] {
+            TMemDataSet ds;
+            Database->OpenQuery(sql, {}, ds);
+        });
+        TTiming bare, correlated;
+        if (Database->Dialect() == TSqlDialect::Postgres) {
+            bare = barePg(sql, bareRows);
+            correlated = barePg(correlatedSql(), correlatedRows);
+        } else {
+            const QString file = TDatabase::ParseConnectionString(Database->ConnectionString()).DataSource;
+            bare = bareSqlite(file, sql, bareRows);
+            correlated = bareSqlite(file, correlatedSql(), correlatedRows);
+        }
+        std::printf("%-46s %10s %10s %8s\n", "plan tracking (best of 3)", "wall ms", "CPU ms", "rows");
+        auto line = [](const char *what, const TTiming &t, int n) {
+            std::printf("%-46s %10.1f %10.1f %8d\n", what, t.Wall, t.Cpu, n);
+        };
+        line("TPlanProgress::Query, all lines", all, rows);
+        line("TPlanProgress::Query, unfinished", unfinished, unfinishedRows);
+        line("  of which reading the result (OpenQuery)", read, rows);
+        line("the same statement bare", bare, bareRows);
+        line("correlated sub-queries instead, bare", correlated, correlatedRows);
+        std::printf("%-46s %10.2f %10.2f\n", "ratio all lines / bare", all.Wall / bare.Wall, all.Cpu / bare.Cpu);
+    });
+    DoneDataAccess();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,105 @@
+#include "maintenance/AdminReport.h"
+
+#include "data/Field.h"
+#include "data/MemDataSet.h"
+#include "purchasing/AppProgress.h"
+#include "purchasing/PlanProgress.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+QString csvCell(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString cellText(const TField *f, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (f->DataType) {
+    case TFieldType::Integer:
+        return QString::number(VariantToInt(v));
+    case TFieldType::Float:
+    case TFieldType::Currency:
+        return QString::number(VariantToDouble(v), 'g', 15);
+    case TFieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(S("yyyy-MM-dd hh:mm:ss"));
+    }
+    case TFieldType::Boolean:
+        return v.toBool() ? S("1") : S("0");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+QStringList AdminReport::Names() { return {S("plan-tracking"), S("app-tracking")}; }
+
+bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
+
+bool AdminReport::ParseCompletion(const QString &text, QVariant &completion)
+{
+    static const QStringList names{S("unfinished"), S("finished"), S("terminated")};
+    const int index = names.indexOf(text);
+    if (index < 0)
+        return false;
+    completion = index + 1;
+    return true;
+}
+
+QByteArray AdminReport::ToCsv(const TMemDataSet &ds)
+{
+    QList<const TField *> fields;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TField *f = ds.Fields(i);
+        if (f->Visible && f->FieldName != QLatin1String("CheckBox"))
+            fields << f;
+    }
+    QString out;
+    QStringList cells;
+    for (const TField *f : fields)
+        cells << csvCell(f->Caption());
+    out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        cells.clear();
+        for (const TField *f : fields)
+            cells << csvCell(cellText(f, ds.ValueAt(r, f->Index())));
+        out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &options)
+{
+    auto date = [](const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); };
+    if (name == QLatin1String("plan-tracking")) {
+        TPlanProgress set;
+        set.Where()->Reset();
+        set.Where()->BeginDateFld->SetValue(date(options.From));
+        set.Where()->EndDateFld->SetValue(date(options.To));
+        set.Where()->ArriveFld->SetValue(options.Completion);
+        set.Query();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("app-tracking")) {
+        TAppProgress set;
+        set.Where()->Reset();
+        set.Where()->BeginDateFld->SetValue(date(options.From));
+        set.Where()->EndDateFld->SetValue(date(options.To));
+        set.Where()->FinishedFld->SetValue(options.Completion);
+        set.Query();
+        return ToCsv(*set.DataSet());
+    }
+    return {};
+}

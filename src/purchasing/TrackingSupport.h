@@ -1,0 +1,278 @@
+#pragma once
+
+#include "data/DBParameter.h"
+#include "data/FilterExpr.h"
+#include "data/Field.h"
+#include "data/MemDataSet.h"
+#include "purchasing/BillTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// Pieces the tracking sets share: conditions with every user value bound
+// (typed text matched literally), the row filters on loaded rows and the
+// completion rules.
+namespace Tracking {
+
+// " and <clause>" per condition that is set; parameters :t1, :t2, ...
+// (another Prefix for a second set of conditions in the same statement).
+class TConditions {
+public:
+    explicit TConditions(const QString &prefix = QStringLiteral("t")) : prefix_(prefix) {}
+
+    void DateFrom(const QString &column, const QVariant &date);
+    void DateTo(const QString &column, const QVariant &date);
+    // Column = key when the key is 1 or more.
+    void Key(const QString &column, const QVariant &key);
+    // Column contains the text, literally (wildcards typed are plain text).
+    void Contains(const QString &column, const QVariant &text);
+    // Column starts with the text, literally (a catalogue branch).
+    void StartsWith(const QString &column, const QVariant &text);
+    // true: audited only, false: not audited only, empty: nothing.
+    void Checked(const QString &column, const QVariant &checked);
+    // Any clause of the system's own text (no user value).
+    void Clause(const QString &clause);
+    // A clause with Value bound in place of its %1.
+    void Bound(const QString &clause, const QVariant &value);
+    // A group of " or " joined terms added as one condition.
+    void AnyStartsWith(const QString &column, const QStringList &prefixes);
+    // Contains-match of one text on several columns, joined by or.
+    void AnyContains(const QStringList &columns, const QVariant &text);
+
+    QString Text() const { return text_; }
+    const TDBParameters &Params() const { return params_; }
+
+private:
+    QString bind(const QVariant &value);
+    QString prefix_;
+    QString text_;
+    TDBParameters params_;
+};
+
+// The like-value of "starts with Text", matched literally with escape '!'.
+QString LikePrefix(const QString &text);
+
+// True when the condition value is empty (NULL, invalid or empty text).
+bool IsEmpty(const QVariant &value);
+// A date or date-time value read back from a query (the embedded engine
+// gives aggregates as text).
+QVariant DateValue(const QVariant &value);
+// DateValue for a whole result: the embedded engine gives dates as text,
+// and a result repeats few of them, so each text is read once.
+class TDateReader {
+public:
+    QVariant operator()(const QVariant &value);
+
+private:
+    QHash<QString, QVariant> seen_;
+};
+
+// A number or NULL.
+QVariant NumberOrNull(const QVariant &value);
+// Qty - Done with NULL as 0, in the quantity format.
+double Remaining(const QVariant &qty, const QVariant &done);
+// The same with the quantity decimals read once by the caller.
+double Remaining(const QVariant &qty, const QVariant &done, int decimals);
+
+// A completion choice (1 未完成, 2 已完成, 3 已中止; anything else: all).
+bool KeepForCompletion(const QVariant &choice, double residual, bool terminated);
+
+// A row filter from a predicate.
+TFilterExpr::Ptr RowFilter(std::function<bool(const TFilterExpr::Row &)> matches);
+// The catalogue filter of the tracking sets on the field at Index.
+TFilterExpr::Ptr CatalogueFilter(int index, const QString &code);
+// Applies the and of the given filters (null ones skipped) to the set.
+void ApplyFilter(TMemDataSet &ds, TFilterExpr::Ptr filter);
+
+// Loading rows into a set with its own columns: controls off (and, with
+// DropFilter, the row filters removed) until EndRows shows the first row.
+void BeginRows(TMemDataSet &ds, bool dropFilter);
+void EndRows(TMemDataSet &ds);
+
+// Ticks or unticks the current row.
+void ToggleCheck(TMemDataSet &ds, TField *check);
+
+// Read(), with each ticked row current in turn; the current row is kept.
+template <class R, class ReadFn>
+QList<R> CheckedRows(TMemDataSet &ds, const TField *check, ReadFn read)
+{
+    QList<R> out;
+    if (!ds.Active())
+        return out;
+    ds.CheckBrowseMode();
+    const int position = ds.RecNo();
+    ds.DisableControls();
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        if (!ds.ValueAt(i, check->Index()).toBool())
+            continue;
+        ds.SetRecNo(i);
+        out.append(read());
+    }
+    ds.SetRecNo(position);
+    ds.EnableControls();
+    return out;
+}
+
+// The goods fields of a tracking row.
+struct TWareFields {
+    TField *WareId = nullptr;
+    TField *CataCode = nullptr;
+    TField *CataName = nullptr;
+    TField *WareS[12] = {};
+    TField *WareColor = nullptr;
+    TField *WareSize = nullptr;
+    TField *WareProp = nullptr;
+};
+
+// The goods fields of a tracking set with the usual field names.
+template <class T>
+TWareFields WareFieldsOf(const T &t)
+{
+    TWareFields f;
+    f.WareId = t.WareIdFld;
+    f.CataCode = t.CataCodeFld;
+    f.CataName = t.CataNameFld;
+    for (int i = 0; i < 12; ++i)
+        f.WareS[i] = t.WareSFld[i];
+    f.WareColor = t.WareColorFld;
+    f.WareSize = t.WareSizeFld;
+    f.WareProp = t.WarePropFld;
+    return f;
+}
+
+// Goods fields of Row into a record with the same member names.
+template <class R>
+void ReadWare(R &p, const TFilterExpr::Row &row, const TWareFields &f)
+{
+    auto str = [&row](const TField *fld) { return row[size_t(fld->Index())].toString(); };
+    p.WareId = VariantToInt(row[size_t(f.WareId->Index())]);
+    p.CataCode = str(f.CataCode);
+    p.CataName = str(f.CataName);
+    for (int i = 0; i < 12; ++i)
+        p.WareS[i] = str(f.WareS[i]);
+    p.WareColor = str(f.WareColor);
+    p.WareSize = str(f.WareSize);
+    p.WareProp = str(f.WareProp);
+}
+
+// What plan and application tracking rows share: the document header, the
+// line's goods and its executed quantities. dlId is the line's own Id.
+struct TLineFields {
+    TField *BillId = nullptr;
+    TField *Code = nullptr;
+    TField *BizDate = nullptr;
+    TField *DeptId = nullptr;
+    TField *DeptName = nullptr;
+    TField *TimeLimit = nullptr;
+    TField *Note = nullptr;
+    TField *dlId = nullptr;
+    TWareFields Ware;
+    TField *Price = nullptr;
+    TField *Inquirys = nullptr;
+    TField *OrderQty = nullptr;
+    TField *OrderReQty = nullptr;
+    TField *ArriveQty = nullptr;
+    TField *ResidualQty = nullptr;
+    TField *ArrDate = nullptr;
+    TField *ComId = nullptr;
+    TField *ComFlag = nullptr;
+    TField *dlNote = nullptr;
+    TField *BillMan = nullptr;
+    TField *BillTime = nullptr;
+    TField *CheckMan = nullptr;
+    TField *CheckTime = nullptr;
+};
+
+// The shared fields of a tracking set with the usual field names; DlId is
+// its line Id field.
+template <class T>
+TLineFields LineFieldsOf(const T &t, TField *dlId)
+{
+    TLineFields f;
+    f.BillId = t.BillIdFld;
+    f.Code = t.CodeFld;
+    f.BizDate = t.BizDateFld;
+    f.DeptId = t.DeptIdFld;
+    f.DeptName = t.DeptNameFld;
+    f.TimeLimit = t.TimeLimitFld;
+    f.Note = t.NoteFld;
+    f.dlId = dlId;
+    f.Ware = WareFieldsOf(t);
+    f.Price = t.PriceFld;
+    f.Inquirys = t.InquirysFld;
+    f.OrderQty = t.OrderQtyFld;
+    f.OrderReQty = t.OrderReQtyFld;
+    f.ArriveQty = t.ArriveQtyFld;
+    f.ResidualQty = t.ResidualQtyFld;
+    f.ArrDate = t.ArrDateFld;
+    f.ComId = t.ComIdFld;
+    f.ComFlag = t.ComFlagFld;
+    f.dlNote = t.dlNoteFld;
+    f.BillMan = t.BillManFld;
+    f.BillTime = t.BillTimeFld;
+    f.CheckMan = t.CheckManFld;
+    f.CheckTime = t.CheckTimeFld;
+    return f;
+}
+
+// The shared fields of Row into a record with the same member names (the
+// line's Id is left to the caller).
+template <class R>
+void ReadLine(R &p, const TFilterExpr::Row &row, const TLineFields &f)
+{
+    auto at = [&row](const TField *fld) -> const QVariant & { return row[size_t(fld->Index())]; };
+    auto str = [&at](const TField *fld) { return at(fld).toString(); };
+    auto num = [&at](const TField *fld) { return VariantToInt(at(fld)); };
+    p.BillId = num(f.BillId);
+    p.Code = str(f.Code);
+    p.BizDate = at(f.BizDate);
+    p.DeptId = num(f.DeptId);
+    p.DeptName = str(f.DeptName);
+    p.TimeLimit = at(f.TimeLimit);
+    p.Note = str(f.Note);
+    ReadWare(p, row, f.Ware);
+    p.Price = at(f.Price);
+    p.Inquirys = at(f.Inquirys);
+    p.OrderQty = at(f.OrderQty);
+    p.OrderReQty = at(f.OrderReQty);
+    p.ArriveQty = at(f.ArriveQty);
+    p.ResidualQty = at(f.ResidualQty);
+    p.ArrDate = at(f.ArrDate);
+    p.ComId = at(f.ComId);
+    p.ComFlag = str(f.ComFlag);
+    p.dlNote = str(f.dlNote);
+    p.BillMan = str(f.BillMan);
+    p.BillTime = at(f.BillTime);
+    p.CheckMan = str(f.CheckMan);
+    p.CheckTime = at(f.CheckTime);
+}
+
+// Terminates the current row's line of a Kind document or lifts its
+// termination in the database at once; ComId follows and ComFlag becomes
+// Flag(terminated). Whether the line is terminated now (false with no row).
+bool ToggleTerminate(TMemDataSet &ds, TBillKind kind, const TLineFields &f,
+                     const std::function<QString(bool terminated)> &flag);
+
+// Where the shared fields stand in the tracking statement's result (-1:
+// missing); Qty is the line's quantity.
+struct TLineColumns {
+    explicit TLineColumns(const TMemDataSet &src);
+    int BillId, Code, BizDate, DeptId, DeptName, TimeLimit, Note, dlId;
+    int WareId, CataCode, CataName, WareS[12], WareColor, WareSize, WareProp;
+    int Price, Qty, Inquirys, OrderQty, ArriveQty, ArrDate, ComId, dlNote;
+    int BillMan, BillTime, CheckMan, CheckTime;
+};
+
+// A result value as text or integer, moved out of the result.
+QVariant TakeText(QVariant &v);
+QVariant TakeInteger(QVariant &v);
+
+// Moves the shared values of result row S into Row (everything of
+// TLineFields but ComFlag); Residual is the line's remaining quantity.
+void MoveLine(TMemDataSet::Row &row, TMemDataSet::Row &s, const TLineFields &f, const TLineColumns &c,
+              TDateReader &date, int decimals, double residual);
+
+} // namespace Tracking
