@@ -14,8 +14,10 @@
 #include "data/Exceptions.h"
 #include "master/ui/UisComboBox.h"
 #include "screens/ui/zqEdit.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QLabel>
@@ -89,10 +91,12 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        Database->ExecSql(QStringLiteral("insert into departments(Id, Name) values(1, '采购部'), (2, '工程部')"));
-        Database->ExecSql(QStringLiteral("insert into buplantype(Id, Name) values(1, '常规')"));
-        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name) values(1, 'W1', '芯片'), (2, 'W2', '电阻'), "
-                                         "(3, 'W3', '螺钉')"));
+        master::AddDepartment(QStringLiteral("采购部"), 1);
+        master::AddDepartment(QStringLiteral("工程部"), 2);
+        master::AddPlanType(QStringLiteral("常规"), 1);
+        master::AddWare(QStringLiteral("W1"), QStringLiteral("芯片"), 0, 1);
+        master::AddWare(QStringLiteral("W2"), QStringLiteral("电阻"), 0, 2);
+        master::AddWare(QStringLiteral("W3"), QStringLiteral("螺钉"), 0, 3);
     }
     void cleanup()
     {
@@ -385,7 +389,6 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("unaudited");
-        QTest::newRow("application") << "生成申请单" << "\r\n该功能尚未提供.\t";
         QTest::newRow("inquiry") << "生成询价单" << "\r\n计划单必须审核后才能生成询价单\t";
         QTest::newRow("order") << "生成采购订单" << "\r\n计划单必须审核后才能生成采购订单\t";
         QTest::newRow("arrival") << "生成采购收货单" << "\r\n计划单必须审核后才能生成采购收货单\t";
@@ -561,10 +564,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestPlanEditor test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestPlanEditor);
 #include "tst_planeditor.moc"

@@ -9,8 +9,10 @@
 #include "master/ui/UisComboBox.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -62,10 +64,13 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        Database->ExecSql(QStringLiteral("insert into departments(Id, Name) values(1, '采购部'), (2, '工程部')"));
-        Database->ExecSql(QStringLiteral("insert into buplantype(Id, Name) values(1, '常规'), (2, '紧急')"));
-        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name, LookId) values(1, 'W1', '芯片', 'XP'), "
-                                         "(2, 'W2', '电阻', 'DZ'), (3, 'W3', '螺钉', 'LD')"));
+        master::AddDepartment(QStringLiteral("采购部"), 1);
+        master::AddDepartment(QStringLiteral("工程部"), 2);
+        master::AddPlanType(QStringLiteral("常规"), 1);
+        master::AddPlanType(QStringLiteral("紧急"), 2);
+        master::AddWare(QStringLiteral("W1"), QStringLiteral("芯片"), 0, 1, {{QStringLiteral("LookId"), QStringLiteral("XP")}});
+        master::AddWare(QStringLiteral("W2"), QStringLiteral("电阻"), 0, 2, {{QStringLiteral("LookId"), QStringLiteral("DZ")}});
+        master::AddWare(QStringLiteral("W3"), QStringLiteral("螺钉"), 0, 3, {{QStringLiteral("LookId"), QStringLiteral("LD")}});
         savePlan(1, 1, QStringLiteral("B-01"), QDate(2026, 1, 5), {1, 2});  // 1
         savePlan(2, 0, QStringLiteral("B-02"), QDate(2026, 2, 5), {3});     // 2
         savePlan(1, 2, QStringLiteral("X-01"), QDate(2026, 3, 5), {2});     // 3
@@ -209,10 +214,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestPlanFinder test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestPlanFinder);
 #include "tst_planfinder.moc"

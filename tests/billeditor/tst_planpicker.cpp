@@ -13,8 +13,10 @@
 #include "screens/ui/zqBillGrid.h"
 #include "master/ui/UisComboBox.h"
 #include "screens/ui/zqPopupMenu.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include "master/WareSet.h"
 
@@ -75,10 +77,11 @@ private slots:
         Options = new TKeyValue2;
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        Database->ExecSql(QStringLiteral("insert into departments(Id, Name) values(1, '采购部')"));
-        Database->ExecSql(QStringLiteral("insert into wareclass(Id, Code, Name, SlfId, PrtId) values(1, '1.', '电子', 1, 0)"));
-        Database->ExecSql(QStringLiteral("insert into ware(Id, ClassId, Code, Name) values(1, 1, 'W1', '芯片'), "
-                                         "(2, null, 'W2', '扳手'), (3, 1, 'W3', '电阻')"));
+        master::AddDepartment(QStringLiteral("采购部"), 1);
+        master::AddCatalogue(QStringLiteral("1."), QStringLiteral("电子"), 1, 0, 1);
+        master::AddWare(QStringLiteral("W1"), QStringLiteral("芯片"), 1, 1);
+        master::AddWare(QStringLiteral("W2"), QStringLiteral("扳手"), 0, 2);
+        master::AddWare(QStringLiteral("W3"), QStringLiteral("电阻"), 1, 3);
         Database->ExecSql(QStringLiteral("insert into buy(Id, Code, BizDate, TypeId, Billman) values(1, 'AR1', "
                                          ":d, 1, 'sa')"),
                           {DBParam(QStringLiteral("d"), QDateTime(QDate(2026, 1, 5), QTime(0, 0)))});
@@ -275,10 +278,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestPlanPicker test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestPlanPicker);
 #include "tst_planpicker.moc"

@@ -8,8 +8,10 @@
 #include "reports/DefaultTemplates.h"
 #include "reports/Rep.h"
 #include "reports/engine/ReportPainter.h"
+#include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
+#include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,9 +28,9 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        Database->ExecSql(QStringLiteral("insert into departments(Id, Name) values(1, '采购部')"));
-        Database->ExecSql(QStringLiteral("insert into ware(Id, Code, Name, Unit) values(1, 'W1', '集成芯片', '个'), "
-                                         "(2, 'W2', '精密电阻', '只')"));
+        master::AddDepartment(QStringLiteral("采购部"), 1);
+        master::AddWare(QStringLiteral("W1"), QStringLiteral("集成芯片"), 0, 1, {{QStringLiteral("Unit"), QStringLiteral("个")}});
+        master::AddWare(QStringLiteral("W2"), QStringLiteral("精密电阻"), 0, 2, {{QStringLiteral("Unit"), QStringLiteral("只")}});
     }
     void cleanup()
     {
@@ -99,10 +101,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestPlanPrint test;
-    return QTest::qExec(&test, argc, argv);
-}
+XIANGBO_TEST(TestPlanPrint);
 #include "tst_planprint.moc"

@@ -5,6 +5,7 @@
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
 #include "purchasing/BillRecord.h"
+#include "purchasing/ui/BillFinderFrm.h"
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
@@ -160,14 +161,16 @@ void TBillEditorFrm::BuildEditor()
     connect(addLine_, &QPushButton::clicked, this, &TBillEditorFrm::AddLines);
     connect(delLine_, &QPushButton::clicked, this, &TBillEditorFrm::DeleteLine);
     generateMenu_ = new QMenu(generate_);
-    FillGenerateMenu(generateMenu_);
     generate_->setMenu(generateMenu_);
     generate_->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { width: 0px; }")); // the caption has its arrow
-    generate_->setVisible(!generateMenu_->isEmpty());
-    related_->setVisible(false);
+    relatedMenu_ = new QMenu(related_);
+    related_->setMenu(relatedMenu_);
+    related_->setStyleSheet(generate_->styleSheet());
+    RefreshCommandMenus();
 
     // Remark and status bar.
     auto *remark = new QHBoxLayout;
+    BuildFooter(remark);
     remark->addWidget(new QLabel(QStringLiteral("备注"), this));
     note_ = new TzqEdit(this);
     note_->setMaxLength(50);
@@ -196,6 +199,18 @@ QAction *TBillEditorFrm::Action(const QString &caption) const
             return a;
     return nullptr;
 }
+
+void TBillEditorFrm::RefreshCommandMenus()
+{
+    generateMenu_->clear();
+    FillGenerateMenu(generateMenu_);
+    generate_->setVisible(!generateMenu_->isEmpty());
+    relatedMenu_->clear();
+    FillRelatedMenu(relatedMenu_);
+    related_->setVisible(!relatedMenu_->isEmpty());
+}
+
+TBillFinderFrm *TBillEditorFrm::OwnedFinder() const { return finder_; }
 
 QString TBillEditorFrm::StatusText(int part) const { return part >= 0 && part < 4 ? status_[part]->text() : QString(); }
 
@@ -307,15 +322,16 @@ void TBillEditorFrm::showEmpty()
     SetState(bsClosed);
 }
 
-void TBillEditorFrm::loadById(int id)
+bool TBillEditorFrm::loadById(int id)
 {
     if (id <= 0)
-        return;
+        return false;
     if (!LoadCurrent(id)) {
         ShowMsg(QStringLiteral("对不起,找不到单据(%1),请刷新检查.").arg(id));
-        return;
+        return false;
     }
     ShowCurrent();
+    return true;
 }
 
 bool TBillEditorFrm::OpenBill(int id)
@@ -393,7 +409,7 @@ bool TBillEditorFrm::SaveBill()
     lines->FlushPendingEdits();
     lines->CheckBrowseMode();
     if (RequiresLineQty()) {
-        const int qty = lines->FieldByName(QStringLiteral("Qty"))->Index();
+        const int qty = lines->FieldByName(QtyFieldName())->Index();
         QStringList numbers;
         for (int r = 0; r < lines->RecordCount(); ++r)
             if (VariantToDouble(lines->ValueAt(r, qty)) == 0.0)
@@ -475,6 +491,17 @@ void TBillEditorFrm::FindBill()
 {
     if (state_ == bsNew || state_ == bsModified)
         return;
+    if (!finder_) {
+        finder_ = CreateFinder();
+        if (finder_) {
+            finder_->OnOpen = [this](int id) { return loadById(id); };
+            finder_->Reset();
+        }
+    }
+    if (finder_) {
+        finder_->ExecBeside(this); // "打开" has loaded the document
+        return;
+    }
     if (!RunFinder())
         return;
     const TMemDataSet *found = FoundSet();
@@ -486,8 +513,12 @@ void TBillEditorFrm::PriorBill()
 {
     if (state_ == bsNew || state_ == bsModified)
         return;
-    TMemDataSet *found = FoundSet();
     int id = 0;
+    if (finder_ && finder_->PriorFound(id)) {
+        loadById(id);
+        return;
+    }
+    TMemDataSet *found = FoundSet();
     if (found && found->Active() && !found->IsEmpty() && found->RecNo() > 0) {
         found->Prior();
         id = found->FieldByName(QStringLiteral("Id"))->AsInteger();
@@ -501,8 +532,12 @@ void TBillEditorFrm::NextBill()
 {
     if (state_ == bsNew || state_ == bsModified)
         return;
-    TMemDataSet *found = FoundSet();
     int id = 0;
+    if (finder_ && finder_->NextFound(id)) {
+        loadById(id);
+        return;
+    }
+    TMemDataSet *found = FoundSet();
     if (found && found->Active() && !found->IsEmpty() && found->RecNo() < found->RecordCount() - 1) {
         found->Next();
         id = found->FieldByName(QStringLiteral("Id"))->AsInteger();
@@ -537,15 +572,23 @@ void TBillEditorFrm::DeleteLine()
 
 bool TBillEditorFrm::AppendLine(const std::function<void(TMemDataSet &)> &fill)
 {
+    return AddLine([this, &fill] {
+        TMemDataSet *lines = LineDataSet();
+        lines->Append();
+        fill(*lines);
+        lines->Post();
+    });
+}
+
+bool TBillEditorFrm::AddLine(const std::function<void()> &append)
+{
     if (state_ == bsClosed || state_ == bsAudited)
         return false;
     TMemDataSet *lines = LineDataSet();
     lines->CheckBrowseMode();
-    lines->Append();
-    fill(*lines);
-    lines->Post();
+    append();
     lines->Last();
-    const int qty = grid_->FindColumn(QStringLiteral("Qty"));
+    const int qty = grid_->FindColumn(QtyFieldName());
     if (qty >= 0 && grid_->model())
         grid_->setCurrentIndex(grid_->model()->index(lines->RecNo(), qty));
     MarkModified();

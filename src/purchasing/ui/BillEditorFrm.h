@@ -1,17 +1,21 @@
 #pragma once
 
+#include "purchasing/BillTypes.h"
 #include "screens/ui/aFrm.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 class QAction;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class TBillFinderFrm;
 class TField;
 class TMemDataSet;
 class TzqBillGrid;
@@ -64,16 +68,23 @@ public:
     QString StatusText(int part) const; // 0 maker, 1 make time, 2 auditor, 3 audit time
     QPushButton *GenerateButton() const { return generate_; }
     QMenu *GenerateMenu() const { return generateMenu_; }
+    QPushButton *RelatedButton() const { return related_; }
+    QMenu *RelatedMenu() const { return relatedMenu_; }
+    // The finder an editor keeps between searches (nullptr before the first
+    // "查找" and for types whose finder lives for one search).
+    TBillFinderFrm *OwnedFinder() const;
 
 protected:
     // Builds the window; run by the document type's constructor once its
     // members exist (the hooks below are called from here).
     void BuildEditor();
 
-    // What the type is.
-    virtual QString BillName() const = 0; // "采购计划"
+    // What the type is: its row of the document types table gives the
+    // name in the title and the entry right.
+    virtual TBillKind Kind() const = 0;
+    virtual QString BillName() const { return BillTitle(Kind()); } // "采购计划"
     virtual int GridLayoutId() const = 0;
-    virtual int EntryRight() const { return 0; } // checked on 新建/复制/保存/删除
+    virtual int EntryRight() const { return BillType(Kind()).EntryRight; } // checked on 新建/复制/保存/删除
     virtual TMemDataSet *LineDataSet() const = 0;
     // The header fields, placed into Panel; register each input with
     // AddHeaderControl.
@@ -81,7 +92,10 @@ protected:
     // The line columns the user may edit (the others are read-only).
     virtual QStringList EditableLineFields() const = 0;
     // The sum columns of the footer.
-    virtual QStringList SumLineFields() const { return {QStringLiteral("Qty"), QStringLiteral("Fund")}; }
+    virtual QStringList SumLineFields() const { return {QtyFieldName(), QStringLiteral("Fund")}; }
+    // The line column that holds the quantity: checked on save where lines
+    // need one, and where the cursor waits in a new line.
+    virtual QString QtyFieldName() const { return QStringLiteral("Qty"); }
 
     // The document records. The current document is the one last loaded or
     // saved (Id 0 when none); the shown one lives in the controls.
@@ -105,6 +119,10 @@ protected:
     virtual bool LastBillId(int &id) = 0;
     virtual bool CanDeleteLine(QString &message) { Q_UNUSED(message); return true; }
 
+    // Controls placed on the remark row, left of "备注" (the application's
+    // "申请人"); register inputs with AddHeaderControl.
+    virtual void BuildFooter(QHBoxLayout *row) { Q_UNUSED(row); }
+
     // Required header items: the caption, the control focused when missing
     // and whether it is empty.
     struct TRequiredItem {
@@ -116,15 +134,25 @@ protected:
     // Whether every line needs a quantity.
     virtual bool RequiresLineQty() const { return true; }
 
-    // The type's finder; true when a document was chosen: the current row of
-    // FoundSet() then names it by its Id field.
+    // A finder that lives for one search: true when a document was chosen;
+    // the current row of FoundSet() then names it by its Id field.
+    // "上一单"/"下一单" walk FoundSet() and then the table.
     virtual bool RunFinder() { return false; }
     virtual TMemDataSet *FoundSet() const { return nullptr; }
+    // Or a finder the editor keeps: made at the first "查找" (owned by the
+    // editor); "打开" loads the row, "上一单"/"下一单" walk its result
+    // (PriorFound/NextFound) and the table only while it has none.
+    virtual TBillFinderFrm *CreateFinder() { return nullptr; }
     // The companion picker, shown and focused.
     virtual void ShowPicker() {}
     virtual void Print() {}
     // The generate commands; the button stays hidden when none is added.
     virtual void FillGenerateMenu(QMenu *menu) { Q_UNUSED(menu); }
+    // The "相关▼" commands; the button stays hidden when none is added.
+    virtual void FillRelatedMenu(QMenu *menu) { Q_UNUSED(menu); }
+    // Fills the "生成▼" and "相关▼" menus again (BuildEditor does it once);
+    // for a type derived further, whose hooks the base constructor missed.
+    void RefreshCommandMenus();
 
     // Helpers for the document types.
     void AddHeaderControl(QWidget *control);
@@ -140,6 +168,8 @@ protected:
     // Appends a line by Fill and puts the cursor in its quantity cell;
     // false in the states that take no lines (closed, audited).
     bool AppendLine(const std::function<void(TMemDataSet &)> &fill);
+    // The same for a line set that appends and posts a line itself.
+    bool AddLine(const std::function<void()> &append);
     void SetState(TBillState state);
     // A header control or a line changed: a stored document is now modified.
     void MarkModified();
@@ -157,7 +187,7 @@ protected:
 private:
     void applyLineReadOnly(bool readOnly);
     void showEmpty();
-    void loadById(int id);
+    bool loadById(int id);
 
     TBillState state_ = bsClosed;
     int loading_ = 0;
@@ -173,5 +203,7 @@ private:
     QPushButton *generate_ = nullptr;
     QPushButton *related_ = nullptr;
     QMenu *generateMenu_ = nullptr;
+    QMenu *relatedMenu_ = nullptr;
+    QPointer<TBillFinderFrm> finder_;
     QToolButton *setup_ = nullptr;
 };

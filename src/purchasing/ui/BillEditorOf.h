@@ -4,8 +4,12 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
+#include "data/MessageSink.h"
 #include "purchasing/ui/BillEditorFrm.h"
+#include "screens/ui/Mall.h"
 #include "screens/ui/zqEdit.h"
+
+#include <QPoint>
 
 // The editor of one document type over its store class (TBillStore<Traits>
 // or a class derived from it) and its line editing set (with AsDatas and
@@ -133,3 +137,58 @@ private:
         lines_->SetAsDatas(bill.Lines);
     }
 };
+
+// The entry points every editor type shares. Frm is an editor of
+// TBillEditorOf that can be made with an owner alone.
+//
+// Document Id (Id <= 0: the latest one) in a new editor beside Owner's
+// window; false, after the message, when it is not found.
+template <class Frm>
+bool OpenBillEditor(QWidget *owner, int id)
+{
+    auto *frm = new Frm(owner ? owner->window() : nullptr);
+    if (!frm->OpenBill(id)) {
+        ShowMsg(QStringLiteral("对不起,找不到单据(%1),请刷新检查.").arg(id));
+        frm->deleteLater();
+        return false;
+    }
+    frm->ShowBeside(owner);
+    return true;
+}
+
+// A document made elsewhere (a generate command's, Id 0) or a stored one in
+// a new editor beside Owner's window, moved by Offset.
+template <class Frm>
+Frm *ShowBillEditor(QWidget *owner, const typename Frm::Bill &bill, const QPoint &offset = QPoint())
+{
+    auto *frm = new Frm(owner ? owner->window() : nullptr);
+    frm->ShowDocument(bill);
+    frm->ShowBeside(owner, offset);
+    return frm;
+}
+
+// A document made by a generate command of editor From: a new editor
+// (owned like From) 30 pixels right of and below From, in state 新建.
+template <class Frm>
+Frm *ShowGeneratedBill(QWidget *from, const typename Frm::Bill &bill)
+{
+    auto *frm = new Frm(from->parentWidget());
+    frm->ShowDocument(bill);
+    frm->move(from->frameGeometry().topLeft() + QPoint(30, 30));
+    frm->show();
+    frm->raise();
+    frm->activateWindow();
+    return frm;
+}
+
+// Installs Frm as the editor the facade opens for Kind (its number in the
+// document types table).
+template <class Frm>
+void RegisterBillEditor(Tmall &mall, TBillKind kind)
+{
+    mall.RegisterBillEditor(BillType(kind).FacadeKind, [](QWidget *owner, int id) { OpenBillEditor<Frm>(owner, id); });
+}
+
+// Opens document Id of Kind through the facade (its editor, wherever it is
+// registered): what tracking and task screens call for "调出...".
+inline void OpenBillOfKind(TBillKind kind, QWidget *owner, int id) { Mall.OpenBill(BillType(kind).FacadeKind, owner, id); }

@@ -3,6 +3,7 @@
 #include "session/Globals.h"
 #include "data/KeyValue.h"
 #include "data/MemDataSet.h"
+#include "data/ZqClientDataSet.h"
 #include "master/ui/WarecataTree.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -21,8 +23,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCaption)
-    : TaFrm(owner, Qt::Tool | Qt::WindowStaysOnTopHint), tree_(new TWarecataTree(this)), search_(new QLineEdit(this)),
+TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCaption, bool withTree)
+    : TaFrm(owner, Qt::Tool | Qt::WindowStaysOnTopHint), tree_(withTree ? new TWarecataTree(this) : nullptr),
+      search_(new QLineEdit(this)),
       other_(new QToolButton(this)), filter_(new QToolButton(this)),
       autoHide_(new QCheckBox(QStringLiteral("自动隐藏"), this)), stack_(new QStackedWidget(this)),
       hint_(new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this)),
@@ -47,11 +50,15 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
     top->addWidget(other_);
     top->addWidget(filter_);
 
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(tree_);
-    splitter->addWidget(stack_);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 560});
+    QWidget *middle = stack_;
+    if (tree_) {
+        auto *splitter = new QSplitter(this);
+        splitter->addWidget(tree_);
+        splitter->addWidget(stack_);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({180, 560});
+        middle = splitter;
+    }
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(hint_, 1);
@@ -59,10 +66,11 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(middle, 1);
     layout->addLayout(bottom);
 
-    tree_->LoadBrowse();
+    if (tree_)
+        tree_->LoadBrowse();
     search_->clear();
     search_->installEventFilter(this);
     if (Options)
@@ -76,15 +84,17 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
         if (active_ >= 0 && !sources_[active_].DataSet->IsEmpty())
             sources_[active_].Grid->FilterDialog();
     });
-    connect(tree_, &TWarecataTree::OnCataChange, this, [this](const RWareCata &cata) {
-        if (active_ >= 0)
-            FilterByCatalogue(active_, cata.Code);
-    });
-    // No node at all: every row again.
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (!current && active_ >= 0)
-            FilterByCatalogue(active_, QString());
-    });
+    if (tree_) {
+        connect(tree_, &TWarecataTree::OnCataChange, this, [this](const RWareCata &cata) {
+            if (active_ >= 0)
+                FilterByCatalogue(active_, cata.Code);
+        });
+        // No node at all: every row again.
+        connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+            if (!current && active_ >= 0)
+                FilterByCatalogue(active_, QString());
+        });
+    }
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] {
         search_->setFocus();
@@ -102,7 +112,7 @@ TCompanionPickerFrm::~TCompanionPickerFrm()
     }
 }
 
-int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId)
+int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId, bool withConditions)
 {
     auto *button = new QRadioButton(caption, radios_);
     radios_->layout()->addWidget(button);
@@ -112,9 +122,28 @@ int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet,
     grid->SetDataSet(dataSet);
     grid->SetLayoutId(layoutId);
     grid->installEventFilter(this);
-    stack_->addWidget(grid);
     const int index = int(sources_.size());
-    sources_.append({button, grid, dataSet, false});
+    QWidget *page = grid;
+    QWidget *conditions = nullptr;
+    QPushButton *refresh = nullptr;
+    if (withConditions) {
+        page = new QWidget(this);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->setSpacing(2);
+        pageLayout->addWidget(grid, 1);
+        conditions = new QWidget(page);
+        auto *row = new QHBoxLayout(conditions);
+        row->setContentsMargins(2, 0, 2, 0);
+        refresh = new QPushButton(QStringLiteral("刷新"), conditions);
+        refresh->setAutoDefault(false);
+        row->addStretch(1);
+        row->addWidget(refresh);
+        pageLayout->addWidget(conditions);
+        connect(refresh, &QPushButton::clicked, this, [this, index] { RefreshSource(index); });
+    }
+    stack_->addWidget(page);
+    sources_.append({button, grid, dataSet, page, conditions, refresh, false});
     connect(grid, &QAbstractItemView::doubleClicked, this, &TCompanionPickerFrm::PickCurrent);
     connect(button, &QRadioButton::clicked, this, [this, index] { ActivateSource(index); });
     return index;
@@ -138,7 +167,7 @@ void TCompanionPickerFrm::ActivateSource(int index)
         source.Loaded = true;
         LoadSource(index);
     }
-    stack_->setCurrentWidget(source.Grid);
+    stack_->setCurrentWidget(source.Page);
 }
 
 void TCompanionPickerFrm::ShowPicker()
@@ -162,6 +191,8 @@ void TCompanionPickerFrm::ShowPicker()
         sources_[active_].Grid->setFocus();
 }
 
+QWidget *TCompanionPickerFrm::FrontPanel() const { return stack_->currentWidget(); }
+
 void TCompanionPickerFrm::ShowHintPanel(const QString &text)
 {
     hintPanel_->setText(text);
@@ -171,7 +202,32 @@ void TCompanionPickerFrm::ShowHintPanel(const QString &text)
 void TCompanionPickerFrm::ShowGridPanel()
 {
     if (active_ >= 0)
-        stack_->setCurrentWidget(sources_[active_].Grid);
+        stack_->setCurrentWidget(sources_[active_].Page);
+}
+
+void TCompanionPickerFrm::LoadWithProgress(TZqClientDataSet *set, const std::function<void()> &load)
+{
+    ShowHintPanel(QStringLiteral("正在查询数据,请稍候..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Repainting after every one of a few hundred thousand rows would cost
+    // more than the load: the text follows in steps of about one percent.
+    int step = 1;
+    set->OnProgress = [this, &step](int count, int row) {
+        if (row == 1)
+            step = count > 100 ? count / 100 : 1;
+        if (row >= count) {
+            ShowHintPanel(QString());
+        } else if (row % step == 0) {
+            ShowHintPanel(QStringLiteral("请稍候,正在提取 %1 / %2").arg(row).arg(count));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+    struct TReset {
+        TZqClientDataSet *Set;
+        ~TReset() { Set->OnProgress = nullptr; }
+    } reset{set};
+    load();
+    ShowGridPanel();
 }
 
 void TCompanionPickerFrm::PickCurrent()

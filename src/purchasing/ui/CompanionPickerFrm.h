@@ -3,6 +3,7 @@
 #include "screens/ui/aFrm.h"
 
 #include <QList>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -11,21 +12,25 @@ class QRadioButton;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QPushButton;
 class TMemDataSet;
 class TWarecataTree;
+class TZqClientDataSet;
 class TzqDBGrid;
 
 // A picker that stays on top beside a document editor: the catalogue tree
-// on the left, one grid per source of rows (the front one is active), a
-// search box, a radio button per source, "其它 ▼" (the active grid's menu),
-// "..." (its filter), the hint line and "自动隐藏" (setting 9, shared by
-// every picker that has it). Enter or a double click picks the current row
-// of the active grid. A type adds its sources and decides how a source is
-// loaded, filtered by catalogue and picked.
+// on the left (optional), one grid per source of rows (the front one is
+// active; a source may carry its own condition row under its grid with
+// "刷新"), a search box, a radio button per source, "其它 ▼" (the active
+// grid's menu), "..." (its filter), the hint line and "自动隐藏" (setting 9,
+// shared by every picker that has it). Enter or a double click picks the
+// current row of the active grid. A type adds its sources and decides how a
+// source is loaded, filtered by catalogue and picked.
 class TCompanionPickerFrm : public TaFrm {
     Q_OBJECT
 public:
-    explicit TCompanionPickerFrm(QWidget *owner, const QString &searchCaption = QStringLiteral("搜索(F3)"));
+    explicit TCompanionPickerFrm(QWidget *owner, const QString &searchCaption = QStringLiteral("搜索(F3)"),
+                                 bool withTree = true);
     ~TCompanionPickerFrm() override;
 
     // Activates the chosen source and shows the window at the bottom of the
@@ -39,8 +44,13 @@ public:
     QCheckBox *AutoHideBox() const { return autoHide_; }
     QToolButton *OtherButton() const { return other_; }
     QToolButton *FilterButton() const { return filter_; }
-    TWarecataTree *Tree() const { return tree_; }
+    TWarecataTree *Tree() const { return tree_; } // nullptr without the tree
+    QWidget *ConditionRow(int index) const { return sources_[index].Conditions; }
+    QPushButton *RefreshButton(int index) const { return sources_[index].Refresh; }
+    int SourceCount() const { return int(sources_.size()); }
     QLabel *HintLabel() const { return hint_; }
+    QLabel *HintPanel() const { return hintPanel_; } // in front while rows are fetched
+    QWidget *FrontPanel() const;
 
     // Enter or a double click in the active grid.
     void PickCurrent();
@@ -48,12 +58,17 @@ public:
     void ActivateSource(int index);
 
 protected:
-    // Adds a source: caption of its radio button, its rows and grid layout.
-    int AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId);
+    // Adds a source: caption of its radio button, its rows and grid layout;
+    // WithConditions gives it a condition row under its grid (fill it
+    // through ConditionRow(index)->layout(), a QHBoxLayout) ending in
+    // "刷新", which runs RefreshSource.
+    int AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId, bool withConditions = false);
     // After the sources are added.
     void FinishSources();
     // The first activation of a source: its first query.
     virtual void LoadSource(int index) = 0;
+    // "刷新" of a source with conditions: its query again (LoadSource).
+    virtual void RefreshSource(int index) { LoadSource(index); }
     // The tree's selection changed (empty code: nothing selected).
     virtual void FilterByCatalogue(int index, const QString &code) = 0;
     // Hands the current row of a non-empty source to its pick event; true
@@ -64,6 +79,10 @@ protected:
     // The front of the grid area: the hint panel while rows are fetched.
     void ShowHintPanel(const QString &text);
     void ShowGridPanel();
+    // Runs Load (which fills Set) with its progress in the hint panel:
+    // "正在查询数据,请稍候..." first, then "请稍候,正在提取 %d / %d" about
+    // every hundredth row, emptied at the end; the grid comes to the front.
+    void LoadWithProgress(TZqClientDataSet *set, const std::function<void()> &load);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -72,6 +91,9 @@ private:
         QRadioButton *Button;
         TzqDBGrid *Grid;
         TMemDataSet *DataSet;
+        QWidget *Page;       // the grid with its condition row
+        QWidget *Conditions; // nullptr: none
+        QPushButton *Refresh;
         bool Loaded;
     };
     QList<TSource> sources_;

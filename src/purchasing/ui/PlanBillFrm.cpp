@@ -8,13 +8,13 @@
 #include "purchasing/BuyAprice.h"
 #include "purchasing/PlanSet.h"
 #include "purchasing/PlandlSet.h"
+#include "purchasing/AppBill.h"
+#include "purchasing/ui/AppBillFrm.h"
+#include "purchasing/ui/BillEditorParts.h"
+#include "purchasing/ui/BillPrint.h"
 #include "purchasing/ui/PlanFinderFrm.h"
 #include "purchasing/ui/PlanPickerFrm.h"
-#include "reports/DefaultTemplates.h"
 #include "reports/Rep.h"
-#include "reports/engine/MemoView.h"
-#include "reports/engine/ReportTemplate.h"
-#include "reports/ui/Reporter.h"
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
@@ -23,23 +23,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
-
-namespace {
-
-constexpr int PlanPrintGroup = 1054;
-
-// Selects the item of Id (none below 1); a stored document whose choice has
-// left the list still shows it.
-void selectId(TComboBox *box, int id, const QString &name)
-{
-    if (id < 1)
-        box->setCurrentIndex(-1);
-    else
-        box->SelectItem(TComboItem{name, id, {}});
-}
-
-} // namespace
 
 TbuPlanBillFrm::TbuPlanBillFrm(QWidget *owner)
     : TBillEditorOf(owner), planSet_(new TPlanSet(this))
@@ -50,10 +33,6 @@ TbuPlanBillFrm::TbuPlanBillFrm(QWidget *owner)
 
 TbuPlanBillFrm::~TbuPlanBillFrm() = default;
 
-QString TbuPlanBillFrm::BillName() const { return QStringLiteral("采购计划"); }
-
-int TbuPlanBillFrm::EntryRight() const { return BillType(TBillKind::Plan).EntryRight; }
-
 QStringList TbuPlanBillFrm::EditableLineFields() const
 {
     return {QStringLiteral("WareColor"), QStringLiteral("WareSize"), QStringLiteral("WareProp"), QStringLiteral("Qty"),
@@ -63,12 +42,6 @@ QStringList TbuPlanBillFrm::EditableLineFields() const
 void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
 {
     auto caption = [this](const QString &text) { return new QLabel(text, this); };
-    auto dots = [this](auto slot) {
-        auto *b = new QToolButton(this);
-        b->setText(QStringLiteral("..."));
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
     bizDate_ = new TzqDateTimePicker(this);
     bizDate_->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dept_ = new TComboBox(this);
@@ -84,10 +57,10 @@ void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
 
     auto *deptRow = new QHBoxLayout;
     deptRow->addWidget(dept_, 1);
-    deptRow->addWidget(dots([this] { dept_->PickRecord(); }));
+    deptRow->addWidget(PickButton(this, [this] { dept_->PickRecord(); }));
     auto *typeRow = new QHBoxLayout;
     typeRow->addWidget(type_, 1);
-    typeRow->addWidget(dots([this] { type_->PickRecord(); }));
+    typeRow->addWidget(PickButton(this, [this] { type_->PickRecord(); }));
 
     panel->addWidget(caption(QStringLiteral("日期")), 0, 0);
     panel->addWidget(bizDate_, 0, 1);
@@ -113,8 +86,8 @@ void TbuPlanBillFrm::BuildHeader(QGridLayout *panel)
 void TbuPlanBillFrm::WriteHeader(const RPlan &plan)
 {
     bizDate_->SetAsDate(plan.BizDate.isNull() ? QVariant(QDateTime::currentDateTime()) : plan.BizDate);
-    selectId(dept_, plan.DeptId, plan.DeptName);
-    selectId(type_, plan.TypeId, plan.TypeName);
+    SelectBoxId(dept_, plan.DeptId, plan.DeptName);
+    SelectBoxId(type_, plan.TypeId, plan.TypeName);
     planName_->setText(plan.PlanName);
     batchNo_->setText(plan.BatchNo);
     timeLimit_->SetAsDate(plan.TimeLimit);
@@ -163,24 +136,15 @@ bool TbuPlanBillFrm::PickWare(const RBuyAprice &row)
 
 void TbuPlanBillFrm::FillGenerateMenu(QMenu *menu)
 {
-    // The target documents are not part of this build yet: each command
-    // says so after its own checks.
-    menu->addAction(QStringLiteral("生成申请单"), this, [this] { generate(QString()); });
-    menu->addAction(QStringLiteral("生成询价单"), this,
-                    [this] { generate(QStringLiteral("计划单必须审核后才能生成询价单")); });
-    menu->addAction(QStringLiteral("生成采购订单"), this,
-                    [this] { generate(QStringLiteral("计划单必须审核后才能生成采购订单")); });
-    menu->addAction(QStringLiteral("生成采购收货单"), this,
-                    [this] { generate(QStringLiteral("计划单必须审核后才能生成采购收货单")); });
+    menu->addAction(QStringLiteral("生成申请单"), this, [this] { generateApp(); });
+    AddGenerateCommands(menu, this, QStringLiteral("计划单"), [this] { return !current_.CheckTime.isNull(); });
 }
 
-void TbuPlanBillFrm::generate(const QString &refusal)
+void TbuPlanBillFrm::generateApp()
 {
-    if (!refusal.isEmpty() && current_.CheckTime.isNull()) {
-        ShowMsg(refusal);
-        return;
-    }
-    ShowNotAvailable();
+    RApp app;
+    TAppBill2::NewFromPlan(current_, app);
+    ShowGeneratedBill<TAppBillFrm>(this, app);
 }
 
 void TbuPlanBillFrm::PreparePrint(TRep &rep)
@@ -192,95 +156,39 @@ void TbuPlanBillFrm::PreparePrint(TRep &rep)
 
 QByteArray TbuPlanBillFrm::DefaultTemplate()
 {
-    // The printed columns: goods number, name, part number, unit,
-    // quantity, price, amount and remark.
+    // Goods number, name, part number, unit, quantity, price, amount and
+    // remark, in widths that fit across a portrait A4 page.
     TPlandlSet columns;
-    TMemDataSet *ds = columns.DataSet();
-    const QStringList printed = {QStringLiteral("WareS01"), QStringLiteral("WareS02"), QStringLiteral("WareS04"),
-                                 QStringLiteral("WareS12"), QStringLiteral("Qty"),     QStringLiteral("Price"),
-                                 QStringLiteral("Fund"),    QStringLiteral("dlNote")};
-    for (int i = 0; i < ds->FieldCount(); ++i)
-        ds->Fields(i)->Visible = printed.contains(ds->Fields(i)->FieldName);
-    // Widths that fit across a portrait A4 page.
-    const QList<int> widths = {80, 140, 110, 60, 70, 70, 80, 100};
-    for (int i = 0; i < printed.size(); ++i)
-        ds->FieldByName(printed[i])->DisplayWidth = widths[i];
-
-    TReportTemplate report;
-    BuildListTemplate(report, *ds, QStringLiteral("采购计划"));
-    TReportPage *page = report.Pages.front().get();
-    const double width = page->ContentRect().width();
-    auto text = [](TReportBand *band, const QString &name, double left, double top, double w, const QString &value) {
-        auto memo = std::make_unique<TMemoView>();
-        memo->Name = name;
-        memo->Left = left;
-        memo->Top = top;
-        memo->Width = w;
-        memo->Height = 20;
-        memo->Text = value;
-        memo->VAlignment = TMemoView::VAlign::Center;
-        band->Add(std::move(memo));
-    };
-    // The plan's header values under the title, maker and auditor under the
-    // totals; the bands below move down to make room.
-    constexpr double extra = 44;
-    TReportBand *title = page->FindBand(QStringLiteral("ReportTitle1"));
-    const double third = width / 3;
-    const double headTop = title->Height;
-    text(title, QStringLiteral("PlanCode"), 0, headTop, third, QStringLiteral("编号: [u.\"Code\"]"));
-    text(title, QStringLiteral("PlanName"), third, headTop, third, QStringLiteral("名称: [u.\"PlanName\"]"));
-    text(title, QStringLiteral("PlanDept"), 2 * third, headTop, third, QStringLiteral("部门: [u.\"Dept\"]"));
-    text(title, QStringLiteral("PlanDate"), 0, headTop + 22, third, QStringLiteral("日期: [u.\"BizDate\"]"));
-    text(title, QStringLiteral("PlanLimit"), third, headTop + 22, third, QStringLiteral("期限: [u.\"TimeLimit\"]"));
-    text(title, QStringLiteral("PlanBatch"), 2 * third, headTop + 22, third, QStringLiteral("批号: [u.\"BatchNo\"]"));
-    title->Height += extra;
-    for (auto &band : page->Bands)
-        if (band.get() != title)
-            band->Top += extra;
-    TReportBand *summary = page->FindBand(QStringLiteral("ReportSummary1"));
-    const double signTop = summary->Height + 6;
-    text(summary, QStringLiteral("PlanNote"), 0, signTop, width, QStringLiteral("备注: [u.\"Note\"]"));
-    text(summary, QStringLiteral("PlanMaker"), 0, signTop + 22, third,
-         QStringLiteral("制单人: [u.\"Billman\"]"));
-    text(summary, QStringLiteral("PlanChecker"), third, signTop + 22, third,
-         QStringLiteral("审核人: [u.\"Checkman\"]"));
-    text(summary, QStringLiteral("PlanCheckTime"), 2 * third, signTop + 22, third,
-         QStringLiteral("审核时间: [u.\"CheckTime\"]"));
-    summary->Height += extra + 6;
-    // A sum of unit prices means nothing.
-    if (auto *priceSum = dynamic_cast<TMemoView *>(
-            summary->FindObject(QStringLiteral("Sum%1").arg(printed.indexOf(QStringLiteral("Price")) + 1))))
-        priceSum->Text.clear();
-    if (TReportBand *footer = page->FindBand(QStringLiteral("PageFooter1")))
-        footer->Top += extra + 6;
-    return report.SaveToXml();
+    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 80},
+                                         {QStringLiteral("WareS02"), 140},
+                                         {QStringLiteral("WareS04"), 110},
+                                         {QStringLiteral("WareS12"), 60},
+                                         {QStringLiteral("Qty"), 70},
+                                         {QStringLiteral("Price"), 70},
+                                         {QStringLiteral("Fund"), 80},
+                                         {QStringLiteral("dlNote"), 100}});
+    return BuildBillTemplate(BillTitle(TBillKind::Plan), *columns.DataSet(),
+                             {{QStringLiteral("编号"), QStringLiteral("Code")},
+                              {QStringLiteral("名称"), QStringLiteral("PlanName")},
+                              {QStringLiteral("部门"), QStringLiteral("Dept")},
+                              {QStringLiteral("日期"), QStringLiteral("BizDate")},
+                              {QStringLiteral("期限"), QStringLiteral("TimeLimit")},
+                              {QStringLiteral("批号"), QStringLiteral("BatchNo")}},
+                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
+                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
+                              {QStringLiteral("审核人"), QStringLiteral("Checkman")},
+                              {QStringLiteral("审核时间"), QStringLiteral("CheckTime")}});
 }
 
 void TbuPlanBillFrm::Print()
 {
-    CheckRight(10002);
-    EnsureDefaultTemplate(PlanPrintGroup, DefaultTemplateTitle, [] { return DefaultTemplate(); });
-    TProjRep rep;
-    PreparePrint(rep);
-    ShowReporter(rep, PlanPrintGroup, this);
+    PrintBillDocument(this, BillType(TBillKind::Plan).PrintTemplate, TPlanBill2::PrintValues(current_),
+                      lines_->DataSet(), [] { return DefaultTemplate(); });
 }
 
-bool OpenPlanBill(QWidget *owner, int id)
-{
-    auto *frm = new TbuPlanBillFrm(owner ? owner->window() : nullptr);
-    if (!frm->OpenBill(id)) {
-        ShowMsg(QStringLiteral("对不起,找不到单据(%1),请刷新检查.").arg(id));
-        frm->deleteLater();
-        return false;
-    }
-    frm->ShowBeside(owner);
-    return true;
-}
+bool OpenPlanBill(QWidget *owner, int id) { return OpenBillEditor<TbuPlanBillFrm>(owner, id); }
 
 TbuPlanBillFrm *ShowPlanDocument(QWidget *owner, const RPlan &plan, const QPoint &offset)
 {
-    auto *frm = new TbuPlanBillFrm(owner ? owner->window() : nullptr);
-    frm->ShowDocument(plan);
-    frm->ShowBeside(owner, offset);
-    return frm;
+    return ShowBillEditor<TbuPlanBillFrm>(owner, plan, offset);
 }

@@ -44,9 +44,8 @@ public:
     QLabel *DeptCaption() const { return deptCaption_; }
 
 protected:
-    QString BillName() const override;
-    int GridLayoutId() const override { return 1261; }
-    int EntryRight() const override;
+    TBillKind Kind() const override { return TBillKind::Plan; }
+    int GridLayoutId() const override { return BillType(TBillKind::Plan).GridLayoutId; }
     void BuildHeader(QGridLayout *panel) override;
     QStringList EditableLineFields() const override;
 
@@ -61,7 +60,7 @@ protected:
     void FillGenerateMenu(QMenu *menu) override;
 
 private:
-    void generate(const QString &refusal);
+    void generateApp();
 
     TPlanSet *planSet_;
     QPointer<TbuPlanPickerFrm> picker_;

@@ -2,6 +2,8 @@
 
 #include "purchasing/ui/BillFinderFrm.h"
 
+#include <functional>
+
 class TPlanSet;
 class TComboBox;
 class TzqDateTimePicker;
@@ -21,26 +23,12 @@ public:
     // drive the modal finder through it).
     static std::function<void(TbuPlanFinderFrm *)> OnCreated;
 
-    void Query() override;
-    void Reset() override;
-
-    TzqDateTimePicker *BeginDateEdit() const { return begin_; }
-    TzqDateTimePicker *EndDateEdit() const { return end_; }
-    TComboBox *DeptBox() const { return dept_; }
-    TComboBox *TypeBox() const { return type_; }
-    TComboBox *AuditBox() const { return audit_; }
-    TzqEdit *BatchNoEdit() const { return batchNo_; }
-    TzqEdit *CodeEdit() const { return code_; }
-    TzqEdit *WareEdit(int index) const { return ware_[index]; }
-
-private:
-    TPlanSet *set_;
-    TzqDateTimePicker *begin_;
-    TzqDateTimePicker *end_;
-    TComboBox *dept_;
-    TComboBox *type_;
-    TComboBox *audit_;
-    TzqEdit *batchNo_;
-    TzqEdit *code_;
-    TzqEdit *ware_[3];
+    TzqDateTimePicker *BeginDateEdit() const;
+    TzqDateTimePicker *EndDateEdit() const;
+    TComboBox *DeptBox() const;
+    TComboBox *TypeBox() const;
+    TComboBox *AuditBox() const;
+    TzqEdit *BatchNoEdit() const;
+    TzqEdit *CodeEdit() const;
+    TzqEdit *WareEdit(int index) const;
 };

@@ -10,7 +10,6 @@
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -76,25 +75,10 @@ void TbuPlanPickerFrm::DeleteWare()
 void TbuPlanPickerFrm::LoadSource(int index)
 {
     Q_UNUSED(index);
-    ShowHintPanel(QStringLiteral("正在查询数据,请稍候..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // Repainting after every one of a few hundred thousand rows would cost
-    // more than the load: the text follows in steps of about one percent.
-    int step = 1;
-    list_->OnProgress = [this, &step](int count, int row) {
-        if (row == 1)
-            step = count > 100 ? count / 100 : 1;
-        if (row == count) {
-            ShowHintPanel(QString());
-        } else if (row % step == 0) {
-            ShowHintPanel(QStringLiteral("请稍候,正在提取 %1 / %2").arg(row).arg(count));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    };
-    list_->Where()->Reset();
-    list_->OpenWhere();
-    list_->OnProgress = nullptr;
-    ShowGridPanel();
+    LoadWithProgress(list_, [this] {
+        list_->Where()->Reset();
+        list_->OpenWhere();
+    });
 }
 
 void TbuPlanPickerFrm::FilterByCatalogue(int index, const QString &code)

@@ -1,8 +1,9 @@
 #include "screens/ui/Mall.h"
 #include "purchasing/ui/PurchasingScreens.h"
 #include "purchasing/ui/PlanBillFrm.h"
+#include "purchasing/ui/BillEditorOf.h"
 
 void RegisterPlanScreens(Tmall &mall)
 {
-    mall.RegisterBillEditor(4, [](QWidget *owner, int id) { OpenPlanBill(owner, id); });
+    RegisterBillEditor<TbuPlanBillFrm>(mall, TBillKind::Plan);
 }

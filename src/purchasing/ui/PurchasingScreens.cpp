@@ -3,4 +3,6 @@
 void RegisterPurchasingScreens(Tmall &mall)
 {
     RegisterPlanScreens(mall);
+    RegisterAppScreens(mall);
+    RegisterTrackingScreens(mall);
 }

@@ -6,3 +6,5 @@ class Tmall;
 // into the facade, each family from its own file.
 void RegisterPurchasingScreens(Tmall &mall);
 void RegisterPlanScreens(Tmall &mall); // purchase plans
+void RegisterAppScreens(Tmall &mall);  // purchase applications
+void RegisterTrackingScreens(Tmall &mall); // tracking reports, tasks, buyer assignment
