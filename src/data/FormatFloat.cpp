@@ -8,11 +8,18 @@ double RoundTo(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    const double scale = std::pow(10.0, decimals);
+    static const double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    const double scale = decimals >= 0 && decimals <= 10 ? powers[decimals] : std::pow(10.0, decimals);
+    const double x = value * scale;
+    // Below 1e9, reading x through 15 significant digits moves it by under
+    // 1e-6: only a value that close to a half can round otherwise, so every
+    // other one is rounded at once (tracking rounds two figures per line).
+    if (std::fabs(x) < 1e9 && std::fabs(std::fabs(x - std::trunc(x)) - 0.5) > 1e-6)
+        return std::round(x) / scale;
     // Re-read the scaled value through 15 significant digits so that binary
     // noise (267.49999999999997) does not decide the rounding.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value * scale);
+    std::snprintf(buffer, sizeof buffer, "%.15g", x);
     const double scaled = std::strtod(buffer, nullptr);
     return std::round(scaled) / scale;
 }

@@ -1,8 +1,9 @@
 #include "app/ui/Application.h"
 
 #include "app/ErrorHandler.h"
+#include "app/ui/QtTranslations.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) { InstallQtTranslations(*this); }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
