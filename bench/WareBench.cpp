@@ -2,9 +2,12 @@
 // embedded engine and, when XIANGBO_TEST_PG names a server, on PostgreSQL:
 // opening all goods, the in-memory searches of the goods screens by code,
 // name and look-up code, the catalogue branch filter, and the same searches
-// as database queries. Best of three runs each.
+// as database queries. Best of three runs each. Also the resident memory the
+// loaded list adds, and a five-key typed search in the goods screen's way
+// (each key narrows the rows the previous text kept).
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
+#include "data/KeywordFilter.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
@@ -13,8 +16,10 @@
 #include "master/WareWhere.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -22,6 +27,33 @@ constexpr int kScale = 300;
 constexpr int kRepeats = 3;
 
 TTiming bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work); }
+
+// Resident memory of the program in MB: all of it, and the part not backed
+// by files (the embedded engine maps the database file, whose pages count
+// as resident while they are read); freed memory is given back first.
+struct TResident {
+    double All = 0.0;
+    double Anonymous = 0.0;
+};
+
+TResident resident()
+{
+    malloc_trim(0);
+    TResident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "VmRSS:")
+            r.All = parts[1].toDouble() / 1024.0;
+        else if (parts[0] == "RssAnon:")
+            r.Anonymous = parts[1].toDouble() / 1024.0;
+    }
+    return r;
+}
 
 void line(const char *step, const TTiming &t, int rows)
 {
@@ -44,8 +76,36 @@ void run(const char *engine)
     const QString branch = middleBranch();
     TWareSet set;
     int rows = 0;
-    const TTiming openMs = bestOf([&] { rows = set.OpenWhere(); });
+    const TResident before = resident();
+    TTiming openMs = TimeOf([&] { rows = set.OpenWhere(); });
+    const TResident after = resident();
+    for (int i = 1; i < kRepeats; ++i)
+        KeepBest(openMs, TimeOf([&] { rows = set.OpenWhere(); }));
     line("open all goods (OpenWhere)", openMs, rows);
+    const double added = after.Anonymous - before.Anonymous;
+    std::printf("  %-44s %9.0f MB (%.0f bytes a row; %.0f MB with the mapped file)\n",
+                "resident memory the open list adds", added, rows > 0 ? added * 1024.0 * 1024.0 / rows : 0.0,
+                after.All - before.All);
+
+    // Typing "W0123" into the goods screen's search box with the code chosen:
+    // the first key searches all rows, each further key the rows kept.
+    {
+        const QString typed = QStringLiteral("W0123");
+        std::vector<TTiming> keys(size_t(typed.size()));
+        for (int r = 0; r < kRepeats; ++r) {
+            for (int k = 1; k <= typed.size(); ++k)
+                KeepBest(keys[size_t(k - 1)], TimeOf([&] {
+                    ApplyKeywordFilter(*set.DataSet(), QStringLiteral("Code"), typed.left(k));
+                }));
+            ApplyKeywordFilter(*set.DataSet(), QStringLiteral("Code"), QString());
+        }
+        for (int k = 1; k <= typed.size(); ++k) {
+            ApplyKeywordFilter(*set.DataSet(), QStringLiteral("Code"), typed.left(k));
+            const QByteArray step = QStringLiteral("typed search, key %1 (\"%2\")").arg(k).arg(typed.left(k)).toUtf8();
+            line(step.constData(), keys[size_t(k - 1)], set.DataSet()->RecordCount());
+        }
+        ApplyKeywordFilter(*set.DataSet(), QStringLiteral("Code"), QString());
+    }
 
     const auto memory = [&](const char *step, const std::function<void()> &apply, const std::function<void()> &clear) {
         TTiming best;

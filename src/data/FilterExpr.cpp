@@ -34,7 +34,7 @@ int compareValues(const QVariant &a, const QVariant &b)
 class LikeNode : public TFilterExpr {
 public:
     LikeNode(int f, QString p) : field(f), pattern(std::move(p)) {}
-    bool Matches(const Row &row) const override { return LikeMatch(textOf(row[field]), pattern); }
+    bool Matches(const Row &row) const override { return LikeMatch(textOf(row[size_t(field)]), pattern); }
     int field;
     QString pattern;
 };
@@ -44,9 +44,22 @@ public:
     ContainsNode(int f, QString t, bool prefix) : field(f), text(std::move(t)), prefixOnly(prefix) {}
     bool Matches(const Row &row) const override
     {
-        const QString value = textOf(row[field]);
+        // Text cells are looked at where they are stored: no copy per row.
+        if (const QString *stored = row.Text(size_t(field)))
+            return prefixOnly ? stored->startsWith(text, Qt::CaseInsensitive)
+                              : stored->contains(text, Qt::CaseInsensitive);
+        const QString value = textOf(row[size_t(field)]);
         return prefixOnly ? value.startsWith(text, Qt::CaseInsensitive)
                           : value.contains(text, Qt::CaseInsensitive);
+    }
+    bool Narrows(const TFilterExpr &wider) const override
+    {
+        const auto *other = dynamic_cast<const ContainsNode *>(&wider);
+        if (!other || other->field != field)
+            return false;
+        if (other->prefixOnly)
+            return prefixOnly && text.startsWith(other->text, Qt::CaseInsensitive);
+        return text.contains(other->text, Qt::CaseInsensitive);
     }
     int field;
     QString text;
@@ -59,7 +72,7 @@ public:
     CompareNode(int f, Op o, QVariant v) : field(f), op(o), value(std::move(v)) {}
     bool Matches(const Row &row) const override
     {
-        const QVariant &cell = row[field];
+        const QVariant cell = row[size_t(field)];
         if (value.isNull()) // "F = null" and "F <> null" test for null
             return op == Eq ? cell.isNull() : (op == Ne ? !cell.isNull() : false);
         if (cell.isNull())

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/ColumnStore.h"
+
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <memory_resource>
-#include <vector>
 
 class TMemDataSet;
 
@@ -15,9 +15,17 @@ class TMemDataSet;
 // filter syntax.
 class TFilterExpr {
 public:
-    using Row = std::pmr::vector<QVariant>;
+    using Row = TRowRef;
     virtual ~TFilterExpr() = default;
     virtual bool Matches(const Row &row) const = 0;
+    // Whether every row this filter keeps is also kept by Wider (a search
+    // text that contains the previous one): the data set then looks only at
+    // the rows Wider kept. False when not known.
+    virtual bool Narrows(const TFilterExpr &wider) const
+    {
+        (void)wider;
+        return false;
+    }
 
     using Ptr = std::shared_ptr<const TFilterExpr>;
 

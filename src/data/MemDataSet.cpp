@@ -12,19 +12,27 @@ TMemDataSet::~TMemDataSet() { releaseRows(); }
 void TMemDataSet::releaseRows()
 {
     view_.clear();
-    if (store_.size() >= kReleaseInBackgroundFrom) {
-        // Freeing the cells of a few hundred thousand rows takes a tenth of
-        // a second or more. Nothing refers to these rows any more, so a pool
-        // thread frees them while the screen goes on.
-        struct TReleased {
-            std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;
-            std::deque<StoredRow> rows; // freed before the memory they use
-        };
-        auto released = std::make_shared<TReleased>(TReleased{std::move(rowMemory_), std::move(store_)});
+    viewFiltered_ = false;
+    if (store_.RowCount() >= kReleaseInBackgroundFrom) {
+        // Freeing the texts of a few hundred thousand rows takes a while.
+        // Nothing refers to these rows any more, so a pool thread frees them
+        // while the screen goes on.
+        auto released = std::make_shared<TColumnStore>();
+        released->Swap(store_);
         QThreadPool::globalInstance()->start([released = std::move(released)]() mutable { released.reset(); });
     }
-    store_.clear();
-    rowMemory_.reset();
+    deleted_.clear();
+    deleted_.shrink_to_fit();
+    resetStore();
+}
+
+void TMemDataSet::resetStore()
+{
+    std::vector<TFieldType> types;
+    types.reserve(fields_.size());
+    for (const auto &f : fields_)
+        types.push_back(f->DataType);
+    store_.Reset(types);
 }
 
 TField *TMemDataSet::AddField(const QString &name, TFieldType type, int size, bool visible,
@@ -77,6 +85,8 @@ QStringList TMemDataSet::FieldNames() const
 void TMemDataSet::CreateDataSet()
 {
     Close();
+    resetStore();
+    deleted_.clear();
     state_ = State::Browse;
     rebuildView(nullptr);
     notifyReset();
@@ -84,7 +94,7 @@ void TMemDataSet::CreateDataSet()
 
 void TMemDataSet::Close()
 {
-    if (state_ == State::Inactive && store_.empty())
+    if (state_ == State::Inactive && store_.RowCount() == 0)
         return;
     state_ = State::Inactive;
     releaseRows();
@@ -136,21 +146,62 @@ std::vector<int> TMemDataSet::BeginLoad(const std::vector<TColumnInfo> &columns)
             if (!filled[f])
                 throw EDatabaseError(QStringLiteral("字段不在查询结果中: %1").arg(fields_[f]->FieldName));
     }
+    resetStore();
+    deleted_.clear();
     state_ = State::Browse;
     return targets;
 }
 
 TMemDataSet::Row TMemDataSet::NewLoadedRow()
 {
-    if (!rowMemory_)
-        rowMemory_ = std::make_unique<std::pmr::monotonic_buffer_resource>(size_t(64) * 1024);
-    return Row(fields_.size(), Row::allocator_type(rowMemory_.get()));
+    if (spare_.size() == fields_.size())
+        return std::move(spare_);
+    return Row(fields_.size());
+}
+
+void TMemDataSet::AppendLoadedRow(Row &&row)
+{
+    if (store_.ColumnCount() != fields_.size())
+        resetStore();
+    store_.AppendRow(row); // leaves the cells NULL
+    deleted_.push_back(0);
+    if (row.size() == fields_.size())
+        spare_ = std::move(row);
+}
+
+size_t TMemDataSet::AppendLoadedRows(size_t count)
+{
+    if (store_.ColumnCount() != fields_.size())
+        resetStore();
+    deleted_.resize(deleted_.size() + count, 0);
+    return store_.AppendRows(count);
 }
 
 void TMemDataSet::EndLoad()
 {
+    spare_ = Row();
     rebuildView(nullptr);
     notifyReset();
+}
+
+void TMemDataSet::AdoptRows(TMemDataSet &from)
+{
+    if (from.fields_.size() != fields_.size())
+        throw EDatabaseError(QStringLiteral("字段不一致"));
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (from.fields_[i]->DataType != fields_[i]->DataType)
+            throw EDatabaseError(QStringLiteral("字段不一致: %1").arg(fields_[i]->FieldName));
+    DisableControls(); // bound views are told once, at the end
+    buffer_.clear();
+    releaseRows();
+    store_.Swap(from.store_);
+    deleted_.swap(from.deleted_);
+    from.deleted_.clear();
+    from.Close();
+    state_ = State::Browse;
+    rebuildView(nullptr);
+    notifyReset();
+    EnableControls();
 }
 
 void TMemDataSet::requireActive() const
@@ -159,29 +210,66 @@ void TMemDataSet::requireActive() const
         throw EDatabaseError(QStringLiteral("数据集未打开"));
 }
 
-bool TMemDataSet::rowVisible(const StoredRow &row) const
+bool TMemDataSet::rowVisible(uint32_t row) const
 {
-    if (row.deleted)
+    if (deleted_[row])
         return false;
-    return !(filtered_ && filter_) || filter_->Matches(row.values);
+    return !(filtered_ && filter_) || filter_->Matches(TRowRef(store_, row));
 }
 
 void TMemDataSet::rebuildView(const void *keepCurrent)
 {
     view_.clear();
-    view_.reserve(store_.size());
-    for (StoredRow &row : store_)
-        if (rowVisible(row))
-            view_.push_back(&row);
+    const size_t n = store_.RowCount();
+    view_.reserve(n);
+    for (size_t r = 0; r < n; ++r)
+        if (rowVisible(uint32_t(r)))
+            view_.push_back(uint32_t(r));
+    viewFiltered_ = filtered_ && filter_;
     sortView();
     cur_ = view_.empty() ? -1 : 0;
     if (keepCurrent) {
-        const auto it = std::find(view_.begin(), view_.end(), keepCurrent);
+        const auto it = std::find(view_.begin(), view_.end(), uint32_t(quintptr(keepCurrent) - 1));
         if (it != view_.end())
             cur_ = int(it - view_.begin());
     }
     bof_ = true;
     eof_ = view_.empty();
+}
+
+void TMemDataSet::narrowView()
+{
+    // The rows outside the view failed the wider filter and were not changed
+    // since (only shown rows are edited), so they fail this one too. The
+    // order of the view stays as it is.
+    const TBookmark keep = Bookmark();
+    std::vector<uint32_t> kept;
+    kept.reserve(view_.size());
+    for (const uint32_t r : view_)
+        if (rowVisible(r))
+            kept.push_back(r);
+    view_.swap(kept);
+    viewFiltered_ = true;
+    cur_ = view_.empty() ? -1 : 0;
+    if (keep) {
+        const auto it = std::find(view_.begin(), view_.end(), uint32_t(quintptr(keep) - 1));
+        if (it != view_.end())
+            cur_ = int(it - view_.begin());
+    }
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+void TMemDataSet::applyFilterChange(bool narrowing)
+{
+    if (!filtered_ || !Active())
+        return;
+    CheckBrowseMode();
+    if (narrowing && viewFiltered_ && filter_)
+        narrowView();
+    else
+        rebuildView(Bookmark());
+    notifyReset();
 }
 
 namespace {
@@ -225,6 +313,7 @@ void TMemDataSet::sortView()
         std::vector<QString> folded;
     };
     const size_t n = view_.size();
+    const TColumnStore &store = store_;
     std::vector<Key> keys;
     keys.reserve(sortKeys_.size());
     for (const auto &[field, descending] : sortKeys_) {
@@ -238,7 +327,9 @@ void TMemDataSet::sortView()
         case TFieldType::DateTime:
             key.number.resize(n);
             for (size_t i = 0; i < n; ++i) {
-                const QVariant &v = view_[i]->values[size_t(field)];
+                if (store.Number(view_[i], size_t(field), key.number[i]))
+                    continue;
+                const QVariant v = store.Get(view_[i], size_t(field));
                 key.null[i] = v.isNull();
                 if (!key.null[i])
                     key.number[i] = type == TFieldType::DateTime ? double(v.toDateTime().toMSecsSinceEpoch()) : v.toDouble();
@@ -248,7 +339,11 @@ void TMemDataSet::sortView()
             key.text = true;
             key.folded.resize(n);
             for (size_t i = 0; i < n; ++i) {
-                const QVariant &v = view_[i]->values[size_t(field)];
+                if (const QString *text = store.Text(view_[i], size_t(field))) {
+                    key.folded[i] = text->toCaseFolded();
+                    continue;
+                }
+                const QVariant v = store.Get(view_[i], size_t(field));
                 key.null[i] = v.isNull();
                 if (!key.null[i])
                     key.folded[i] = v.toString().toCaseFolded();
@@ -274,7 +369,7 @@ void TMemDataSet::sortView()
         }
         return false;
     });
-    std::vector<StoredRow *> sorted(n);
+    std::vector<uint32_t> sorted(n);
     for (size_t i = 0; i < n; ++i)
         sorted[i] = view_[size_t(order[i])];
     view_.swap(sorted);
@@ -365,7 +460,7 @@ bool TMemDataSet::Locate(const QString &fieldName, const QVariant &value)
     const TField *field = FieldByName(fieldName);
     const QVariant wanted = CoerceValue(value, field->DataType);
     for (size_t i = 0; i < view_.size(); ++i) {
-        const QVariant &cell = view_[i]->values[size_t(field->Index())];
+        const QVariant cell = store_.Get(view_[i], size_t(field->Index()));
         if (cell.isNull() ? wanted.isNull() : (!wanted.isNull() && compareCells(cell, wanted, field->DataType) == 0)) {
             setCurrent(int(i));
             bof_ = eof_ = false;
@@ -377,13 +472,15 @@ bool TMemDataSet::Locate(const QString &fieldName, const QVariant &value)
 
 TMemDataSet::TBookmark TMemDataSet::Bookmark() const
 {
-    return cur_ >= 0 ? static_cast<const void *>(view_[size_t(cur_)]) : nullptr;
+    return cur_ >= 0 ? bookmarkOf(view_[size_t(cur_)]) : nullptr;
 }
 
 bool TMemDataSet::GotoBookmark(TBookmark bookmark)
 {
     CheckBrowseMode();
-    const auto it = std::find(view_.begin(), view_.end(), bookmark);
+    if (!bookmark)
+        return false;
+    const auto it = std::find(view_.begin(), view_.end(), uint32_t(quintptr(bookmark) - 1));
     if (it == view_.end())
         return false;
     setCurrent(int(it - view_.begin()));
@@ -400,7 +497,7 @@ void TMemDataSet::Edit()
         Append();
         return;
     }
-    buffer_ = view_[size_t(cur_)]->values;
+    buffer_ = store_.RowValues(view_[size_t(cur_)]);
     state_ = State::Edit;
 }
 
@@ -429,20 +526,22 @@ void TMemDataSet::Post()
     if (BeforePost)
         BeforePost(*this);
     if (state_ == State::Edit) {
-        view_[size_t(cur_)]->values = std::move(buffer_);
+        store_.SetRow(view_[size_t(cur_)], buffer_);
         buffer_.clear();
         state_ = State::Browse;
         notifyChanged(cur_);
         return;
     }
-    store_.push_back({std::move(buffer_), false});
+    if (store_.ColumnCount() != fields_.size())
+        resetStore();
+    const uint32_t row = uint32_t(store_.AppendRow(buffer_));
+    deleted_.push_back(0);
     buffer_.clear();
     state_ = State::Browse;
-    StoredRow *row = &store_.back();
     const int at = std::clamp(insertAt_, 0, int(view_.size()));
     view_.insert(view_.begin() + at, row);
     if (!sortKeys_.empty()) {
-        rebuildView(row);
+        rebuildView(bookmarkOf(row));
         notifyReset();
         return;
     }
@@ -483,8 +582,8 @@ void TMemDataSet::Delete()
     if (cur_ < 0)
         return;
     const int at = cur_;
-    view_[size_t(at)]->deleted = true;
-    view_[size_t(at)]->values.clear();
+    deleted_[view_[size_t(at)]] = 1;
+    store_.ClearRow(view_[size_t(at)]);
     view_.erase(view_.begin() + at);
     if (!disabled_)
         emit RowRemoved(at);
@@ -500,7 +599,7 @@ QVariant TMemDataSet::CurrentValue(int fieldIndex) const
         return buffer_[size_t(fieldIndex)];
     if (cur_ < 0)
         return QVariant();
-    return view_[size_t(cur_)]->values[size_t(fieldIndex)];
+    return store_.Get(view_[size_t(cur_)], size_t(fieldIndex));
 }
 
 void TMemDataSet::SetCurrentValue(int fieldIndex, const QVariant &value)
@@ -533,24 +632,19 @@ void TMemDataSet::SetSort(const QString &text)
 
 void TMemDataSet::SetFilterText(const QString &text)
 {
-    filter_ = TFilterExpr::Parse(text, *this);
+    TFilterExpr::Ptr expr = TFilterExpr::Parse(text, *this);
+    const bool narrowing = expr && filter_ && expr->Narrows(*filter_);
+    filter_ = std::move(expr);
     filterText_ = text;
-    if (filtered_ && Active()) {
-        CheckBrowseMode();
-        rebuildView(Bookmark());
-        notifyReset();
-    }
+    applyFilterChange(narrowing);
 }
 
 void TMemDataSet::SetFilterExpr(TFilterExpr::Ptr expr)
 {
+    const bool narrowing = expr && filter_ && expr->Narrows(*filter_);
     filter_ = std::move(expr);
     filterText_.clear();
-    if (filtered_ && Active()) {
-        CheckBrowseMode();
-        rebuildView(Bookmark());
-        notifyReset();
-    }
+    applyFilterChange(narrowing);
 }
 
 void TMemDataSet::SetFiltered(bool on)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "data/ColumnStore.h"
 #include "data/Field.h"
 #include "data/FilterExpr.h"
 
 #include <QObject>
 #include <QStringList>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <memory_resource>
@@ -19,7 +20,9 @@ struct TColumnInfo {
 // The one in-memory data set behind query sets, record sets, client data sets
 // and grids: typed fields, rows of values, a cursor, local editing with a
 // before-post hook, sorting and filtering. Changes stay in memory; nothing is
-// written back to a database.
+// written back to a database. The rows are kept by column in each field's
+// own type (TColumnStore); a row of variants exists only for the row being
+// edited and for loading.
 class TMemDataSet : public QObject {
     Q_OBJECT
 public:
@@ -52,13 +55,19 @@ public:
     // fields when none were declared) and returns, per column, the field it
     // fills (-1 = not kept); rows are then moved in with AppendLoadedRow.
     std::vector<int> BeginLoad(const std::vector<TColumnInfo> &columns);
-    void AppendLoadedRow(Row &&row) { store_.push_back({std::move(row), false}); }
-    // An empty row (all NULL) for AppendLoadedRow. Loaded rows take their
-    // cells from large blocks handed out in turn and given back at once when
-    // the rows go (Close, EmptyDataSet): making and freeing each row on its
-    // own was a good part of opening and reopening a list of 300,000 rows.
+    void AppendLoadedRow(Row &&row);
+    // An empty row (all NULL) for AppendLoadedRow. The same few rows are
+    // handed out again: AppendLoadedRow copies the values into the columns.
     Row NewLoadedRow();
+    // For readers that fill the columns directly: Count new rows of NULLs
+    // (the index of the first) and the columns to fill them in.
+    size_t AppendLoadedRows(size_t count);
+    TColumnStore &LoadedColumns() { return store_; }
     void EndLoad();
+    // Takes the rows of From (read elsewhere into a set with the same fields,
+    // as a read in the background does); From is left closed. The sort and
+    // filter of this set apply to them.
+    void AdoptRows(TMemDataSet &from);
 
     // Navigation over the visible (filtered, sorted) rows.
     int RecordCount() const { return int(view_.size()); }
@@ -93,13 +102,15 @@ public:
     void SetCurrentValue(int fieldIndex, const QVariant &value);
 
     // Direct access for grids and fast loops: Index is a visible row position.
-    QVariant ValueAt(int index, int fieldIndex) const { return view_[size_t(index)]->values[size_t(fieldIndex)]; }
-    const Row &RowAt(int index) const { return view_[size_t(index)]->values; }
+    QVariant ValueAt(int index, int fieldIndex) const { return store_.Get(view_[size_t(index)], size_t(fieldIndex)); }
+    TRowRef RowAt(int index) const { return TRowRef(store_, view_[size_t(index)]); }
 
     // Sort text: "A DESC , B"; empty restores the loaded order.
     void SetSort(const QString &text);
     QString Sort() const { return sortText_; }
-    // Filter text in the screens' form, or a filter built in code.
+    // Filter text in the screens' form, or a filter built in code. A filter
+    // that keeps a part of the current one's rows (a longer search text)
+    // looks only at the rows shown now.
     void SetFilterText(const QString &text);
     QString FilterText() const { return filterText_; }
     void SetFilterExpr(TFilterExpr::Ptr expr);
@@ -123,25 +134,27 @@ signals:
     void FlushEdits();
 
 private:
-    struct StoredRow {
-        Row values;
-        bool deleted;
-    };
     // From this many rows on, the rows of a closed set are freed by a pool thread.
     static constexpr size_t kReleaseInBackgroundFrom = 50000;
     void releaseRows();
+    void resetStore();
     void requireActive() const;
     void rebuildView(const void *keepCurrent);
+    void narrowView();
+    void applyFilterChange(bool narrowing);
     void sortView();
-    bool rowVisible(const StoredRow &row) const;
+    bool rowVisible(uint32_t row) const;
+    static TBookmark bookmarkOf(uint32_t row) { return reinterpret_cast<TBookmark>(quintptr(row) + 1); }
     void setCurrent(int index);
     void notifyReset();
     void notifyChanged(int index);
 
     std::vector<std::unique_ptr<TField>> fields_;
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> rowMemory_; // outlives store_
-    std::deque<StoredRow> store_;
-    std::vector<StoredRow *> view_;
+    TColumnStore store_;
+    std::vector<uint8_t> deleted_; // per stored row
+    std::vector<uint32_t> view_; // stored rows shown, in order
+    bool viewFiltered_ = false; // view_ holds only rows that filter_ keeps
+    Row spare_; // a loading row given back by AppendLoadedRow
     int cur_ = -1;
     bool eof_ = true;
     bool bof_ = true;

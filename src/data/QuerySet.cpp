@@ -21,7 +21,8 @@ int TQuerySet::OpenSql(const QString &sql, const TDBParameters &params)
         Database->OpenQuery(sql, params, *dataSet_);
     } catch (const EDatabaseError &e) {
         dataSet_->Close();
-        if (e.ErrorKind() == EDatabaseError::Kind::Parameter)
+        // A broken connection is no fault of the statement: reported as such.
+        if (e.ErrorKind() == EDatabaseError::Kind::Parameter || e.IsConnectionLost())
             throw;
         ReportSqlError(sql, e.Message());
     }

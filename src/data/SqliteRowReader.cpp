@@ -24,15 +24,6 @@ constexpr int kBatchRows = 1024;
 // Batches waiting for the worker at most: bounds the memory of raw copies.
 constexpr size_t kMaxQueued = 8;
 
-// Puts a value into a cell that is still NULL (a fresh row's): built in
-// place, which saves the move-assignment's temporaries on every cell.
-template <typename T>
-void putCell(QVariant &cell, const T &value)
-{
-    cell.~QVariant();
-    new (&cell) QVariant(value);
-}
-
 } // namespace
 
 struct TSqliteRowReader::TColumn {
@@ -72,12 +63,10 @@ struct TSqliteRowReader::TBatch {
 // texts turn out to be mostly different stops using it.
 class TSqliteRowReader::TTextCache {
 public:
-    void Get(const char *text, int size, QVariant &out)
+    QString Get(const char *text, int size)
     {
-        if (!enabled_ || size > kLongest) {
-            putCell(out, QString::fromUtf8(text, size));
-            return;
-        }
+        if (!enabled_ || size > kLongest)
+            return QString::fromUtf8(text, size);
         if (slots_.empty())
             slots_.resize(kSlots);
         uint hash = 2166136261u;
@@ -87,20 +76,18 @@ public:
         ++lookups_;
         if (slot.filled && slot.key.size() == size_t(size) && std::memcmp(slot.key.data(), text, size_t(size)) == 0) {
             ++hits_;
-            putCell(out, slot.value); // shares the string
-            return;
+            return slot.value; // shares the string
         }
         QString value = QString::fromUtf8(text, size);
         if (lookups_ == kProbe && hits_ * 4 < lookups_) {
             enabled_ = false;
             slots_ = {};
-            putCell(out, value);
-            return;
+            return value;
         }
         slot.key.assign(text, size_t(size));
         slot.value = value;
         slot.filled = true;
-        putCell(out, value);
+        return value;
     }
 
 private:
@@ -352,34 +339,35 @@ void TSqliteRowReader::copyRow(TBatch &batch) const
 
 void TSqliteRowReader::buildRows(const TBatch &batch)
 {
+    // The rows go straight into the data set's columns: every cell starts
+    // NULL, so NULL cells need no work at all.
+    TColumnStore &store = target_.LoadedColumns();
+    const size_t first = target_.AppendLoadedRows(size_t(batch.Rows));
     const TRawCell *cell = batch.Cells.data();
     const char *base = batch.Bytes.data();
     for (int r = 0; r < batch.Rows; ++r) {
-        // Every cell starts NULL, so NULL cells need no work at all.
-        TMemDataSet::Row row = target_.NewLoadedRow();
+        const size_t row = first + size_t(r);
         for (size_t c = 0; c < columns_.size(); ++c, ++cell) {
             const TColumn &column = columns_[c];
             if (cell->Storage == SQLITE_NULL)
                 continue;
-            QVariant &out = row[column.Slot];
             // The common exact matches first; everything else goes the general way.
             if (column.Text && cell->Storage == SQLITE_TEXT) {
                 const char *text = base + cell->Offset;
-                if (texts_.empty())
-                    putCell(out, QString::fromUtf8(text, cell->Size));
-                else
-                    texts_[c].Get(text, cell->Size, out);
-            } else if (column.Type == TFieldType::Float && cell->Storage == SQLITE_FLOAT) {
-                putCell(out, cell->Real);
+                store.SetText(row, column.Slot, texts_.empty() ? QString::fromUtf8(text, cell->Size)
+                                                               : texts_[c].Get(text, cell->Size));
+            } else if ((column.Type == TFieldType::Float || column.Type == TFieldType::Currency)
+                       && cell->Storage == SQLITE_FLOAT) {
+                store.SetReal(row, column.Slot, cell->Real);
             } else if (column.Type == TFieldType::Integer && cell->Storage == SQLITE_INTEGER) {
-                putCell(out, int(cell->Int));
+                store.SetInt(row, column.Slot, int(cell->Int));
             } else {
                 const bool bytes = cell->Storage == SQLITE_TEXT || cell->Storage == SQLITE_BLOB;
-                out = otherValue(cell->Storage, cell->Storage == SQLITE_INTEGER ? cell->Int : 0,
-                                 cell->Storage == SQLITE_FLOAT ? cell->Real : 0.0, bytes ? base + cell->Offset : nullptr,
-                                 cell->Size, column.Type);
+                store.Set(row, column.Slot,
+                          otherValue(cell->Storage, cell->Storage == SQLITE_INTEGER ? cell->Int : 0,
+                                     cell->Storage == SQLITE_FLOAT ? cell->Real : 0.0,
+                                     bytes ? base + cell->Offset : nullptr, cell->Size, column.Type));
             }
         }
-        target_.AppendLoadedRow(std::move(row));
     }
 }

@@ -1,5 +1,6 @@
 #include "master/WareSet.h"
 
+#include "data/BackgroundRead.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/LikeText.h"
@@ -68,13 +69,13 @@ TWareSet::TWareSet(QObject *owner) : TRecordSet(owner), where_(new TWareWhere(th
 
 TWareSet::~TWareSet() = default;
 
-int TWareSet::OpenWhere()
+QString TWareSet::whereSql(TDBParameters &params)
 {
     where_->PostEdits();
     where_->DataSet()->CheckBrowseMode();
     // Every condition is a bound parameter; typed text is matched literally.
     QStringList conditions;
-    TDBParameters params;
+    params.clear();
     const QString cataCode = textOf(where_->CataCodeFld->Value());
     if (cataCode == kSysNulled) {
         conditions << QStringLiteral("w.ClassId is null");
@@ -102,15 +103,40 @@ int TWareSet::OpenWhere()
         params << DBParam(name, QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%'));
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return kSelect + where + kOrder;
+}
+
+int TWareSet::OpenWhere()
+{
+    TDBParameters params;
+    const QString sql = whereSql(params);
     dataSet_->DisableControls();
     try {
-        OpenSql(kSelect + where + kOrder, params);
+        OpenSql(sql, params);
     } catch (...) {
         dataSet_->EnableControls();
         throw;
     }
     dataSet_->EnableControls();
     return dataSet_->RecordCount();
+}
+
+bool TWareSet::OpenWhereInBackground(TBackgroundRead &read)
+{
+    TDBParameters params;
+    const QString sql = whereSql(params);
+    if (!read.Start(Database->ConnectionString(), sql, params, *dataSet_))
+        return false;
+    sql_ = sql; // "刷新" and Requery read the same again
+    params_ = params;
+    return true;
+}
+
+int TWareSet::GoodsCount()
+{
+    TRecordSet rs;
+    rs.OpenSql(QStringLiteral("select count(*) from ware"));
+    return VariantToInt(rs.FirstValue());
 }
 
 bool TWareSet::OpenById(int id)

@@ -7,6 +7,7 @@
 #include <array>
 
 struct RWareCata;
+class TBackgroundRead;
 class TWareWhere;
 
 // One goods item as it travels between screens. A cleared record (the
@@ -105,6 +106,12 @@ public:
     // Opens the goods that match Where (all goods when it is empty), ordered
     // by catalogue, name, part number, brand, packing and unit.
     int OpenWhere();
+    // The same read without holding up the screen (TBackgroundRead): the
+    // rows arrive when Read sends Finished. False when Read is busy.
+    bool OpenWhereInBackground(TBackgroundRead &read);
+    // How many goods there are, the cheap way (a large list is read in the
+    // background).
+    static int GoodsCount();
     // Opens one goods item; true when it exists. Id -1 gives an empty set
     // with every field (importers fill it).
     bool OpenById(int id);
@@ -180,6 +187,8 @@ protected:
 private:
     enum Part { PartClassId, PartLookId, PartName, PartPartNo, PartCode, PartCount };
     void setPart(Part part, const QString &value);
+    // OpenWhere's statement for the conditions of Where, with its parameters.
+    QString whereSql(TDBParameters &params);
     TFilterExpr::Ptr cataFilter(const QString &code, bool byClassId) const;
 
     TWareWhere *where_;

@@ -15,7 +15,7 @@ namespace {
 
 QString S(const char *text) { return QString::fromUtf8(text); }
 
-inline const QVariant &at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
+inline QVariant at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
 
 // Goods and attributes: the key of a summary row.
 struct TKey {
@@ -29,7 +29,7 @@ struct TKey {
 
 size_t qHash(const TKey &k, size_t seed = 0) { return qHashMulti(seed, k.WareId, k.Color, k.Size, k.Prop); }
 
-TKey keyOf(const TMemDataSet::Row &row)
+TKey keyOf(const TRowRef &row)
 {
     return {VariantToInt(row[0]), row[1].toString(), row[2].toString(), row[3].toString()};
 }
@@ -47,7 +47,7 @@ QHash<TKey, TSums> grouped(const QString &sql, const TDBParameters &params)
     QHash<TKey, TSums> out;
     out.reserve(ds.RecordCount());
     for (int i = 0; i < ds.RecordCount(); ++i) {
-        const TMemDataSet::Row &row = ds.RowAt(i);
+        const TRowRef row = ds.RowAt(i);
         out.insert(keyOf(row), {row[4], ds.FieldCount() > 5 ? row[5] : QVariant()});
     }
     return out;
@@ -152,7 +152,7 @@ void TPlanWareSums::Query()
     const int total = plans.RecordCount();
     auto text = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
     for (int r = 0; r < total; ++r) {
-        const TMemDataSet::Row &s = plans.RowAt(r);
+        const TRowRef s = plans.RowAt(r);
         const TKey key = keyOf(s);
         const QVariant planQty = Tracking::NumberOrNull(s[4]);
         QVariant residual = planQty;

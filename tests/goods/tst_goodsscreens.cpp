@@ -315,7 +315,7 @@ private slots:
         frm.SearchField()->setCurrentIndex(field);
         frm.KeywordEdit()->setText(QStringLiteral("x")); // a search first, so the next one replaces it
         frm.KeywordEdit()->setText(keyword);
-        QCOMPARE(Codes(frm.List()->DataSet()), expected);
+        QTRY_COMPARE(Codes(frm.List()->DataSet()), expected); // once typing pauses
         QVERIFY(sink->Messages.isEmpty());
     }
 
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(Codes(ds), (QStringList{QStringLiteral("D1"), QStringLiteral("H1")}));
         QCOMPARE(frm.List()->DefaultCata.Id, 2);
         frm.KeywordEdit()->setText(QStringLiteral("1"));
-        QCOMPARE(ds->RecordCount(), 5);
+        QTRY_COMPARE(ds->RecordCount(), 5);
         QVERIFY(frm.Tree()->SelectByCode(QStringLiteral("sys-nulled")));
         QCOMPARE(Codes(ds), QStringList{QStringLiteral("U1")});
         QVERIFY(frm.List()->DefaultCata.Id <= 0);

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -637,6 +639,100 @@ private slots:
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           grid.visualRect(grid.DataModel()->index(0, 0)).center());
         QCOMPARE(grid.SelectedRows(), (QList<int>{0, 1}));
+    }
+    // The last row lies wholly above the footer after Ctrl+End, after the
+    // wheel and at the bottom of the scroll bar, with and without a
+    // horizontal scroll bar; the current cell is always shown.
+    void lastRowStaysAboveTheFooter_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("width");
+        QTest::newRow("40 rows") << 40 << 500;
+        QTest::newRow("30 rows, horizontal scroll bar") << 30 << 200;
+        QTest::newRow("12 rows, just too many") << 12 << 500;
+    }
+    void lastRowStaysAboveTheFooter()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, width);
+        for (int i = 5; i <= rows; ++i)
+            AddRow(*ds, {i, QStringLiteral("C%1").arg(i), QStringLiteral("货"), 1.0, 2.0});
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Qty")));
+        grid.resize(width, 230);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QWidget *footer = grid.findChild<QWidget *>(QStringLiteral("GridFooter"));
+        QVERIFY(footer && footer->isVisible());
+        const QModelIndex last = grid.DataModel()->index(rows - 1, 1);
+        // The whole height of the last row lies in the viewport, above the footer.
+        const auto lastShown = [&] {
+            const QRect cell = grid.visualRect(last);
+            const QRect inGrid = cell.translated(grid.viewport()->geometry().topLeft());
+            return cell.top() >= 0 && cell.bottom() < grid.viewport()->height() && inGrid.bottom() < footer->geometry().top();
+        };
+        grid.setFocus();
+        grid.setCurrentIndex(grid.DataModel()->index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid.currentIndex().row(), rows - 1);
+        QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
+        QVERIFY(lastShown());
+        grid.verticalScrollBar()->setValue(0);
+        QVERIFY(!lastShown());
+        for (int i = 0; i < rows; ++i) {
+            QWheelEvent wheel(QPointF(20, 20), grid.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid.viewport(), &wheel);
+        }
+        QVERIFY(lastShown());
+        grid.verticalScrollBar()->setValue(0);
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QVERIFY(lastShown());
+        // A row made current by the data set is brought into view too.
+        ds->SetRecNo(0);
+        ds->SetRecNo(rows - 1);
+        QVERIFY(lastShown());
+    }
+
+    // A footer figure wider than its column is drawn whole in a smaller
+    // font, or the column grows; its left side is never cut off.
+    void footerShowsWholeFigures_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << 1.5 << "5.50";
+        QTest::newRow("eleven million") << 11561460.0 - 4.0 << "11,561,460.00";
+        QTest::newRow("two hundred thousand") << 207281.42 - 4.0 << "207,281.42";
+        QTest::newRow("far too wide") << 123456789012.0 - 4.0 << "123,456,789,012.00";
+    }
+    void footerShowsWholeFigures()
+    {
+        QFETCH(double, price);
+        QFETCH(QString, shown);
+        // The other rows add 4.00 (0.25 + 0.75 + 3.00).
+        ds->SetRecNo(0);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Price"))->SetValue(price);
+        ds->Post();
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Price")));
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int column = grid.FindColumn(QStringLiteral("Price"));
+        QCOMPARE(grid.FooterText(column), shown);
+        const QRect cell = grid.FooterTextRect(column);
+        const QFontMetrics metrics(grid.FooterFont(column));
+        QVERIFY2(metrics.horizontalAdvance(shown) <= cell.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(metrics.horizontalAdvance(shown)).arg(cell.width())));
+        QVERIFY(cell.left() >= grid.horizontalHeader()->sectionViewportPosition(column));
+        QVERIFY(cell.right() < grid.horizontalHeader()->sectionViewportPosition(column)
+                                   + grid.horizontalHeader()->sectionSize(column));
+        QVERIFY(grid.FooterFont(column).pixelSize() >= 7 || grid.FooterFont(column).pointSizeF() >= 5.0);
+        if (shown == QStringLiteral("5.50"))
+            QCOMPARE(grid.FooterFont(column), grid.font());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "master/ui/WareListFrm.h"
 
 #include "session/Operator.h"
+#include "data/BackgroundRead.h"
 #include "data/KeywordFilter.h"
 #include "data/MessageSink.h"
 #include "master/WareCaptions.h"
@@ -21,18 +22,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 TWareListFrm::TWareListFrm(QWidget *parent)
     : TWinFrm(parent), list_(new TWareList(this)), grid_(new TzqDBGrid(this, LayoutId)), tree_(new TWarecataTree(this)),
       treeMenu_(new QMenu(this)), searchField_(new QComboBox(this)), keyword_(new QLineEdit(this)),
-      pages_(new QStackedWidget(this)), moveFrom_(new TPickEdit(this)), moveTo_(new TPickEdit(this)), tools_(this)
+      searchTimer_(new QTimer(this)), read_(new TBackgroundRead(this)), busyBar_(new QProgressBar(this)),
+      busyText_(new QLabel(QStringLiteral("正在读取货物资料..."), this)), pages_(new QStackedWidget(this)), moveFrom_(new TPickEdit(this)), moveTo_(new TPickEdit(this)), tools_(this)
 {
     setObjectName(QStringLiteral("WareListFrm"));
     setWindowTitle(QStringLiteral("货物资料"));
@@ -45,10 +49,40 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     pages_->addWidget(buildListPage());
     pages_->addWidget(buildMovePanel());
 
+    searchTimer_->setSingleShot(true);
+    searchTimer_->setInterval(SearchDelay);
+    connect(searchTimer_, &QTimer::timeout, this, &TWareListFrm::ApplySearch);
+    connect(read_, &TBackgroundRead::Finished, this, [this] {
+        showLoading(false);
+        if (!keyword_->text().isEmpty()) // typed while the rows were on their way
+            ApplySearch();
+        emit Loaded();
+    });
+    connect(read_, &TBackgroundRead::Failed, this, [this](const QString &driverText) {
+        showLoading(false);
+        ShowMsg(QStringLiteral("SQL语句错误,原文如下:\r\n") + list_->SqlText() + QStringLiteral("\r\n\r\n错误提示:\r\n")
+                + driverText);
+    });
+    busyBar_->setRange(0, 0); // moving, as the number of rows is not known yet
+    busyBar_->setMaximumWidth(160);
+    showLoading(false);
+
     Reload();
     grid_->SetDataSet(list_->DataSet());
     tree_->LoadBrowse();
 }
+
+void TWareListFrm::showLoading(bool on)
+{
+    busyBar_->setVisible(on);
+    busyText_->setVisible(on);
+    if (on)
+        grid_->viewport()->setCursor(Qt::BusyCursor);
+    else
+        grid_->viewport()->unsetCursor();
+}
+
+bool TWareListFrm::Loading() const { return read_->Running(); }
 
 QWidget *TWareListFrm::buildListPage()
 {
@@ -97,6 +131,8 @@ QWidget *TWareListFrm::buildListPage()
     search->addWidget(searchField_);
     search->addWidget(new QLabel(QStringLiteral("关键字"), right));
     search->addWidget(keyword_, 1);
+    search->addWidget(busyText_);
+    search->addWidget(busyBar_);
     rightLayout->addLayout(search);
     rightLayout->addWidget(grid_, 1);
     splitter->setStretchFactor(1, 1);
@@ -113,9 +149,12 @@ QWidget *TWareListFrm::buildListPage()
     searchField_->setCurrentIndex(1);
 
     BindListGrid(*grid_, *list_);
-    connect(keyword_, &QLineEdit::textChanged, this, &TWareListFrm::ApplySearch);
+    // Searching on every key made typing lag behind over a large list.
+    connect(keyword_, &QLineEdit::textChanged, searchTimer_, qOverload<>(&QTimer::start));
+    connect(keyword_, &QLineEdit::returnPressed, this, &TWareListFrm::ApplySearch);
     connect(searchField_, &QComboBox::currentIndexChanged, this, &TWareListFrm::ApplySearch);
     connect(tree_, &TWarecataTree::OnCataChange, this, [this](const RWareCata &cata) {
+        searchTimer_->stop(); // a keyword typed before must not replace the node's filter
         // New goods go into the chosen catalogue; the fixed nodes choose none.
         list_->DefaultCata = cata;
         list_->FilterByCata(cata.Code);
@@ -163,16 +202,25 @@ QWidget *TWareListFrm::buildMovePanel()
 
 void TWareListFrm::ApplySearch()
 {
+    searchTimer_->stop();
     ApplyKeywordFilter(*list_->DataSet(), searchField_->currentData().toString(), keyword_->text());
 }
 
 void TWareListFrm::Reload()
 {
-    // All goods can be a few hundred thousand rows: show that it works.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (read_->Running())
+        return; // the rows on their way are the ones asked for
     list_->Where()->Reset();
-    list_->OpenWhere();
+    if (TWareSet::GoodsCount() < BackgroundFrom) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        list_->OpenWhere();
+        return;
+    }
+    // A few hundred thousand goods take a second or more to read: the
+    // window stays usable meanwhile.
+    if (list_->OpenWhereInBackground(*read_))
+        showLoading(true);
 }
 
 void TWareListFrm::Import()

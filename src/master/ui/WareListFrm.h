@@ -4,11 +4,15 @@
 #include "screens/ui/WinFrm.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
+class TBackgroundRead;
 class TPickEdit;
 class TWareList;
 class TWarecataTree;
@@ -18,11 +22,18 @@ class TzqDBGrid;
 // list's actions on the right; selecting a catalogue or typing a keyword
 // filters the rows in memory (each replaces the other). "移动" turns the
 // window to a panel that moves all goods of one catalogue to another.
-// Stays on top and frees itself when closed.
+// Stays on top and frees itself when closed. A large goods table is read in
+// the background: the window shows at once with a busy bar and answers
+// while the rows come. The keyword is searched once typing pauses.
 class TWareListFrm : public TWinFrm {
     Q_OBJECT
 public:
     static constexpr int LayoutId = 1114;
+
+    // Tables with this many goods or more are read in the background.
+    static inline int BackgroundFrom = 20000;
+    // The pause after the last key before the keyword is searched (ms).
+    static constexpr int SearchDelay = 150;
 
     explicit TWareListFrm(QWidget *parent = nullptr);
 
@@ -35,10 +46,12 @@ public:
     QToolButton *ToolButton(const QString &caption) const { return tools_.Find(caption); }
 
     // Keeps the rows whose chosen search field contains the keyword; an
-    // empty keyword shows all rows.
+    // empty keyword shows all rows. Typing calls it after SearchDelay.
     void ApplySearch();
-    // "刷新": all goods again.
+    // "刷新": all goods again; nothing while a read is still running.
     void Reload();
+    // A background read of the goods is running.
+    bool Loading() const;
     // "导入": the list's importer, reloading after a successful import.
     void Import();
     // "分类设置...": the catalogue editor, then the tree again.
@@ -53,9 +66,14 @@ public:
     void ConfirmMove();
     void CancelMove();
 
+signals:
+    // The rows of a background read are in the list.
+    void Loaded();
+
 private:
     QWidget *buildListPage();
     QWidget *buildMovePanel();
+    void showLoading(bool on);
 
     TWareList *list_;
     TzqDBGrid *grid_;
@@ -63,6 +81,10 @@ private:
     QMenu *treeMenu_;
     QComboBox *searchField_;
     QLineEdit *keyword_;
+    QTimer *searchTimer_;
+    TBackgroundRead *read_;
+    QProgressBar *busyBar_;
+    QLabel *busyText_;
     QStackedWidget *pages_;
     TPickEdit *moveFrom_;
     TPickEdit *moveTo_;

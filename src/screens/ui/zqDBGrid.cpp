@@ -130,6 +130,7 @@ class TGridFooter : public QWidget {
 public:
     explicit TGridFooter(TzqDBGrid *grid) : QWidget(grid), grid_(grid)
     {
+        setObjectName(QStringLiteral("GridFooter"));
         setAutoFillBackground(true);
         QPalette pal = palette();
         pal.setColor(QPalette::Window, grid->palette().color(QPalette::Window));
@@ -149,8 +150,10 @@ protected:
                 continue;
             const QRect cell(header->sectionViewportPosition(c), 1, header->sectionSize(c), height() - 1);
             const QString text = grid_->FooterText(c);
-            if (!text.isEmpty())
-                p.drawText(cell.adjusted(2, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+            if (!text.isEmpty()) {
+                p.setFont(grid_->FooterFont(c));
+                p.drawText(grid_->FooterTextRect(c), Qt::AlignVCenter | Qt::AlignRight, text);
+            }
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(cell.right(), 0, cell.right(), height());
             p.setPen(palette().color(QPalette::WindowText));
@@ -460,6 +463,65 @@ void TzqDBGrid::SetFooterVisible(bool on)
     updateGeometries();
 }
 
+QRect TzqDBGrid::FooterTextRect(int column) const
+{
+    const QHeaderView *header = horizontalHeader();
+    return QRect(header->sectionViewportPosition(column), 1, header->sectionSize(column), footer_->height() - 1)
+        .adjusted(2, 0, -3, 0);
+}
+
+namespace {
+
+// The smallest footer font still easy to read, against the grid's own.
+constexpr double kSmallestFooterFont = 0.6;
+
+QFont scaledFont(const QFont &font, double factor)
+{
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(std::max(1.0, font.pointSizeF() * factor));
+    else
+        f.setPixelSize(std::max(1, int(font.pixelSize() * factor)));
+    return f;
+}
+
+} // namespace
+
+QFont TzqDBGrid::FooterFont(int column) const
+{
+    const QString text = FooterText(column);
+    const int room = FooterTextRect(column).width();
+    const int needed = fontMetrics().horizontalAdvance(text);
+    if (text.isEmpty() || needed <= room)
+        return font();
+    // Shrink in steps until the whole figure fits; cutting its left side
+    // off would show a wrong amount.
+    double factor = std::max(kSmallestFooterFont, double(room) / needed);
+    QFont f = scaledFont(font(), factor);
+    while (factor > kSmallestFooterFont && QFontMetrics(f).horizontalAdvance(text) > room) {
+        factor = std::max(kSmallestFooterFont, factor - 0.05);
+        f = scaledFont(font(), factor);
+    }
+    return f;
+}
+
+void TzqDBGrid::fitFooterColumns()
+{
+    // A figure too wide even in the smallest footer font widens its column.
+    const QFont smallest = scaledFont(font(), kSmallestFooterFont);
+    const QFontMetrics metrics(smallest);
+    for (int c = 0; c < footerTexts_.size() && c < columns_.size(); ++c) {
+        if (footerTexts_[c].isEmpty() || isColumnHidden(c))
+            continue;
+        const int needed = metrics.horizontalAdvance(footerTexts_[c]) + 6;
+        if (columnWidth(c) < needed) {
+            applying_ = true; // the stored layout keeps the user's width
+            setColumnWidth(c, needed);
+            applying_ = false;
+        }
+    }
+}
+
 void TzqDBGrid::recomputeFooter()
 {
     QStringList texts;
@@ -483,6 +545,7 @@ void TzqDBGrid::recomputeFooter()
         }
     }
     footerTexts_ = texts;
+    fitFooterColumns();
     footer_->update();
 }
 
@@ -500,11 +563,29 @@ void TzqDBGrid::updateGeometries()
         const QRect vp = viewport()->geometry();
         footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
         footer_->raise();
-        // The scroll range was measured without the footer.
-        const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
-        const int needed = std::max(0, (model_ ? model_->rowCount() : 0) - vp.height() / rowHeight);
-        if (verticalScrollBar()->maximum() < needed)
-            verticalScrollBar()->setMaximum(needed);
+        // The table measured the rows' room without the footer: the scroll
+        // range again for the room that is left.
+        QHeaderView *rows = verticalHeader();
+        QScrollBar *bar = verticalScrollBar();
+        if (verticalScrollMode() == ScrollPerItem) {
+            int fitting = 0;
+            for (int height = 0, r = rows->count() - 1; r >= 0; --r) {
+                const int logical = rows->logicalIndex(r);
+                if (rows->isSectionHidden(logical))
+                    continue;
+                height += rows->sectionSize(logical);
+                if (height > vp.height())
+                    break;
+                ++fitting;
+            }
+            bar->setRange(0, rows->count() - fitting);
+            bar->setPageStep(std::max(1, fitting));
+            keepLastRowAboveFooter();
+        } else {
+            bar->setRange(0, std::max(0, rows->length() - vp.height()));
+            bar->setPageStep(vp.height());
+        }
+        viewport()->update();
     }
     geometryBusy_ = false;
 }
@@ -512,8 +593,26 @@ void TzqDBGrid::updateGeometries()
 void TzqDBGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy)
+        keepLastRowAboveFooter();
     if (dx)
         footer_->update();
+}
+
+void TzqDBGrid::keepLastRowAboveFooter()
+{
+    // At the end of the range the table puts the last row at the bottom of
+    // its (hidden) row header, which is as high as the rows' room without
+    // the footer: the last row would end under the footer.
+    const QScrollBar *bar = verticalScrollBar();
+    if (!footerVisible_ || verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView *rows = verticalHeader();
+    const int offset = std::max(0, rows->length() - viewport()->height());
+    if (rows->offset() != offset) {
+        rows->setOffset(offset);
+        viewport()->update();
+    }
 }
 
 int TzqDBGrid::ColumnSortMarker(int column) const

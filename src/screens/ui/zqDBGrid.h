@@ -72,6 +72,11 @@ public:
     QString FooterText(int column) const;
     void SetFooterVisible(bool on);
     bool FooterVisible() const { return footerVisible_; }
+    // Where the footer draws a column's text (footer coordinates) and in
+    // which font: a smaller one when the whole figure would not fit in the
+    // column's width (too wide even so, the column is widened).
+    QRect FooterTextRect(int column) const;
+    QFont FooterFont(int column) const;
 
     // Title click: the column's marker cycles none -> down (ascending) -> up
     // (descending) -> none, and the data set is sorted by all marked columns
@@ -147,6 +152,8 @@ private:
     QList<QPair<QString, int>>::const_iterator findMarker(const QString &fieldName) const;
     void syncCurrentFromDataSet(int row);
     void recomputeFooter();
+    void fitFooterColumns();
+    void keepLastRowAboveFooter();
     QList<TExportColumn> visibleExportColumns() const;
 
     TMemDataSet *dataSet_ = nullptr;
