@@ -1,6 +1,7 @@
 // Times the document store on purchase plans of 100, 1,000 and 3,000 lines:
-// saving a new plan, opening it (load and the editor's line set) and saving
-// it again with every line written back. Runs on the embedded file, and on
+// saving a new plan, opening it (load and the editor's line set), saving it
+// again after changing 10 lines, and after changing every line. Runs on the
+// embedded file, and on
 // PostgreSQL too when XIANGBO_TEST_PG names a server (a throwaway database
 // is created there and dropped afterwards). Best of three runs each.
 #include "session/Operator.h"
@@ -52,9 +53,20 @@ RPlan newPlan(int lines)
     return p;
 }
 
+// Gives Count lines spread over the plan a quantity they did not have.
+void changeLines(RPlan &plan, int count)
+{
+    static int round = 0;
+    ++round;
+    const int step = qMax(1, int(plan.Lines.size()) / count);
+    for (int i = 0; i < count && i * step < plan.Lines.size(); ++i)
+        plan.Lines[i * step].Qty = 100 + round;
+}
+
 void run(const char *engine)
 {
-    std::printf("%-10s %7s %12s %12s %12s\n", engine, "lines", "save new ms", "open ms", "save all ms");
+    std::printf("%-10s %7s %12s %12s %12s %12s\n", engine, "lines", "save new ms", "open ms", "save 10 ms",
+                "save all ms");
     for (int lines : {100, 1000, 3000}) {
         QString message;
         RPlan saved;
@@ -71,12 +83,17 @@ void run(const char *engine)
             TPlanBill2::LoadBill(opened);
             set.SetAsDatas(opened.Lines);
         });
-        const double resaveMs = bestOf([&] {
-            opened.Lines = set.AsDatas();
-            if (!TPlanBill2::SaveBill(opened, message))
-                std::fprintf(stderr, "save failed: %s\n", qPrintable(message));
-        });
-        std::printf("%-10s %7d %12.1f %12.1f %12.1f\n", "", lines, saveMs, openMs, resaveMs);
+        opened.Lines = set.AsDatas();
+        auto resave = [&](int changed) {
+            return bestOf([&] {
+                changeLines(opened, changed);
+                if (!TPlanBill2::SaveBill(opened, message))
+                    std::fprintf(stderr, "save failed: %s\n", qPrintable(message));
+            });
+        };
+        const double tenMs = resave(10);
+        const double allMs = resave(lines);
+        std::printf("%-10s %7d %12.1f %12.1f %12.1f %12.1f\n", "", lines, saveMs, openMs, tenMs, allMs);
     }
 }
 

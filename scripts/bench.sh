@@ -3,7 +3,8 @@
 # SQLite C API, the grid at 200,000 rows, the report engine's PDF output and
 # the purchase plan store, the goods list at 300,000 goods and plan tracking
 # over 100,000 plan lines (all three also on PostgreSQL when XIANGBO_TEST_PG
-# is set).
+# is set), and with XIANGBO_TEST_PG the 60 s stress run of four workstations
+# saving the same plans.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" -DXIANGBO_BUILD_BENCH=ON >/dev/null
@@ -21,3 +22,7 @@ echo
 "$ROOT/build/bench/xiangbo-warebench"
 echo
 "$ROOT/build/bench/xiangbo-tracking-bench"
+if [ -n "$XIANGBO_TEST_PG" ]; then
+    echo
+    "$ROOT/build/bench/xiangbo-plan-stress"
+fi

@@ -4,6 +4,7 @@
 #include "app/DesktopPositions.h"
 #include "data/Database.h"
 #include "data/DataAccess.h"
+#include "data/Exceptions.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
@@ -31,10 +32,19 @@ bool EnsureDefaultDatabaseFile(const QString &folder, QString &error)
     return CreateEmbeddedFile(config.DefaultDatabaseFile(), error);
 }
 
-void UpgradeEmbeddedSchema()
+void UpgradeSchema()
 {
-    if (Database && Database->Connected() && !Database->IsMsSql())
+    if (!Database || !Database->Connected())
+        return;
+    if (!Database->IsMsSql()) {
         EnsureSchemaAndDefaults(*Database);
+        return;
+    }
+    const int stored = StoredSchemaVersion(*Database);
+    if (stored < SchemaVersion())
+        throw EDatabaseError(QStringLiteral("数据库版本(%1)比程序旧(%2),请管理员先用 xiangbo-admin init 升级数据库.")
+                                 .arg(stored)
+                                 .arg(SchemaVersion()));
 }
 
 void EnsureSchemaAndDefaults(TDatabase &db)

@@ -28,8 +28,10 @@ bool EnsureDefaultConfig(const QString &folder, QString &error);
 // False with Error when it cannot be created.
 bool EnsureDefaultDatabaseFile(const QString &folder, QString &error);
 // On the embedded engine, brings the connected database's schema up to
-// date; nothing on the server engine (its administrator upgrades it).
-void UpgradeEmbeddedSchema();
+// date. A server database is upgraded by its administrator (xiangbo-admin
+// init): one older than the program is refused with a message saying so,
+// instead of failing later on the first save that needs a new column.
+void UpgradeSchema();
 // Creates or upgrades the schema; a database created just now also gets
 // the starter desktop of "sa".
 void EnsureSchemaAndDefaults(TDatabase &db);

@@ -51,6 +51,8 @@ QString columnSql(TDatabase &db, const TTableDef &t, const TColumnDef &c)
     QString sql = quoted(db, c.Name) + QLatin1Char(' ') + columnType(db, c);
     if (c.Type == TColumnType::Serial && !isPg(db))
         return sql + QStringLiteral(" primary key autoincrement");
+    if (!c.Default.isEmpty())
+        sql += QStringLiteral(" default ") + c.Default;
     if (c.NotNull)
         sql += QStringLiteral(" not null");
     return sql;

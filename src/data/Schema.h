@@ -17,6 +17,7 @@ struct TColumnDef {
     TColumnType Type;
     int Size = 0; // text columns
     bool NotNull = false;
+    QString Default; // SQL literal for rows that give no value; empty: none
 };
 
 struct TForeignKeyDef {

@@ -21,12 +21,17 @@ TForeignKeyDef fk(const char *column, const char *table, const char *refColumn =
 TIndexDef index(const char *column, bool unique = false) { return {{S(column)}, unique}; }
 
 // A header with the common columns around the type's own ones (after Code).
+// Version counts the saves of the document: a save or delete names the
+// version it loaded, so that a copy another workstation changed meanwhile
+// is refused instead of written over.
 TTableDef header(const char *table, const QList<TColumnDef> &own, const QList<TForeignKeyDef> &keys)
 {
     TTableDef t{S(table), {Int(S("Id"), true), Text(S("Code"), 20)}, {S("Id")}, keys, {}, {}};
     t.Columns += own;
+    TColumnDef version = Int(S("Version"));
+    version.Default = S("0");
     t.Columns += {Date(S("BizDate")), Int(S("DeptId")),      Text(S("Billman"), 50), Date(S("BillTime")),
-                  Text(S("Checkman"), 50), Date(S("CheckTime")), Text(S("Note"), 50)};
+                  Text(S("Checkman"), 50), Date(S("CheckTime")), Text(S("Note"), 50), version};
     t.ForeignKeys.prepend(fk("DeptId", "departments"));
     t.Indexes = {index("Code", true), index("BizDate")};
     return t;

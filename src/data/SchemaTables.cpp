@@ -105,7 +105,8 @@ void addMaintenanceTables(QList<TTableDef> &t)
 
 } // namespace
 
-int SchemaVersion() { return 1; }
+// 2: the document headers' Version, the guard against saving a stale copy.
+int SchemaVersion() { return 2; }
 
 const QList<TTableDef> &SchemaTables()
 {

@@ -19,7 +19,7 @@ TBillDescriptor appDescriptor()
                      S("Fund"),     S("PrePrice"),  S("Purpose"),  S("Deadline"), S("dlNote"), S("BuymanId")};
     d.LoadHeaderSql = S("select p.Id, p.DeptId, d.Name as DeptName, p.Code, p.AppName, p.AppCode, p.BizDate, "
                         "p.TimeLimit, p.AppmanId, e.Name as AppmanName, p.Billman, p.BillTime, p.Checkman, "
-                        "p.CheckTime, p.Note from ((buappfrm p left join departments d on p.DeptId=d.Id) left join "
+                        "p.CheckTime, p.Note, p.Version from ((buappfrm p left join departments d on p.DeptId=d.Id) left join "
                         "employee e on p.AppmanId=e.Id) where p.Id=:Id");
     d.LoadLinesSql = S("SELECT d.*, e.Name as BuymanName, pm.Code as PlanCode, ") + WareTextSelect()
         + S(" FROM ((((buappfrmdl AS d INNER JOIN ware AS w ON d.WareId=w.Id) left join buplanfrmdl pd on "

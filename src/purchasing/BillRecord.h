@@ -1,7 +1,19 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+
+// The values of a document's lines as the database holds them (by dlId, in
+// the order of the type's line columns), taken when the document was loaded
+// or last saved: a save then writes only the lines that differ and knows the
+// removed ones without reading them back. Not known for a document built by
+// hand; its save reads the stored lines.
+struct RStoredLines {
+    bool Known = false;
+    QHash<int, QVariantList> Values;
+};
 
 // The parts every purchasing document shares in memory. A document record
 // (RPlan, RApp, ...) derives from RBillHead and holds its lines, records
@@ -16,6 +28,8 @@ struct RBillHead {
     QString Billman;    // login id of the maker
     QString Checkman;   // login id of the auditor; empty after an un-audit
     QString Note;
+    int Version = 0;    // the stored version when loaded or saved; each save adds 1
+    RStoredLines StoredLines;
 };
 
 struct RBillLine {

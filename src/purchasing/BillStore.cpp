@@ -1,6 +1,7 @@
 #include "purchasing/BillStore.h"
 
 #include "session/Operator.h"
+#include "data/BatchWriter.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -8,10 +9,15 @@
 #include "data/MessageSink.h"
 #include "data/NewCode.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 std::function<void(const char *step, int attempt)> BillStore::SaveHook;
+std::function<void(const BillStore::TLineWrites &writes)> BillStore::LinesHook;
+
+QString BillStore::StaleMessage() { return QString::fromUtf8("单据已被其他用户修改,请重新打开后再保存."); }
 
 namespace {
 
@@ -83,13 +89,15 @@ struct TGuardState {
     QVariant CheckTime;
     QString Checkman;
     QString Billman;
+    int Version = 0;
 };
 
 TGuardState readGuardState(const TBillDescriptor &d, int id)
 {
     TMemDataSet ds;
-    Database->OpenQuery(QStringLiteral("select CheckTime, Checkman, Billman from %1 where Id=:Id").arg(d.HeaderTable),
-                        {DBParam(S("Id"), id)}, ds);
+    Database->OpenQuery(
+        QStringLiteral("select CheckTime, Checkman, Billman, Version from %1 where Id=:Id").arg(d.HeaderTable),
+        {DBParam(S("Id"), id)}, ds);
     TGuardState s;
     if (ds.IsEmpty())
         return s;
@@ -97,6 +105,7 @@ TGuardState readGuardState(const TBillDescriptor &d, int id)
     s.CheckTime = ds.FieldByName(S("CheckTime"))->Value();
     s.Checkman = ds.FieldByName(S("Checkman"))->AsString();
     s.Billman = ds.FieldByName(S("Billman"))->AsString();
+    s.Version = VariantToInt(ds.FieldByName(S("Version"))->Value());
     return s;
 }
 
@@ -110,8 +119,9 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
         if (w.Billman.isEmpty()) // else nobody could ever change the document
             w.Billman = CurOperator.LoginId;
         hook("numbers", attempt);
+        w.Version = 0;
         params << DBParam(S("Code"), w.Code) << DBParam(S("Billman"), w.Billman)
-               << DBParam(S("BillTime"), w.BillTime) << DBParam(S("Id"), w.Id);
+               << DBParam(S("BillTime"), w.BillTime) << DBParam(S("Version"), w.Version) << DBParam(S("Id"), w.Id);
         if (Database->ExecSql(d.InsertHeaderSql, params) != 1) {
             message = S("主表insert未返回正确标识,原因未知.");
             return false;
@@ -120,9 +130,11 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
         return true;
     }
     const QString guard = guardLogin(d, w.Billman);
-    params << DBParam(S("Code"), w.Code) << DBParam(S("BillTime"), w.BillTime) << DBParam(S("Id"), w.Id)
-           << DBParam(S("Billman"), guard);
+    params << DBParam(S("Code"), w.Code) << DBParam(S("BillTime"), w.BillTime)
+           << DBParam(S("NewVersion"), w.Version + 1) << DBParam(S("Id"), w.Id) << DBParam(S("Billman"), guard)
+           << DBParam(S("Version"), w.Version);
     if (Database->ExecSql(d.UpdateHeaderSql, params) == 1) {
+        ++w.Version;
         hook("header", attempt);
         return true;
     }
@@ -133,6 +145,8 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
         message = S("单据已经被用户%1在%2时审核.").arg(s.Checkman, timeText(s.CheckTime));
     else if (s.Billman != guard)
         message = S("操作员%1不是单据的编制人%2,不允许修改.").arg(guard, s.Billman);
+    else if (s.Version != w.Version)
+        message = BillStore::StaleMessage();
     else
         message = S("主表update未返回正确标识,未知原因.");
     return false;
@@ -143,55 +157,176 @@ QString lineFailMessage(const TBillDescriptor &d, int lineNo)
     return d.LineFailMessage.contains(QLatin1String("%1")) ? d.LineFailMessage.arg(lineNo) : d.LineFailMessage;
 }
 
-bool saveLines(const TBillDescriptor &d, TBillWrite &w, bool existed, QString &message, int attempt)
+// Whether a stored value is the value a save would write. Numbers compare
+// by value (an engine may read a whole number back as an integer), dates to
+// the second the columns keep, and an empty text is NULL.
+bool sameValue(const QVariant &stored, const QVariant &value)
 {
+    const bool storedNull = stored.isNull() || !stored.isValid();
+    const bool valueNull = value.isNull() || !value.isValid();
+    if (storedNull || valueNull) {
+        const QVariant &other = storedNull ? value : stored;
+        return (storedNull && valueNull)
+            || (other.typeId() == QMetaType::QString && other.toString().isEmpty());
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return stored.toString() == value.toString();
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDateTime a = stored.typeId() == QMetaType::QString ? ParseDateTimeText(stored.toString())
+                                                                  : stored.toDateTime();
+        const QDateTime b = value.toDateTime();
+        return a.isValid() && b.isValid() && qAbs(a.msecsTo(b)) < 1000;
+    }
+    case QMetaType::Bool:
+        return stored.toBool() == value.toBool();
+    default: {
+        bool okA = false, okB = false;
+        const double a = stored.toDouble(&okA);
+        const double b = value.toDouble(&okB);
+        if (!okA || !okB)
+            return stored.toString() == value.toString();
+        return a == b || qAbs(a - b) <= 1e-9 * qMax(qAbs(a), qAbs(b));
+    }
+    }
+}
+
+// A line that could not be written, named by its position in the document.
+EDatabaseError lineError(const EBatchRowError &e, int lineNo)
+{
+    return EDatabaseError(S("明细表第 %1 行保存失败:\r\n%2").arg(lineNo).arg(e.Message()), e.ErrorKind(), e.NativeCode());
+}
+
+// The stored lines of document w: the ones it was loaded with, else read.
+RStoredLines storedLines(const TBillDescriptor &d, const TBillWrite &w, const QStringList &columns)
+{
+    if (w.StoredLines.Known)
+        return w.StoredLines;
+    RStoredLines stored;
+    stored.Known = true;
+    TMemDataSet ds;
+    Database->OpenQuery(QStringLiteral("select dlId, %1 from %2 where MastId=:MastId").arg(columns.join(S(", ")), d.DetailTable),
+                        {DBParam(S("MastId"), w.Id)}, ds);
+    stored.Values.reserve(ds.RecordCount());
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c = 0; c < columns.size(); ++c)
+            row << ds.ValueAt(r, c + 1);
+        stored.Values.insert(VariantToInt(ds.ValueAt(r, 0)), row);
+    }
+    return stored;
+}
+
+bool sameValues(const QVariantList &stored, const QVariantList &values)
+{
+    if (stored.size() != values.size())
+        return false;
+    for (int c = 0; c < values.size(); ++c)
+        if (!sameValue(stored[c], values[c]))
+            return false;
+    return true;
+}
+
+// Writes the lines of w: Values holds each line's values in the order of
+// LineColumns + LinkColumns. Lines are compared with the stored ones (as
+// loaded, or read when not known): lines removed in the editor are deleted
+// in one go, changed lines updated, unchanged ones not written at all. A
+// changed line the database no longer has for this document (removed by
+// another workstation) refuses the save.
+bool saveLines(const TBillDescriptor &d, TBillWrite &w, const QList<QVariantList> &values, bool existed,
+               BillStore::TLineWrites &writes, QString &message, int attempt)
+{
+    const QStringList columns = d.LineColumns + d.LinkColumns;
     const TDBParameter mastId = DBParam(S("MastId"), w.Id);
-    // Lines removed in the editor since the last save. The stored ids are
-    // read and compared here instead of sending every kept id in one
-    // "not in" list, so a document of any size needs no statement of its own.
     if (existed) {
+        const RStoredLines stored = storedLines(d, w, columns);
+        QList<QVariantList> updates;
+        QList<int> updateLines;
         QSet<int> kept;
-        for (int id : std::as_const(w.LineIds))
-            if (id >= 1)
-                kept.insert(id);
-        TMemDataSet stored;
-        Database->OpenQuery(QStringLiteral("select dlId from %1 where MastId=:MastId").arg(d.DetailTable), {mastId},
-                            stored);
-        const QString deleteSql = QStringLiteral("delete from %1 where MastId=:MastId and dlId=:dlId").arg(d.DetailTable);
-        for (int i = 0; i < stored.RecordCount(); ++i) {
-            const int id = VariantToInt(stored.ValueAt(i, 0));
-            if (!kept.contains(id))
-                Database->ExecSql(deleteSql, {mastId, DBParam(S("dlId"), id)});
+        for (int i = 0; i < w.LineIds.size(); ++i) {
+            const int id = w.LineIds[i];
+            if (id < 1)
+                continue;
+            kept.insert(id);
+            const auto it = stored.Values.constFind(id);
+            if (it != stored.Values.constEnd() && sameValues(it.value(), values[i]))
+                continue;
+            QVariantList row;
+            row.reserve(columns.size() + 1);
+            row << id;
+            row += values[i];
+            updates << row;
+            updateLines << i;
+        }
+        QList<int> removed;
+        for (auto it = stored.Values.constBegin(); it != stored.Values.constEnd(); ++it)
+            if (!kept.contains(it.key()))
+                removed << it.key();
+        std::sort(removed.begin(), removed.end());
+        TBatchWriter deleter(*Database, d.DetailTable, {});
+        writes.Deleted = deleter.Delete(S("dlId"), removed, mastId);
+        writes.Statements += deleter.Statements();
+        if (!updates.isEmpty()) {
+            TBatchWriter updater(*Database, d.DetailTable, QStringList{S("dlId")} + columns);
+            try {
+                writes.Updated = updater.Update(S("dlId"), updates, mastId);
+            } catch (const EBatchRowError &e) {
+                throw lineError(e, updateLines.value(e.Row()) + 1);
+            }
+            writes.Statements += updater.Statements();
+            if (writes.Updated != updates.size()) { // a line no longer in the document
+                message = BillStore::StaleMessage();
+                return false;
+            }
+            for (int i = 0; i < updates.size(); ++i)
+                hook("line", attempt);
         }
     }
+
     // Ids for new lines: the largest one read once inside the transaction,
     // then counted up, which gives the numbers a read per line would give.
+    QList<QVariantList> inserts;
+    QList<int> insertLines;
     int nextId = 0;
-    for (int id : std::as_const(w.LineIds)) {
-        if (id < 1) {
+    for (int i = 0; i < w.LineIds.size(); ++i) {
+        if (w.LineIds[i] >= 1)
+            continue;
+        if (nextId == 0) {
             nextId = VariantToInt(scalar(QStringLiteral("select max(dlId) from %1").arg(d.DetailTable))) + 1;
             hook("lineids", attempt);
-            break;
         }
+        w.LineIds[i] = nextId++;
+        QVariantList row;
+        row.reserve(columns.size() + 2);
+        row << w.Id << w.LineIds[i];
+        row += values[i];
+        inserts << row;
+        insertLines << i;
     }
-    for (int i = 0; i < w.Lines.size(); ++i) {
-        TDBParameters params = w.Lines[i];
-        params << mastId;
-        int rows;
-        if (w.LineIds[i] < 1) {
-            w.LineIds[i] = nextId++;
-            params << DBParam(S("dlId"), w.LineIds[i]);
-            rows = Database->ExecSql(d.InsertLineSql, params);
-        } else {
-            params << DBParam(S("dlId"), w.LineIds[i]);
-            rows = Database->ExecSql(d.UpdateLineSql, params);
+    if (!inserts.isEmpty()) {
+        TBatchWriter inserter(*Database, d.DetailTable, QStringList{S("MastId"), S("dlId")} + columns);
+        try {
+            writes.Inserted = inserter.Insert(inserts);
+        } catch (const EBatchRowError &e) {
+            throw lineError(e, insertLines.value(e.Row()) + 1);
         }
-        if (rows != 1) {
-            message = lineFailMessage(d, i + 1);
+        writes.Statements += inserter.Statements();
+        if (writes.Inserted != inserts.size()) {
+            message = lineFailMessage(d, insertLines.value(qMax(0, writes.Inserted)) + 1);
             return false;
         }
-        hook("line", attempt);
+        for (int i = 0; i < inserts.size(); ++i)
+            hook("line", attempt);
     }
+
+    // What the database holds now, for the next save of the same document.
+    w.StoredLines.Known = true;
+    w.StoredLines.Values.clear();
+    w.StoredLines.Values.reserve(w.LineIds.size());
+    for (int i = 0; i < w.LineIds.size(); ++i)
+        w.StoredLines.Values.insert(w.LineIds[i], values[i]);
     return true;
 }
 
@@ -232,23 +367,13 @@ void TBillDescriptor::Prepare()
         values << QLatin1Char(':') + c;
         sets << c + S("=:") + c;
     }
-    InsertHeaderSql = QStringLiteral("insert into %1( %2, Billman, BillTime,[Note], Id)values(%3,:Billman,:BillTime,:Note,:Id)")
+    InsertHeaderSql = QStringLiteral("insert into %1( %2, Billman, BillTime,[Note], Version, Id)values(%3,:Billman,"
+                                     ":BillTime,:Note,:Version,:Id)")
                           .arg(HeaderTable, columns.join(S(", ")), values.join(QLatin1Char(',')));
-    UpdateHeaderSql = QStringLiteral("update %1 set %2, BillTime=:BillTime, [Note]=:Note where Id=:Id and "
-                                     "Billman=:Billman and CheckTime is null")
+    // A version never written (a row from before the column) counts as 0.
+    UpdateHeaderSql = QStringLiteral("update %1 set %2, BillTime=:BillTime, [Note]=:Note, Version=:NewVersion where "
+                                     "Id=:Id and Billman=:Billman and CheckTime is null and coalesce(Version,0)=:Version")
                           .arg(HeaderTable, sets.join(S(", ")));
-    if (!HasLines())
-        return;
-
-    QStringList lineColumns{S("MastId")}, lineValues{S(":MastId")}, lineSets{S("MastId=:MastId")};
-    for (const QString &c : LineColumns + LinkColumns) {
-        lineColumns << c;
-        lineValues << QLatin1Char(':') + c;
-        lineSets << c + S("=:") + c;
-    }
-    InsertLineSql = QStringLiteral("insert into %1(%2, dlId)values(%3,:dlId)")
-                        .arg(DetailTable, lineColumns.join(S(", ")), lineValues.join(QLatin1Char(',')));
-    UpdateLineSql = QStringLiteral("update %1 set %2 where dlId=:dlId").arg(DetailTable, lineSets.join(S(", ")));
 }
 
 QVariant TBillWrite::HeaderValue(const QString &name) const
@@ -284,23 +409,37 @@ void computeTotals(const TBillDescriptor &d, TBillWrite &w)
 
 } // namespace
 
-// Only the values of the statement's columns: a type may hand over the
-// common line values (AddLineValues) for lines that do not store them all.
-static void keepLineColumns(const TBillDescriptor &d, TBillWrite &w)
+// Each line's values of the statement's columns, in their order: a type may
+// hand over the common line values (AddLineValues) for lines that do not
+// store them all; a column without a value is an error.
+static QList<QVariantList> orderedLineValues(const TBillDescriptor &d, const QList<TDBParameters> &lines)
 {
-    QSet<QString> names;
-    for (const QString &c : d.LineColumns + d.LinkColumns)
-        names.insert(c.toLower());
-    for (TDBParameters &line : w.Lines)
-        line.erase(std::remove_if(line.begin(), line.end(),
-                                  [&names](const TDBParameter &p) { return !names.contains(p.Name.toLower()); }),
-                   line.end());
+    const QStringList columns = d.LineColumns + d.LinkColumns;
+    QList<QVariantList> out;
+    out.reserve(lines.size());
+    for (const TDBParameters &line : lines) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString &name = columns[c];
+            // Types give their values in column order: try that place first.
+            const TDBParameter *found = c < line.size() && line[c].Name == name ? &line[c] : nullptr;
+            for (int i = 0; !found && i < line.size(); ++i)
+                if (line[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+                    found = &line[i];
+            if (!found)
+                throw EDatabaseError(QStringLiteral("参数 %1 没有值").arg(name), EDatabaseError::Kind::Parameter);
+            row << found->Value;
+        }
+        out << row;
+    }
+    return out;
 }
 
 bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &message)
 {
     computeTotals(d, bill);
-    keepLineColumns(d, bill);
+    const QList<QVariantList> values = d.HasLines() ? orderedLineValues(d, bill.Lines) : QList<QVariantList>();
     for (int attempt = 1;; ++attempt) {
         TBillWrite work = bill;
         try {
@@ -308,9 +447,12 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
             if (needsNumbers(work))
                 lockNumbers(d);
             const bool existed = work.Id >= 1;
+            TLineWrites writes;
             if (!saveHeader(d, work, message, attempt)
-                || (d.HasLines() && !saveLines(d, work, existed, message, attempt)))
+                || (d.HasLines() && !saveLines(d, work, values, existed, writes, message, attempt)))
                 return false; // the transaction rolls back
+            if (LinesHook)
+                LinesHook(writes);
             transaction.Commit();
             bill = std::move(work);
             message.clear();
@@ -322,11 +464,47 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
     }
 }
 
-bool BillStore::Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMemDataSet &lines)
+RStoredLines BillStore::StoredLinesOf(const TBillDescriptor &d, const TMemDataSet &lines)
 {
+    RStoredLines stored;
+    if (!d.HasLines())
+        return stored;
+    const TColumns c(lines);
+    const int dlId = c.Index(S("dlId"));
+    std::vector<int> index;
+    for (const QString &name : d.LineColumns + d.LinkColumns) {
+        index.push_back(c.Index(name));
+        if (index.back() < 0 || dlId < 0)
+            return stored; // the save reads what it needs
+    }
+    stored.Known = true;
+    stored.Values.reserve(lines.RecordCount());
+    for (int r = 0; r < lines.RecordCount(); ++r) {
+        QVariantList row;
+        row.reserve(qsizetype(index.size()));
+        for (int i : index)
+            row << lines.ValueAt(r, i);
+        stored.Values.insert(VariantToInt(lines.ValueAt(r, dlId)), row);
+    }
+    return stored;
+}
+
+bool BillStore::Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMemDataSet &lines, int &version)
+{
+    // The version is read no later than the header and the header before
+    // the lines: a save in between makes the copy look older than it is (its
+    // save is refused), never newer (a lost update). A header statement that
+    // does not select the version gets it read first.
+    const bool versionApart = !d.LoadHeaderSql.contains(QLatin1String("Version"), Qt::CaseInsensitive);
+    QVariant v;
+    if (versionApart)
+        v = scalar(QStringLiteral("select Version from %1 where Id=:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)});
     Database->OpenQuery(d.LoadHeaderSql, {DBParam(S("Id"), id)}, header);
     if (header.RecordCount() != 1)
         return false;
+    if (!versionApart)
+        v = TColumns(header).Value(0, S("Version"));
+    version = VariantToInt(v);
     if (d.HasLines())
         Database->OpenQuery(d.LoadLinesSql, {DBParam(S("MastId"), id)}, lines);
     return true;
@@ -359,9 +537,11 @@ bool BillStore::DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QStr
             if (!d.DetailTable.isEmpty())
                 Database->ExecSql(QStringLiteral("delete from %1 where MastId=:Id").arg(d.DetailTable),
                                   {DBParam(S("Id"), bill.Id)});
-            if (Database->ExecSql(QStringLiteral("delete from %1 where Id=:Id and Billman=:Billman and CheckTime is null")
+            if (Database->ExecSql(QStringLiteral("delete from %1 where Id=:Id and Billman=:Billman and CheckTime is null "
+                                                 "and coalesce(Version,0)=:Version")
                                       .arg(d.HeaderTable),
-                                  {DBParam(S("Id"), bill.Id), DBParam(S("Billman"), guard)})
+                                  {DBParam(S("Id"), bill.Id), DBParam(S("Billman"), guard),
+                                   DBParam(S("Version"), bill.Version)})
                 == 1) {
                 transaction.Commit();
                 return true;
@@ -374,9 +554,9 @@ bool BillStore::DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QStr
         if (!s.Found)
             message = S("记录已经被其他用户删除.");
         else if (s.CheckTime.isNull())
-            message = d.GuardByOperator && s.Billman != login
-                ? S("操作员%1不是单据的编制人%2,不允许删除.").arg(login, s.Billman)
-                : S("未知原因.");
+            message = d.GuardByOperator && s.Billman != login ? S("操作员%1不是单据的编制人%2,不允许删除.").arg(login, s.Billman)
+                : s.Version != bill.Version                   ? BillStore::StaleMessage()
+                                                              : S("未知原因.");
         else if (s.Billman != login)
             message = S("操作员%1不是单据的编制人%2,不允许删除.").arg(login, s.Billman);
         else

@@ -82,9 +82,9 @@ struct TBillDescriptor {
     void Prepare();
 
     QString InsertHeaderSql;
+    // Guarded by the maker, the audit state and the version loaded: binds
+    // :Version (loaded) and :NewVersion.
     QString UpdateHeaderSql;
-    QString InsertLineSql;
-    QString UpdateLineSql;
 };
 
 // A document in the form the machinery writes: the common header fields,
@@ -92,12 +92,15 @@ struct TBillDescriptor {
 // the values of LineColumns and LinkColumns.
 struct TBillWrite {
     int Id = 0;
+    int Version = 0; // loaded; the saved one after a save
     QString Code;
     QString Billman;
     QVariant BillTime;
     TDBParameters Header;
     QList<int> LineIds;
     QList<TDBParameters> Lines;
+    // The lines as stored: given when loaded, the saved ones after a save.
+    RStoredLines StoredLines;
 
     // A header value by name (the totals after a save); invalid when absent.
     QVariant HeaderValue(const QString &name) const;
@@ -109,11 +112,20 @@ namespace BillStore {
 // workstation took its Id, Code or dlId first.
 constexpr int kSaveAttempts = 5;
 
+// The refusal of a save or delete of a copy that another workstation
+// changed (or whose lines it removed) since it was loaded.
+QString StaleMessage();
+
 // Saves header and lines in one transaction (see TBillStore::SaveBill). On
-// success Bill carries the final Id, Code, BillTime and line ids.
+// success Bill carries the final Id, Code, BillTime, version, line ids and
+// stored lines.
 bool Save(const TBillDescriptor &d, TBillWrite &bill, QString &message);
-// Reads the header row and the lines; false unless exactly one header row.
-bool Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMemDataSet &lines);
+// The stored-lines record of lines just loaded (Load's result); not known
+// when the type's line statement leaves out a column the save writes.
+RStoredLines StoredLinesOf(const TBillDescriptor &d, const TMemDataSet &lines);
+// Reads the header row, its version and the lines; false unless exactly one
+// header row.
+bool Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMemDataSet &lines, int &version);
 bool CanDeleteLine(const TBillDescriptor &d, int dlId, QString &message);
 bool CanDeleteBill(const TBillDescriptor &d, int id, QString &message);
 bool DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QString &message);
@@ -125,9 +137,21 @@ bool LastBillId(const TBillDescriptor &d, int &id);
 // Points a test can hold a save at (a crash in the middle of a save, a
 // competing workstation): called with the step's name ("numbers" once Id and
 // Code are taken, before the header statement; "header" after it; "lineids"
-// once the first new dlId is taken; "line" after each line statement) and
-// the attempt counted from 1.
+// once the first new dlId is taken; "line" for each line written, after the
+// statement that wrote it) and the attempt counted from 1.
 extern std::function<void(const char *step, int attempt)> SaveHook;
+
+// What a save wrote to the lines: lines inserted, updated (changed ones
+// only) and deleted, and the statements that took (one per line on the
+// embedded engine, one per kind on the server).
+struct TLineWrites {
+    int Inserted = 0;
+    int Updated = 0;
+    int Deleted = 0;
+    int Statements = 0;
+};
+// Called once the lines of a save are written, before the commit.
+extern std::function<void(const TLineWrites &writes)> LinesHook;
 
 // Column positions of a result, looked up once for a loop over its rows.
 class TColumns {
@@ -178,9 +202,11 @@ public:
 
     // Saves header and lines in one transaction: a new document (Id < 1)
     // gets Id, Code, BillTime and, when Billman is empty, the current
-    // operator as its maker. An existing one is written only by its maker
-    // while not audited. Lines the document no longer has are deleted; new
-    // lines get consecutive dlIds.
+    // operator as its maker. An existing one is written only by its maker,
+    // while not audited and only over the version it was loaded with (a copy
+    // changed elsewhere meanwhile is refused with StaleMessage). Lines the
+    // document no longer has are deleted, changed lines updated, unchanged
+    // ones left alone; new lines get consecutive dlIds.
     // Lines are normalised first. On success Bill is the saved document; on a
     // refusal Message says why and nothing is stored. Database errors roll
     // back and are thrown.
@@ -189,6 +215,8 @@ public:
         Bill work = bill;
         TBillWrite w;
         w.Id = work.Id;
+        w.Version = work.Version;
+        w.StoredLines = work.StoredLines;
         w.Code = work.Code;
         w.Billman = work.Billman;
         w.BillTime = work.BillTime;
@@ -209,6 +237,8 @@ public:
         if constexpr (requires { Traits::ReadTotals(w, work); })
             Traits::ReadTotals(w, work);
         work.Id = w.Id;
+        work.Version = w.Version;
+        work.StoredLines = std::move(w.StoredLines);
         work.Code = w.Code;
         work.Billman = w.Billman;
         work.BillTime = w.BillTime;
@@ -225,14 +255,17 @@ public:
     static bool LoadBill(Bill &bill)
     {
         TMemDataSet header, lines;
-        if (!BillStore::Load(Traits::Descriptor(), bill.Id, header, lines))
+        int version = 0;
+        if (!BillStore::Load(Traits::Descriptor(), bill.Id, header, lines, version))
             return false;
         Bill loaded;
         Traits::ReadHeader(header, loaded);
+        loaded.Version = version;
         const BillStore::TLineReader reader(lines);
         loaded.Lines.resize(lines.RecordCount());
         for (int i = 0; i < lines.RecordCount(); ++i)
             Traits::ReadLine(reader, i, loaded.Lines[i]);
+        loaded.StoredLines = BillStore::StoredLinesOf(Traits::Descriptor(), lines);
         bill = std::move(loaded);
         return true;
     }
@@ -247,8 +280,9 @@ public:
     {
         return BillStore::CanDeleteBill(Traits::Descriptor(), bill.Id, message);
     }
-    // Deletes header and lines in one transaction, only by the maker and
-    // only while not audited; false with the reason otherwise.
+    // Deletes header and lines in one transaction, only by the maker, only
+    // while not audited and not changed since loaded; false with the reason
+    // otherwise.
     static bool DeleteBill(const Bill &bill, QString &message)
     {
         return BillStore::DeleteBill(Traits::Descriptor(), bill, message);

@@ -13,7 +13,7 @@ TBillDescriptor planDescriptor()
     d.LineColumns = {S("WareId"), S("WareColor"), S("WareSize"), S("WareProp"), S("Qty"),
                      S("Price"),  S("Fund"),      S("dlNote"),   S("ComIs")};
     d.LoadHeaderSql = S("select p.Id, p.DeptId, d.Name as DeptName, p.Code, p.TypeId, t.Name as TypeName, p.PlanName, "
-                        "p.BatchNo, p.BizDate, p.TimeLimit, p.Billman, p.BillTime, p.Checkman, p.CheckTime, p.Note "
+                        "p.BatchNo, p.BizDate, p.TimeLimit, p.Billman, p.BillTime, p.Checkman, p.CheckTime, p.Note, p.Version "
                         "from ((buplanfrm p left join departments d on p.DeptId=d.Id) left join buplantype t on "
                         "p.TypeId=t.Id) where p.Id=:Id");
     d.LoadLinesSql = S("SELECT d.*, ") + WareTextSelect()

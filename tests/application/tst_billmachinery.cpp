@@ -24,7 +24,8 @@ const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
 QString headerTable(const char *name, const char *own)
 {
     return S("create table %1 (Id integer primary key, Code varchar(20), BizDate timestamp, Billman varchar(50), "
-             "BillTime timestamp, Checkman varchar(50), CheckTime timestamp, Note varchar(50)%2)")
+             "BillTime timestamp, Checkman varchar(50), CheckTime timestamp, Note varchar(50), "
+             "Version integer default 0%2)")
         .arg(QLatin1String(name), QLatin1String(own));
 }
 

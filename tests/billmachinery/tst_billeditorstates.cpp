@@ -154,6 +154,61 @@ class TestBillEditorStates : public QObject
         QCOMPARE(f.Lines()->DataSet()->RecordCount(), 2);
     }
 
+    // A save refused because another workstation changed, audited or
+    // deleted the plan keeps what the user typed; 取消 then shows the plan as
+    // it is stored now, in the state that fits it, never the stale copy.
+    void cancelAfterRefusedSaveShowsTheStoredPlan_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("storeMessage");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("changed") << "update buplanfrm set PlanName='别处改名', Version=Version+1"
+                                 << "单据已被其他用户修改,请重新打开后再保存." << int(TBillEditorFrm::bsBrowse)
+                                 << "别处改名";
+        QTest::newRow("changed and audited")
+            << "update buplanfrm set PlanName='别处改名', Version=Version+1; "
+               "update buplanfrm set Checkman='0009', CheckTime='2026-01-02 03:04:05'"
+            << "单据已经被用户0009在" << int(TBillEditorFrm::bsAudited) << "别处改名";
+        QTest::newRow("deleted") << "delete from buplanfrmdl; delete from buplanfrm"
+                                 << "单据已经被删除." << int(TBillEditorFrm::bsClosed) << "";
+    }
+    void cancelAfterRefusedSaveShowsTheStoredPlan()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, storeMessage);
+        QFETCH(int, state);
+        QFETCH(QString, name);
+        TbuPlanBillFrm f;
+        savedPlan(f);
+        f.PlanNameEdit()->setText(QStringLiteral("新名"));
+        for (const QString &sql : elsewhere.split(QStringLiteral("; ")))
+            Database->ExecSql(sql);
+        sink->Clear();
+        QVERIFY(!f.SaveBill());
+        QVERIFY2(sink->Last().contains(storeMessage), qPrintable(sink->Last()));
+        QCOMPARE(f.State(), TBillEditorFrm::bsModified);
+        QCOMPARE(f.PlanNameEdit()->text(), QStringLiteral("新名"));
+
+        sink->Clear();
+        sink->Answers = {true};
+        f.CancelEdit();
+        QCOMPARE(int(f.State()), state);
+        QCOMPARE(f.PlanNameEdit()->text(), name);
+        if (state == TBillEditorFrm::bsClosed) {
+            QVERIFY2(sink->Last().contains(QStringLiteral("对不起,找不到单据(1),请刷新检查.")), qPrintable(sink->Last()));
+            return;
+        }
+        QCOMPARE(f.Action(QStringLiteral("审核"))->text(),
+                 state == TBillEditorFrm::bsAudited ? QStringLiteral("反审") : QStringLiteral("审核"));
+        QCOMPARE(f.Current().Version, 1);
+        if (state == TBillEditorFrm::bsBrowse) { // current again: the next save goes through
+            f.PlanNameEdit()->setText(QStringLiteral("再改"));
+            QVERIFY(f.SaveBill());
+            QCOMPARE(scalar(QStringLiteral("select PlanName from buplanfrm")).toString(), QStringLiteral("再改"));
+        }
+    }
+
     // Un-audit while the editor shows the plan, by an operator without the
     // audit right or who is not the auditor: refused, the plan stays
     // audited in the database and on the screen.

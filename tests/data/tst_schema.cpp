@@ -1,3 +1,4 @@
+#include "app/Project.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -73,6 +74,27 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         Database->ExecSql(QStringLiteral("update keyvalue set Vint=:V where KeyId=9000"), {DBParam(QStringLiteral("V"), SchemaVersion() + 1)});
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, EnsureSchema(*Database));
+    }
+
+    // A program newer than its database: the embedded file is upgraded at
+    // start, an older server database is refused with the versions named.
+    void olderDatabaseAtStart()
+    {
+        db = std::make_unique<TTestDatabase>();
+        Database->ExecSql(QStringLiteral("update keyvalue set Vint=:V where KeyId=9000"), {DBParam(QStringLiteral("V"), SchemaVersion() - 1)});
+        if (TTestDatabase::EngineIsPg()) {
+            try {
+                UpgradeSchema();
+                QFAIL("an older server database was accepted");
+            } catch (const EDatabaseError &e) {
+                QVERIFY2(e.Message().contains(QStringLiteral("xiangbo-admin init")), qPrintable(e.Message()));
+                QVERIFY2(e.Message().contains(QString::number(SchemaVersion() - 1)), qPrintable(e.Message()));
+            }
+            QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion() - 1);
+        } else {
+            UpgradeSchema();
+            QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+        }
     }
 
     void linkIdsComeFromTheDatabase()

@@ -173,7 +173,7 @@ private slots:
 
         QVERIFY(ConnectDatabase(nullptr, dir.path()));
         QVERIFY(!Database->IsMsSql());
-        UpgradeEmbeddedSchema();
+        UpgradeSchema();
         QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
         QVERIFY(TOperator().Login(QStringLiteral("sa"), QString()));
         Database->SetConnected(false);

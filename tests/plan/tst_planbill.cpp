@@ -329,8 +329,8 @@ private slots:
     }
 
     // The maker on two workstations: one removed a line, the other still
-    // writes it back. The line statement fails and the header written
-    // before it is rolled back with it.
+    // writes it back. The other copy is older than the stored plan: its save
+    // is refused and nothing of it is written.
     void failedLineLeavesTheDocumentAsItWas()
     {
         RPlan first = savedPlan(3);
@@ -341,7 +341,7 @@ private slots:
         second.PlanName = S("后保存的");
         second.Lines.append(Line(3, 1, 1));
         QVERIFY(!TPlanBill2::SaveBill(second, message));
-        QCOMPARE(message, S("主表insert未返回正确标识,原因未知."));
+        QCOMPARE(message, S("单据已被其他用户修改,请重新打开后再保存."));
         RPlan loaded;
         loaded.Id = first.Id;
         QVERIFY(TPlanBill2::LoadBill(loaded));

@@ -439,9 +439,11 @@ void TBillEditorFrm::CancelEdit()
     if (!MessageSink().Ask(QStringLiteral("\r\n确定要取消所做的修改吗?\t\t"), TMessageSink::Icon::Question,
                            TMessageSink::Buttons::OkCancel))
         return;
-    if (CurrentHead().Id >= 1)
-        ShowCurrent();
-    else
+    // The document as stored now, not the copy kept in memory: a refused
+    // save may just have shown that another workstation changed, audited or
+    // deleted it.
+    const int id = CurrentHead().Id;
+    if (id < 1 || !loadById(id))
         showEmpty();
 }
 
