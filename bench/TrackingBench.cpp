@@ -1,8 +1,9 @@
 // Times plan tracking (TPlanProgress::Query) over 100,000 plan lines with
 // 200,000 downstream lines (applications, orders, arrivals, some of them
-// returns and some lines terminated), against the same statement run bare:
-// through the SQLite C API on the embedded file (every column of every row
-// read), and as a plain forward-only query on the PostgreSQL connection.
+// returns and some lines terminated), against the same statements run bare
+// (the plan lines and the grouped executed quantities): through the SQLite
+// C API on the embedded file (every column of every row read), and as plain
+// forward-only queries on the PostgreSQL connection.
 // The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
 // server. Best of three runs each. An embedded file named on the command
 // line is filled once and kept for later runs.
@@ -107,28 +108,45 @@ TTiming ours(const QVariant &completion, int &rows)
     });
 }
 
-// Every column of every row read, as a program doing the least would.
-TTiming bareSqlite(const QString &file, const QString &sql, int &rows)
+// The statements plan tracking runs: the plan lines, then the grouped
+// executed quantities (written parenthesised, to be joined).
+QStringList trackingStatements()
+{
+    QStringList sqls{TPlanProgress::StatementSql(QString())};
+    for (const QString &sums : TPlanProgress::SumsSql())
+        sqls << sums.mid(1, sums.size() - 2);
+    return sqls;
+}
+
+// Every column of every row of each statement read, as a program doing the
+// least would; Rows counts the first statement's rows.
+TTiming bareSqlite(const QString &file, const QStringList &sqls, int &rows)
 {
     sqlite3 *raw = nullptr;
     sqlite3_open(file.toUtf8().constData(), &raw);
-    const QByteArray text = AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
+    QList<QByteArray> texts;
+    for (const QString &sql : sqls)
+        texts << AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
     const TTiming ms = BestOf(kRepeats, [&] {
-                          sqlite3_stmt *stmt = nullptr;
-                          sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
-                          rows = 0;
                           double sink = 0;
-                          const int columns = sqlite3_column_count(stmt);
-                          while (sqlite3_step(stmt) == SQLITE_ROW) {
-                              ++rows;
-                              for (int c = 0; c < columns; ++c) {
-                                  if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                                      sink += sqlite3_column_bytes(stmt, c);
-                                  else
-                                      sink += sqlite3_column_double(stmt, c);
+                          for (const QByteArray &text : texts) {
+                              sqlite3_stmt *stmt = nullptr;
+                              sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
+                              int n = 0;
+                              const int columns = sqlite3_column_count(stmt);
+                              while (sqlite3_step(stmt) == SQLITE_ROW) {
+                                  ++n;
+                                  for (int c = 0; c < columns; ++c) {
+                                      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                                          sink += sqlite3_column_bytes(stmt, c);
+                                      else
+                                          sink += sqlite3_column_double(stmt, c);
+                                  }
                               }
+                              sqlite3_finalize(stmt);
+                              if (&text == &texts.first())
+                                  rows = n;
                           }
-                          sqlite3_finalize(stmt);
                           if (sink == -1)
                               std::printf("-");
                       });
@@ -136,7 +154,7 @@ TTiming bareSqlite(const QString &file, const QString &sql, int &rows)
     return ms;
 }
 
-TTiming barePg(const QString &sql, int &rows)
+TTiming barePg(const QStringList &sqls, int &rows)
 {
     const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
     TTiming ms;
@@ -151,18 +169,24 @@ TTiming barePg(const QString &sql, int &rows)
             std::fprintf(stderr, "bare connection failed\n");
             return ms;
         }
-        const QString text = AdaptSql(sql, TSqlDialect::Postgres).Text;
+        QStringList texts;
+        for (const QString &sql : sqls)
+            texts << AdaptSql(sql, TSqlDialect::Postgres).Text;
         ms = BestOf(kRepeats, [&] {
-                 QSqlQuery q(db);
-                 q.setForwardOnly(true);
-                 q.exec(text);
-                 rows = 0;
-                 const int columns = q.record().count();
-                 QVariant keep;
-                 while (q.next()) {
-                     ++rows;
-                     for (int c = 0; c < columns; ++c)
-                         keep = q.value(c);
+                 for (const QString &text : texts) {
+                     QSqlQuery q(db);
+                     q.setForwardOnly(true);
+                     q.exec(text);
+                     int n = 0;
+                     const int columns = q.record().count();
+                     QVariant keep;
+                     while (q.next()) {
+                         ++n;
+                         for (int c = 0; c < columns; ++c)
+                             keep = q.value(c);
+                     }
+                     if (&text == &texts.first())
+                         rows = n;
                  }
              });
         db.close();
@@ -196,7 +220,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     InitDataAccess();
     CurOperator.LoginId = S("sa");
-    const QString sql = TPlanProgress::StatementSql(QString());
+    const QStringList statements = trackingStatements();
     // An embedded file given on the command line is filled once and kept.
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
@@ -209,19 +233,21 @@ int main(int argc, char *argv[])
         int rows = 0, bareRows = 0, unfinishedRows = 0, correlatedRows = 0;
         const TTiming all = ours(QVariant(), rows);
         const TTiming unfinished = ours(QVariant(1), unfinishedRows);
-        // Of which reading the result into memory, before the rows are built.
+        // Of which reading the results into memory, before the rows are built.
         const TTiming read = BestOf(kRepeats, [&] {
-            TMemDataSet ds;
-            Database->OpenQuery(sql, {}, ds);
+            for (const QString &sql : statements) {
+                TMemDataSet ds;
+                Database->OpenQuery(sql, {}, ds);
+            }
         });
         TTiming bare, correlated;
         if (Database->Dialect() == TSqlDialect::Postgres) {
-            bare = barePg(sql, bareRows);
-            correlated = barePg(correlatedSql(), correlatedRows);
+            bare = barePg(statements, bareRows);
+            correlated = barePg({correlatedSql()}, correlatedRows);
         } else {
             const QString file = TDatabase::ParseConnectionString(Database->ConnectionString()).DataSource;
-            bare = bareSqlite(file, sql, bareRows);
-            correlated = bareSqlite(file, correlatedSql(), correlatedRows);
+            bare = bareSqlite(file, statements, bareRows);
+            correlated = bareSqlite(file, {correlatedSql()}, correlatedRows);
         }
         std::printf("%-46s %10s %10s %8s\n", "plan tracking (best of 3)", "wall ms", "CPU ms", "rows");
         auto line = [](const char *what, const TTiming &t, int n) {
@@ -229,8 +255,8 @@ int main(int argc, char *argv[])
         };
         line("TPlanProgress::Query, all lines", all, rows);
         line("TPlanProgress::Query, unfinished", unfinished, unfinishedRows);
-        line("  of which reading the result (OpenQuery)", read, rows);
-        line("the same statement bare", bare, bareRows);
+        line("  of which reading the results (OpenQuery)", read, rows);
+        line("the same statements bare", bare, bareRows);
         line("correlated sub-queries instead, bare", correlated, correlatedRows);
         std::printf("%-46s %10.2f %10.2f\n", "ratio all lines / bare", all.Wall / bare.Wall, all.Cpu / bare.Cpu);
     });

@@ -104,7 +104,7 @@ void TConfiger::Load()
     ProviderIdx = ini_.ReadInteger(kDb, kProviderIdx, kProviderServer);
     DefaultCon = ini_.ReadBool(kDb, kDefaultCon, true);
     MssqlServer = ini_.ReadString(kDb, kMssqlServer);
-    MssqlPort = ini_.ReadInteger(kDb, kMssqlPort, 1433);
+    MssqlPort = ini_.ReadInteger(kDb, kMssqlPort, kDefaultServerPort);
     MssqlDb = ini_.ReadString(kDb, kMssqlDb);
     MssqlUser = ini_.ReadString(kDb, kMssqlUser);
     MssqlPw = readScrambled(ini_, kMssqlPw);

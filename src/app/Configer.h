@@ -19,6 +19,9 @@ constexpr int kProviderServer = 0;   // the PostgreSQL server
 constexpr int kProviderEmbedded = 1; // an embedded SQLite file
 constexpr int kProviderRur = 2;      // a PostgreSQL server named by the RUR service
 
+// The server engine's usual port: the dialog's port when none is stored.
+constexpr int kDefaultServerPort = 5432;
+
 // The built-in password of the default database. The embedded SQLite file has
 // no password, so it is not put into the connection string; it is kept as the
 // default of the setting db/defaultPw (scrambled like the other passwords).
@@ -58,7 +61,7 @@ class TConfiger
     int ProviderIdx = kProviderServer;
     bool DefaultCon = true;
     QString MssqlServer;
-    int MssqlPort = 1433;
+    int MssqlPort = kDefaultServerPort;
     QString MssqlDb;
     QString MssqlUser;
     QString MssqlPw;

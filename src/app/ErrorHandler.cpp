@@ -45,7 +45,11 @@ bool RunGuarded(const std::function<void()> &action)
         return true;
     } catch (const EAbort &) {
     } catch (const EDatabaseError &e) {
-        HandleApplicationError(e.Message(), ExceptionClassName(e));
+        // Nothing to report to the developers: the server or the network is gone.
+        if (e.IsConnectionLost())
+            ShowMsg(e.Message());
+        else
+            HandleApplicationError(e.Message(), ExceptionClassName(e));
     } catch (const std::exception &e) {
         HandleApplicationError(QString::fromLocal8Bit(e.what()), ExceptionClassName(e));
     } catch (...) {

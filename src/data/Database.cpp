@@ -15,6 +15,10 @@ QString embeddedProvider() { return QStringLiteral("QSQLITE"); }
 
 } // namespace
 
+const QString ConnectionLostText = QStringLiteral("与数据库服务器的连接已中断,请检查网络或服务器后重试.");
+const QString ConnectionLostInTransactionText =
+    QStringLiteral("与数据库服务器的连接已中断,正在进行的操作已撤销,没有保存任何内容.\r\n请检查网络或服务器后重试.");
+
 TDatabase::TDatabase() { RegisterIdentifierCase(SchemaIdentifiers()); }
 
 TDatabase::~TDatabase()
@@ -120,6 +124,7 @@ bool TDatabase::TryConnect(const QString &connStr, QString &error)
     engine_.reset();
     adapted_.clear();
     depth_ = 0;
+    broken_ = false;
     connStr_ = connStr;
     const TConnectionSettings settings = ParseConnectionString(connStr);
     if (settings.Provider.compare(embeddedProvider(), Qt::CaseInsensitive) == 0)
@@ -147,22 +152,62 @@ bool TDatabase::Connected() const { return engine_ && engine_->IsOpen(); }
 void TDatabase::SetConnected(bool connected)
 {
     if (connected) {
+        // Opening on purpose ends what was left of a broken transaction.
+        depth_ = 0;
+        broken_ = false;
         ensureOpen();
     } else if (engine_) {
         engine_->Close();
-        depth_ = 0;
+        broken_ = depth_ > 0;
     }
 }
 
 void TDatabase::ensureOpen()
 {
+    if (broken_)
+        throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
     if (Connected())
         return;
     if (connStr_.isEmpty())
         throw EDatabaseError(QStringLiteral("没有连接数据库"), EDatabaseError::Kind::Connection);
+    if (depth_ > 0) { // closed under an open transaction
+        broken_ = true;
+        throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
+    }
     QString error;
     if (!TryConnect(connStr_, error))
-        throw EDatabaseError(error, EDatabaseError::Kind::Connection);
+        throw EDatabaseError(ConnectionLostText, EDatabaseError::Kind::ConnectionLost);
+}
+
+void TDatabase::dropBrokenConnection()
+{
+    if (engine_)
+        engine_->Close();
+    if (depth_ > 0) {
+        broken_ = true;
+        throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
+    }
+}
+
+template <class Fn>
+auto TDatabase::run(const QString &sql, bool withSql, Retry retry, Fn fn) -> decltype(fn())
+{
+    ensureOpen();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return fn();
+        } catch (const EDatabaseError &e) {
+            if (!e.IsConnectionLost()) {
+                if (withSql)
+                    rethrowWithSql(e, sql);
+                throw;
+            }
+        }
+        dropBrokenConnection();
+        if (retry == Retry::Never || attempt > 1)
+            throw EDatabaseError(ConnectionLostText, EDatabaseError::Kind::ConnectionLost);
+        ensureOpen(); // once more on a new connection
+    }
 }
 
 TSqlDialect TDatabase::Dialect() const
@@ -191,12 +236,7 @@ void TDatabase::rethrowWithSql(const EDatabaseError &e, const QString &sql) cons
 
 int TDatabase::ExecSql(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
-    ensureOpen();
-    try {
-        return engine_->Exec(adapt(sql), params, blobs);
-    } catch (const EDatabaseError &e) {
-        rethrowWithSql(e, sql);
-    }
+    return run(sql, true, Retry::Once, [&] { return engine_->Exec(adapt(sql), params, blobs); });
 }
 
 void TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
@@ -206,18 +246,12 @@ void TDatabase::Execute(const QString &sql, const TDBParameters &params, const T
 
 void TDatabase::ExecDirect(const QString &sql)
 {
-    ensureOpen();
-    try {
-        engine_->ExecDirect(adapt(sql).Text);
-    } catch (const EDatabaseError &e) {
-        rethrowWithSql(e, sql);
-    }
+    run(sql, true, Retry::Once, [&] { engine_->ExecDirect(adapt(sql).Text); });
 }
 
 void TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, TMemDataSet &target)
 {
-    ensureOpen();
-    engine_->Query(adapt(sql), params, target);
+    run(sql, false, Retry::Once, [&] { engine_->Query(adapt(sql), params, target); });
 }
 
 QString TDatabase::ConnProperty(const QString &name) const
@@ -254,11 +288,12 @@ QDateTime TDatabase::ServerNow()
 
 int TDatabase::BeginTrans()
 {
-    ensureOpen();
-    if (depth_ == 0)
-        ExecDirect(Dialect() == TSqlDialect::Sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
-    else
-        ExecDirect(QStringLiteral("savepoint sp%1").arg(depth_));
+    // Nothing is open yet at the outer level, so a broken connection may be
+    // replaced there; a savepoint belongs to the open transaction.
+    const QString sql = depth_ == 0
+        ? (Dialect() == TSqlDialect::Sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin"))
+        : QStringLiteral("savepoint sp%1").arg(depth_);
+    run(sql, true, depth_ == 0 ? Retry::Once : Retry::Never, [&] { engine_->ExecDirect(sql); });
     return ++depth_;
 }
 
@@ -267,10 +302,20 @@ void TDatabase::CommitTrans()
     if (depth_ <= 0)
         throw EDatabaseError(QStringLiteral("没有打开的事务"));
     --depth_;
-    if (depth_ == 0)
-        ExecDirect(QStringLiteral("commit"));
-    else
-        ExecDirect(QStringLiteral("release savepoint sp%1").arg(depth_));
+    if (broken_) {
+        broken_ = depth_ > 0;
+        throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
+    }
+    const QString sql = depth_ == 0 ? QStringLiteral("commit") : QStringLiteral("release savepoint sp%1").arg(depth_);
+    try {
+        run(sql, true, Retry::Never, [&] { engine_->ExecDirect(sql); });
+    } catch (const EDatabaseError &e) {
+        // Whether a commit whose answer never came took effect is unknown;
+        // the server rolls back what it did not finish.
+        if (e.IsConnectionLost())
+            throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
+        throw;
+    }
 }
 
 void TDatabase::RollbackTrans()
@@ -278,13 +323,24 @@ void TDatabase::RollbackTrans()
     if (depth_ <= 0)
         throw EDatabaseError(QStringLiteral("没有打开的事务"));
     --depth_;
-    if (!Connected())
+    if (broken_ || !Connected()) {
+        broken_ = broken_ && depth_ > 0;
         return; // a lost connection has rolled back already
-    if (depth_ == 0) {
-        ExecDirect(QStringLiteral("rollback"));
-    } else {
-        ExecDirect(QStringLiteral("rollback to savepoint sp%1").arg(depth_));
-        ExecDirect(QStringLiteral("release savepoint sp%1").arg(depth_));
+    }
+    try {
+        if (depth_ == 0) {
+            run(QStringLiteral("rollback"), true, Retry::Never, [&] { engine_->ExecDirect(QStringLiteral("rollback")); });
+        } else {
+            const QString to = QStringLiteral("rollback to savepoint sp%1").arg(depth_);
+            const QString release = QStringLiteral("release savepoint sp%1").arg(depth_);
+            run(to, true, Retry::Never, [&] { engine_->ExecDirect(to); });
+            run(release, true, Retry::Never, [&] { engine_->ExecDirect(release); });
+        }
+    } catch (const EDatabaseError &e) {
+        if (!e.IsConnectionLost())
+            throw;
+        // Broken while rolling back: the server has rolled back itself.
+        broken_ = depth_ > 0;
     }
 }
 

@@ -13,10 +13,22 @@
 
 class TMemDataSet;
 
+// What the user reads when the connection broke under a statement, and when
+// it broke while a transaction was open (the server has rolled that back).
+extern const QString ConnectionLostText;
+extern const QString ConnectionLostInTransactionText;
+
 // The one connection of the program. Runs parameterised statements with the
 // SQL text adapted to the open engine, reports connection failures in the
 // system's words and turns statement failures into EDatabaseError carrying
 // the driver's text, "\r\n" and the SQL text.
+//
+// A connection that broke (server restarted, network gone) is opened again
+// by the next statement and that statement runs once more, but only when no
+// transaction was open: a broken transaction is never continued or re-run
+// in part. Its statements fail with ConnectionLostInTransactionText until
+// every open transaction scope has ended; then the next statement reconnects.
+// Either way the error is EDatabaseError::Kind::ConnectionLost.
 class TDatabase {
 public:
     TDatabase();
@@ -57,7 +69,8 @@ public:
     // Makes ServerNow answer a fixed time (tests of month-dependent rules).
     void SetClockOverride(const QDateTime &now) { clockOverride_ = now; }
 
-    // Transactions; a nested BeginTrans sets a savepoint.
+    // Transactions; a nested BeginTrans sets a savepoint. SetConnected(false)
+    // inside a transaction ends it like a broken connection.
     int BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -66,14 +79,24 @@ public:
     static TConnectionSettings ParseConnectionString(const QString &connStr);
 
 private:
+    enum class Retry { Once, Never };
     void ensureOpen();
     const TAdaptedSql &adapt(const QString &sql);
     [[noreturn]] void rethrowWithSql(const class EDatabaseError &e, const QString &sql) const;
+    // Runs Fn on the open engine; a broken connection is handled as the
+    // class comment says. WithSql: failures carry the SQL text.
+    template <class Fn>
+    auto run(const QString &sql, bool withSql, Retry retry, Fn fn) -> decltype(fn());
+    // The connection broke: closes the engine; inside a transaction the
+    // transaction is lost and that is thrown.
+    void dropBrokenConnection();
 
     QString connStr_;
     std::unique_ptr<TSqlEngine> engine_;
     QHash<QString, TAdaptedSql> adapted_;
     int depth_ = 0;
+    // The connection broke while a transaction was open.
+    bool broken_ = false;
     QDateTime clockOverride_;
 };
 

@@ -7,7 +7,9 @@
 // text, and for statements "\r\n" followed by the SQL text.
 class EDatabaseError : public std::runtime_error {
 public:
-    enum class Kind { General, Connection, ForeignKey, UniqueKey, Parameter };
+    // ConnectionLost: the connection broke under a statement (server restarted,
+    // network gone); the message is the program's own, no driver text.
+    enum class Kind { General, Connection, ForeignKey, UniqueKey, Parameter, ConnectionLost };
 
     explicit EDatabaseError(const QString &message, Kind kind = Kind::General,
                             const QString &nativeCode = QString())
@@ -19,6 +21,7 @@ public:
     // Another row still refers to the row a statement tried to delete or change.
     bool IsReferentialError() const { return kind_ == Kind::ForeignKey; }
     bool IsUniqueViolation() const { return kind_ == Kind::UniqueKey; }
+    bool IsConnectionLost() const { return kind_ == Kind::ConnectionLost; }
     const QString &NativeCode() const { return nativeCode_; }
 
 private:

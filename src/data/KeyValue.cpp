@@ -11,18 +11,15 @@ TDBParameters keyParams(int keyId, const QString &vstr, int vint, double vfloat,
             DBParam(QStringLiteral("Vfloat"), vfloat), DBParam(QStringLiteral("Vbool"), vbool), DBParam(keyName, keyId)};
 }
 
-// Update first; insert when no row changed. True when a row was written.
+// One statement that inserts the row or overwrites the one there: another
+// workstation may create the same key between a look and a write.
 bool writeRow(int keyId, const QString &vstr, int vint, double vfloat, bool vbool, const QString &keyName)
 {
-    const TDBParameters params = keyParams(keyId, vstr, vint, vfloat, vbool, keyName);
-    if (Database->ExecSql(QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:%1")
-                              .arg(keyName),
-                          params)
-        > 0)
-        return true;
-    return Database->ExecSql(QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)values(:Vstr, :Vint, :Vfloat, :Vbool, :%1)")
+    return Database->ExecSql(QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)values(:Vstr, :Vint, :Vfloat, :Vbool, :%1) "
+                                            "on conflict (KeyId) do update set Vstr=excluded.Vstr, Vint=excluded.Vint, "
+                                            "Vfloat=excluded.Vfloat, Vbool=excluded.Vbool")
                                  .arg(keyName),
-                             params)
+                             keyParams(keyId, vstr, vint, vfloat, vbool, keyName))
         == 1;
 }
 
@@ -82,13 +79,9 @@ void TKeyValue::SetValue(int keyId, const QVariant &value)
 {
     // The column holds text on both engines; numbers are written as text.
     const QVariant stored = value.isNull() ? QVariant() : QVariant(value.toString());
-    SharedRecordSet->OpenSql(QStringLiteral("select KeyId from keyvalue where KeyId=:KeyId"),
-                             {DBParam(QStringLiteral("KeyId"), keyId)});
-    const TDBParameters params{DBParam(QStringLiteral("KeyId"), keyId), DBParam(QStringLiteral("Value"), stored)};
-    if (SharedRecordSet->IsEmpty())
-        Database->ExecSql(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"), params);
-    else
-        Database->ExecSql(QStringLiteral("update keyvalue set [Value]=:Value where KeyId=:KeyId"), params);
+    Database->ExecSql(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value) "
+                                     "on conflict (KeyId) do update set [Value]=excluded.[Value]"),
+                      {DBParam(QStringLiteral("KeyId"), keyId), DBParam(QStringLiteral("Value"), stored)});
 }
 
 TKeyValue2::TKeyValue2(QObject *owner) : TRecordSet(owner)
@@ -106,12 +99,27 @@ void TKeyValue2::EnsureKey(int keyId)
 {
     if (!dataSet_->Active())
         open();
-    if (dataSet_->Locate(QStringLiteral("KeyId"), keyId))
+    // The stored row, not the copy read earlier: another workstation may have
+    // created or changed the key since.
+    const TDBParameters key{DBParam(QStringLiteral("KeyId"), keyId)};
+    const QString select = QStringLiteral("select KeyId, Vint, Vstr, Vfloat, Vbool from keyvalue where KeyId=:KeyId");
+    TRecordSet stored;
+    if (stored.OpenSql(select, key) == 0) {
+        Database->ExecSql(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId) on conflict (KeyId) do nothing"), key);
+        stored.OpenSql(select, key);
+    }
+    if (stored.IsEmpty())
         return;
-    dataSet_->Close();
-    Database->ExecSql(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"), {DBParam(QStringLiteral("KeyId"), keyId)});
-    open();
-    dataSet_->Locate(QStringLiteral("KeyId"), keyId);
+    const TMemDataSet *row = stored.DataSet();
+    if (dataSet_->Locate(QStringLiteral("KeyId"), keyId)) {
+        dataSet_->Edit();
+    } else {
+        dataSet_->Append();
+        KeyIdFld->SetValue(keyId);
+    }
+    for (TField *field : {VintFld, VstrFld, VfloatFld, VboolFld})
+        field->SetValue(row->FieldByName(field->FieldName)->Value());
+    dataSet_->Post();
 }
 
 bool TKeyValue2::WriteValues(int keyId, const QString &vstr, int vint, double vfloat, bool vbool)

@@ -105,6 +105,15 @@ bool TPgEngine::IsOpen() const
     return direct_ && QSqlDatabase::database(connectionName_, false).isOpen();
 }
 
+bool TPgEngine::connectionAlive()
+{
+    if (!IsOpen())
+        return false;
+    // Any answer of the server, an error included, shows the session lives.
+    QSqlQuery probe(QSqlDatabase::database(connectionName_, false));
+    return probe.exec(QStringLiteral("select 1")) || !probe.lastError().nativeErrorCode().isEmpty();
+}
+
 void TPgEngine::fail(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
@@ -113,6 +122,11 @@ void TPgEngine::fail(const QSqlError &error)
         kind = EDatabaseError::Kind::ForeignKey;
     else if (code == QLatin1String("23505"))
         kind = EDatabaseError::Kind::UniqueKey;
+    // Class 08 and the server's shutdown codes end the session; an error
+    // without a code comes from the client library, usually a dead socket.
+    else if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+             || code == QLatin1String("57P03") || (code.isEmpty() && !connectionAlive()))
+        kind = EDatabaseError::Kind::ConnectionLost;
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text();

@@ -24,7 +24,9 @@ public:
 
 private:
     QSqlQuery &run(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs, bool forwardOnly);
-    [[noreturn]] static void fail(const QSqlError &error);
+    // Throws the driver's error; ConnectionLost when the connection broke.
+    [[noreturn]] void fail(const QSqlError &error);
+    bool connectionAlive();
 
     QString connectionName_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;

@@ -12,11 +12,12 @@ QString TPickList::GetList(int key)
 
 bool TPickList::SetList(int key, const QString &text)
 {
-    const TDBParameters params{DBParam(QStringLiteral("Label"), QString()), DBParam(QStringLiteral("List"), text),
-                               DBParam(QStringLiteral("Key"), key)};
-    if (Database->ExecSql(QStringLiteral("update options set [Label]=:Label, [List]=:List where [Key]=:Key"), params) > 0)
-        return true;
-    return Database->ExecSql(QStringLiteral("insert into options([Label], [List], [Key])values(:Label, :List, :Key)"), params) == 1;
+    // One statement, so that two workstations saving a new list both succeed.
+    return Database->ExecSql(QStringLiteral("insert into options([Label], [List], [Key])values(:Label, :List, :Key) "
+                                            "on conflict ([Key]) do update set [Label]=excluded.[Label], [List]=excluded.[List]"),
+                             {DBParam(QStringLiteral("Label"), QString()), DBParam(QStringLiteral("List"), text),
+                              DBParam(QStringLiteral("Key"), key)})
+        == 1;
 }
 
 TPickListSet::TPickListSet(QObject *owner) : TRecordSet(owner)
@@ -43,14 +44,14 @@ void TPickListSet::SetCount(int n)
     OpenAll(false);
     if (dataSet_->RecordCount() >= n)
         return;
-    SharedRecordSet->OpenSql(QStringLiteral("select max([Key]) from options"));
-    int key = VariantToInt(SharedRecordSet->FirstValue());
+    // Another workstation may have added lists since they were read.
+    OpenAll(true);
     while (dataSet_->RecordCount() < n) {
-        ++key;
-        Database->ExecSql(QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
-                          {DBParam(QStringLiteral("Key"), key), DBParam(QStringLiteral("List"), QVariant())});
-        dataSet_->Append();
-        KeyFld->SetValue(key);
-        dataSet_->Post();
+        SharedRecordSet->OpenSql(QStringLiteral("select max([Key]) from options"));
+        int key = VariantToInt(SharedRecordSet->FirstValue());
+        for (int missing = n - dataSet_->RecordCount(); missing > 0; --missing)
+            Database->ExecSql(QStringLiteral("insert into options([Key], List) values (:Key, :List) on conflict ([Key]) do nothing"),
+                              {DBParam(QStringLiteral("Key"), ++key), DBParam(QStringLiteral("List"), QVariant())});
+        OpenAll(true);
     }
 }

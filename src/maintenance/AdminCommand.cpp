@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +35,9 @@ const char *kUsage =
     "<database> is either a path of an embedded database file (created when missing)\n"
     "or a connection string such as\n"
     "  \"Provider=QPSQL;Data Source=127.0.0.1,5432;Initial Catalog=zivur3;User ID=postgres;Password=...;\"\n"
-    "(a missing PostgreSQL database is created).\n";
+    "(a missing PostgreSQL database is created). Without Password in the string the\n"
+    "password comes from the environment variable PGPASSWORD, or is asked for on the\n"
+    "terminal when the server wants one.\n";
 
 int usage(const QString &problem)
 {
@@ -103,6 +107,42 @@ bool createPgDatabase(const QString &connStr, QString &error)
     return true;
 }
 
+bool isServer(const QString &connStr)
+{
+    return TDatabase::ParseConnectionString(connStr).Provider.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0;
+}
+
+bool hasPassword(const QString &connStr)
+{
+    for (const auto &item : ConnStrItems(connStr))
+        if (item.first.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Reads a password from the terminal without echoing it; a null text when
+// there is no terminal to ask.
+QString askPassword(const QString &user)
+{
+    if (!isatty(STDIN_FILENO))
+        return QString();
+    std::fprintf(stderr, "Password for %s: ", user.toLocal8Bit().constData());
+    std::fflush(stderr);
+    termios before{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios noEcho = before;
+        noEcho.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::fputs("\n", stderr);
+    return line.isNull() ? QString(QLatin1String("")) : line;
+}
+
 bool open(TDatabase &db, const QString &target, QString &error)
 {
     QString connStr = target;
@@ -112,7 +152,19 @@ bool open(TDatabase &db, const QString &target, QString &error)
             return false;
         connStr = EmbeddedConnectionString(path);
     }
-    if (db.TryConnect(connStr, error))
+    // A password belongs in no command line, where every user can read it.
+    const QString fromEnvironment = qEnvironmentVariable("PGPASSWORD");
+    if (isServer(connStr) && !fromEnvironment.isEmpty())
+        connStr = WithPassword(connStr, fromEnvironment);
+    bool connected = db.TryConnect(connStr, error);
+    if (!connected && isServer(connStr) && !hasPassword(connStr) && error.contains(QLatin1String("no password supplied"))) {
+        const QString typed = askPassword(TDatabase::ParseConnectionString(connStr).User);
+        if (!typed.isNull()) {
+            connStr = WithPassword(connStr, typed);
+            connected = db.TryConnect(connStr, error);
+        }
+    }
+    if (connected)
         return true;
     const bool missingDatabase = error.contains(QLatin1String("does not exist"));
     if (db.Dialect() == TSqlDialect::Postgres && missingDatabase) {
@@ -126,6 +178,16 @@ bool open(TDatabase &db, const QString &target, QString &error)
 }
 
 } // namespace
+
+QString WithPassword(const QString &connStr, const QString &password)
+{
+    if (!isServer(connStr) || hasPassword(connStr))
+        return connStr;
+    QString s = connStr.trimmed();
+    if (!s.isEmpty() && !s.endsWith(QLatin1Char(';')))
+        s += QLatin1Char(';');
+    return s + QStringLiteral("Password=") + ConnStrValue(password) + QLatin1Char(';');
+}
 
 int RunAdminCommand(const QStringList &arguments)
 {

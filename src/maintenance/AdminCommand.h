@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QIODevice;
@@ -14,3 +15,9 @@ class QIODevice;
 int RunAdminCommand(const QStringList &arguments);
 // The same with standard output going to Out.
 int RunAdminCommand(const QStringList &arguments, QIODevice &out);
+
+// A server connection string without a password gets Password (quoted as a
+// connection string value needs it); any other string comes back as it is.
+// The tool fills it from PGPASSWORD, or asks on the terminal when the server
+// wants a password and none is known.
+QString WithPassword(const QString &connStr, const QString &password);

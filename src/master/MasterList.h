@@ -138,6 +138,8 @@ protected:
         } catch (const EAbort &) {
             throw;
         } catch (const EDatabaseError &e) {
+            if (e.IsConnectionLost()) // not a refusal: said as it is
+                throw;
             ShowMsg(IntegrityMessage(e.Message()));
         } catch (const std::exception &e) {
             ShowMsg(IntegrityMessage(QString::fromUtf8(e.what())));

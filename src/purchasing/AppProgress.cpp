@@ -15,7 +15,7 @@ namespace {
 
 QString S(const char *text) { return QString::fromUtf8(text); }
 
-inline const QVariant &at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
+inline QVariant at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
 
 } // namespace
 
@@ -111,24 +111,23 @@ QString TAppProgress::CompletionFlag(bool terminated, const QVariant &residualQt
     return terminated ? stopped : QString();
 }
 
-// Executed quantities from grouped tables joined once (see TPlanProgress).
+// The executed quantities are read apart and fill the NULL columns (see
+// TPlanProgress).
 QString TAppProgress::StatementSql(const QString &conditions)
 {
-    const QString link = S("AppdlId");
     return S("select m.Id as BillId, m.Code, m.AppCode, m.AppName, m.BizDate, m.DeptId, m.TimeLimit, m.Note, "
              "m.AppmanId, m.Billman, m.BillTime, m.Checkman, m.CheckTime, d.dlId, d.WareId, d.WareColor, "
              "d.WareSize, d.WareProp, d.Price, d.Qty, d.Deadline, d.BuymanId, d.dlNote, d.PlandlId, "
-             "c.Code as CataCode, c.Name as CataName, go.Q as OrdQty1, gb.Q as ArrQty1, gb.D as ArrDate1, "
-             "gq.N as Inquirys1, h.Name as DeptName, e.Name as AppmanName, e1.Name as BuymanName, pm.Code as PlanCode, ")
+             "c.Code as CataCode, c.Name as CataName, ")
+        + Tracking::DownstreamPlaceholders()
+        + S(", h.Name as DeptName, e.Name as AppmanName, e1.Name as BuymanName, pm.Code as PlanCode, ")
         + WareTextSelect()
-        + S(", o.AppdlId as ComId from ((((((((((((buappfrm m inner join buappfrmdl d on m.Id=d.MastId) inner join "
+        + S(", o.AppdlId as ComId from (((((((((buappfrm m inner join buappfrmdl d on m.Id=d.MastId) inner join "
             "ware w on d.WareId=w.Id) left join departments h on m.DeptId=h.Id) left join employee e on "
             "m.AppmanId=e.Id) left join wareclass c on w.ClassId=c.Id) left join employee e1 on d.BuymanId=e1.Id) "
             "left join buappcom o on o.AppdlId=d.dlId) left join buplanfrmdl pd on pd.dlId=d.PlandlId) left join "
-            "buplanfrm pm on pm.Id=pd.MastId) left join ")
-        + BillTracking::OrderedByLineSql(link) + S(" go on go.L=d.dlId) left join ")
-        + BillTracking::ArrivedByLineSql(link) + S(" gb on gb.L=d.dlId) left join ")
-        + BillTracking::InquiriesByLineSql(link) + S(" gq on gq.L=d.dlId) where 1=1") + conditions;
+            "buplanfrm pm on pm.Id=pd.MastId) where 1=1")
+        + conditions;
 }
 
 void TAppProgress::Query()
@@ -159,6 +158,7 @@ void TAppProgress::Query()
 
     TMemDataSet src;
     Database->OpenQuery(StatementSql(c.Text()), c.Params(), src);
+    const Tracking::TDownstreamSums downstream(S("AppdlId"));
     auto col = [&src](const char *name) {
         const TField *f = src.FindField(S(name));
         return f ? f->Index() : -1;
@@ -180,7 +180,8 @@ void TAppProgress::Query()
     const int total = src.RecordCount();
     for (int r = 0; r < total; ++r) {
         // The result is dropped afterwards: its values move into the rows.
-        TMemDataSet::Row &s = const_cast<TMemDataSet::Row &>(src.RowAt(r));
+        TMemDataSet::Row s = src.RowAt(r).Values();
+        downstream.Fill(s, cols);
         const bool terminated = !s[size_t(cols.ComId)].isNull();
         const double residual = Tracking::Remaining(s[size_t(cols.Qty)], s[size_t(cols.ArriveQty)], decimals);
         if (Tracking::KeepForCompletion(completion, residual, terminated)) {

@@ -14,7 +14,7 @@ namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
 
 // A field of the set's own row by index.
-inline const QVariant &at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
+inline QVariant at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
 
 } // namespace
 
@@ -98,26 +98,26 @@ QString TPlanProgress::CompletionFlag(bool terminated, const QVariant &residualQ
     return VariantToDouble(residualQty) <= 0 ? done : QString();
 }
 
-// The executed quantities come from grouped tables joined once on the plan
-// line (one pass over the downstream lines): on the server this is several
-// times faster than a correlated look-up per plan line, and the figures are
-// the same.
+// The plan lines with their documents, goods and catalogue; the executed
+// quantities are read apart (Tracking::TLineSums) and fill the NULL columns.
 QString TPlanProgress::StatementSql(const QString &conditions)
 {
-    const QString link = S("PlandlId");
     return S("select m.Id as BillId, m.Code, m.PlanName, m.BatchNo, m.BizDate, m.DeptId, m.TypeId, m.TimeLimit, "
              "m.Note, m.Billman, m.BillTime, m.Checkman, m.CheckTime, d.dlId, d.WareId, d.WareColor, d.WareSize, "
-             "d.WareProp, d.Price, d.Qty, d.dlNote, h.Name as DeptName, t.Name as TypeName, ga.Q as AppQty1, "
-             "go.Q as OrdQty1, gb.Q as ArrQty1, gb.D as ArrDate1, gq.N as Inquirys1, ")
-        + WareTextSelect()
-        + S(", pc.PlandlId as ComId, c.Code as CataCode, c.Name as CataName from ((((((((((buplanfrmdl d left join "
+             "d.WareProp, d.Price, d.Qty, d.dlNote, h.Name as DeptName, t.Name as TypeName, null as AppQty1, ")
+        + Tracking::DownstreamPlaceholders() + S(", ") + WareTextSelect()
+        + S(", pc.PlandlId as ComId, c.Code as CataCode, c.Name as CataName from ((((((buplanfrmdl d left join "
             "buplanfrm m on d.MastId=m.Id) left join ware w on d.WareId=w.Id) left join departments h on "
             "m.DeptId=h.Id) left join wareclass c on w.ClassId=c.Id) left join buplantype t on m.TypeId=t.Id) "
-            "left join buplancom pc on pc.PlandlId=d.dlId) left join ")
-        + BillTracking::AppliedByLineSql() + S(" ga on ga.L=d.dlId) left join ") + BillTracking::OrderedByLineSql(link)
-        + S(" go on go.L=d.dlId) left join ") + BillTracking::ArrivedByLineSql(link)
-        + S(" gb on gb.L=d.dlId) left join ") + BillTracking::InquiriesByLineSql(link)
-        + S(" gq on gq.L=d.dlId) where 1=1") + conditions;
+            "left join buplancom pc on pc.PlandlId=d.dlId) where 1=1")
+        + conditions;
+}
+
+QStringList TPlanProgress::SumsSql()
+{
+    const QString link = S("PlandlId");
+    return {BillTracking::AppliedByLineSql(), BillTracking::OrderedByLineSql(link),
+            BillTracking::ArrivedByLineSql(link), BillTracking::InquiriesByLineSql(link)};
 }
 
 void TPlanProgress::Query()
@@ -155,6 +155,8 @@ void TPlanProgress::Query()
 
     TMemDataSet src;
     Database->OpenQuery(StatementSql(c.Text()), c.Params(), src);
+    const Tracking::TLineSums applied(BillTracking::AppliedByLineSql());
+    const Tracking::TDownstreamSums downstream(S("PlandlId"));
 
     auto col = [&src](const char *name) {
         const TField *f = src.FindField(S(name));
@@ -176,7 +178,9 @@ void TPlanProgress::Query()
     const int total = src.RecordCount();
     for (int r = 0; r < total; ++r) {
         // The result is dropped afterwards: its values move into the rows.
-        TMemDataSet::Row &s = const_cast<TMemDataSet::Row &>(src.RowAt(r));
+        TMemDataSet::Row s = src.RowAt(r).Values();
+        downstream.Fill(s, cols);
+        applied.Fill(s, VariantToInt(s[size_t(cols.dlId)]), cApp);
         const bool terminated = !s[size_t(cols.ComId)].isNull();
         const double residual = Tracking::Remaining(s[size_t(cols.Qty)], s[size_t(cols.ArriveQty)], decimals);
         if (Tracking::KeepForCompletion(completion, residual, terminated)) {

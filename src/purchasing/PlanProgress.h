@@ -161,8 +161,10 @@ public:
     static QString CompletionFlag(bool terminated, const QVariant &residualQty);
 
     // The tracking statement with Conditions (" and ..." terms) in place;
-    // Query runs it with the conditions of Where.
+    // Query runs it with the conditions of Where, and the grouped statements
+    // of SumsSql for the executed quantities.
     static QString StatementSql(const QString &conditions);
+    static QStringList SumsSql();
 
 private:
     void applyFilters();

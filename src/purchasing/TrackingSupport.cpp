@@ -260,6 +260,50 @@ Tracking::TLineColumns::TLineColumns(const TMemDataSet &src)
     CheckTime = col(S("CheckTime"));
 }
 
+Tracking::TLineSums::TLineSums(const QString &groupedSql)
+{
+    TMemDataSet ds;
+    // The grouped statement is written to be joined: parenthesised.
+    Database->OpenQuery(groupedSql.mid(1, groupedSql.size() - 2), {}, ds);
+    const int rows = ds.RecordCount();
+    const bool second = ds.FieldCount() > 2;
+    sums_.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        TMemDataSet::Row row = ds.RowAt(r).Values();
+        sums_.insert(VariantToInt(row[0]), {std::move(row[1]), second ? std::move(row[2]) : QVariant()});
+    }
+}
+
+void Tracking::TLineSums::Fill(TMemDataSet::Row &row, int dlId, int first, int second) const
+{
+    const auto it = sums_.constFind(dlId);
+    if (it == sums_.cend())
+        return;
+    if (first >= 0)
+        row[size_t(first)] = it->first;
+    if (second >= 0)
+        row[size_t(second)] = it->second;
+}
+
+Tracking::TDownstreamSums::TDownstreamSums(const QString &link)
+    : ordered_(BillTracking::OrderedByLineSql(link)), arrived_(BillTracking::ArrivedByLineSql(link)),
+      inquiries_(BillTracking::InquiriesByLineSql(link))
+{
+}
+
+void Tracking::TDownstreamSums::Fill(TMemDataSet::Row &row, const TLineColumns &c) const
+{
+    const int dlId = VariantToInt(row[size_t(c.dlId)]);
+    ordered_.Fill(row, dlId, c.OrderQty);
+    arrived_.Fill(row, dlId, c.ArriveQty, c.ArrDate);
+    inquiries_.Fill(row, dlId, c.Inquirys);
+}
+
+QString Tracking::DownstreamPlaceholders()
+{
+    return S("null as OrdQty1, null as ArrQty1, null as ArrDate1, null as Inquirys1");
+}
+
 QVariant Tracking::TakeText(QVariant &v)
 {
     return v.typeId() == QMetaType::QString || v.isNull() ? std::move(v) : QVariant(v.toString());

@@ -223,7 +223,7 @@ TLineFields LineFieldsOf(const T &t, TField *dlId)
 template <class R>
 void ReadLine(R &p, const TFilterExpr::Row &row, const TLineFields &f)
 {
-    auto at = [&row](const TField *fld) -> const QVariant & { return row[size_t(fld->Index())]; };
+    auto at = [&row](const TField *fld) -> QVariant { return row[size_t(fld->Index())]; };
     auto str = [&at](const TField *fld) { return at(fld).toString(); };
     auto num = [&at](const TField *fld) { return VariantToInt(at(fld)); };
     p.BillId = num(f.BillId);
@@ -265,6 +265,38 @@ struct TLineColumns {
     int Price, Qty, Inquirys, OrderQty, ArriveQty, ArrDate, ComId, dlNote;
     int BillMan, BillTime, CheckMan, CheckTime;
 };
+
+// The figures of downstream documents per tracked line (quantities ordered
+// and arrived, the last arrival, the inquiry count...), read from a grouped
+// statement ("select L, Q[, D] ... group by", BillTracking::...ByLineSql) in
+// one pass and put into the tracking result by line id. The tracking
+// statement selects NULL in their place: on the embedded engine, joining the
+// grouped tables in the statement costs more than reading them apart.
+class TLineSums {
+public:
+    explicit TLineSums(const QString &groupedSql);
+    // Puts the line's first and second figures into those columns of Row;
+    // a line without downstream lines keeps NULL. A column of -1 is skipped.
+    void Fill(TMemDataSet::Row &row, int dlId, int first, int second = -1) const;
+
+private:
+    QHash<int, std::pair<QVariant, QVariant>> sums_;
+};
+
+// The downstream figures every tracking set shows for lines linked through
+// Link (ordered, arrived with the last arrival date, inquiries), into the
+// columns of TLineColumns.
+class TDownstreamSums {
+public:
+    explicit TDownstreamSums(const QString &link);
+    void Fill(TMemDataSet::Row &row, const TLineColumns &c) const;
+
+private:
+    TLineSums ordered_, arrived_, inquiries_;
+};
+
+// The select list of the NULL columns TDownstreamSums fills.
+QString DownstreamPlaceholders();
 
 // A result value as text or integer, moved out of the result.
 QVariant TakeText(QVariant &v);

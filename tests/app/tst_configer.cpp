@@ -154,7 +154,7 @@ class TestConfiger : public QObject
         TConfiger cfg(folder());
         QCOMPARE(cfg.ProviderIdx, kProviderServer);
         QVERIFY(cfg.DefaultCon);
-        QCOMPARE(cfg.MssqlPort, 1433);
+        QCOMPARE(cfg.MssqlPort, 5432);
         QVERIFY(cfg.MssqlServer.isEmpty());
         QVERIFY(cfg.MssqlPw.isEmpty());
         QVERIFY(cfg.JetFile.isEmpty());
@@ -190,23 +190,23 @@ class TestConfiger : public QObject
         for (int round = 0; round < 4; ++round)
             for (int b = 255; b >= 0; --b)
                 garbage += char((b * 37 + round) & 0xff);
-        QTest::newRow("garbage bytes") << garbage << 0 << true << 1433 << QString();
-        QTest::newRow("empty file") << QByteArray() << 0 << true << 1433 << QString();
+        QTest::newRow("garbage bytes") << garbage << 0 << true << 5432 << QString();
+        QTest::newRow("empty file") << QByteArray() << 0 << true << 5432 << QString();
         QTest::newRow("non-numeric numbers")
-            << QByteArray("[db]\nproviderIdx=abc\nmssqlPort=12x\ndefaultCon=yes\nmssqlServer=h1\n") << 0 << true << 1433
+            << QByteArray("[db]\nproviderIdx=abc\nmssqlPort=12x\ndefaultCon=yes\nmssqlServer=h1\n") << 0 << true << 5432
             << QStringLiteral("h1");
         QTest::newRow("overflowing and empty numbers")
-            << QByteArray("[db]\r\nmssqlPort=99999999999\r\nproviderIdx=\r\n") << 0 << true << 1433 << QString();
+            << QByteArray("[db]\r\nmssqlPort=99999999999\r\nproviderIdx=\r\n") << 0 << true << 5432 << QString();
         QTest::newRow("binary values") << QByteArray("[db]\nConnStr=") +
                                               QByteArray("\xff\xfe\x00\x01garbage\nmssqlPw=\xc3\n", 22) +
                                               QByteArray("mssqlServer=\xe5\x00\n", 15)
-                                       << 0 << true << 1433 << QString::fromUtf8("\xe5\x00", 2);
+                                       << 0 << true << 5432 << QString::fromUtf8("\xe5\x00", 2);
         QTest::newRow("keys of another section")
-            << QByteArray("[other]\nproviderIdx=2\nmssqlServer=x\n[db]\n") << 0 << true << 1433 << QString();
+            << QByteArray("[other]\nproviderIdx=2\nmssqlServer=x\n[db]\n") << 0 << true << 5432 << QString();
         QTest::newRow("hand-written, any case, CRLF")
             << QByteArray("; comment\r\n[DB]\r\n  ProviderIdx = 2 "
-                          "\r\nDEFAULTCON=0\r\nmssqlport=5432\r\nmssqlServer=db.local\r\n")
-            << 2 << false << 5432 << QStringLiteral("db.local");
+                          "\r\nDEFAULTCON=0\r\nmssqlport=5433\r\nmssqlServer=db.local\r\n")
+            << 2 << false << 5433 << QStringLiteral("db.local");
     }
     void readsFileOrFallsBackToDefaults()
     {

@@ -37,6 +37,41 @@ class TestDatabase : public QObject {
                                DBParam(QStringLiteral("Qty"), 1.5 * (i + 1))});
     }
 
+    // The connection breaks under the program: the server ends the session
+    // (as when it restarts). The embedded engine has no server; its
+    // connection is closed under the program instead.
+    void breakConnection()
+    {
+        if (!db->IsPg()) {
+            Database->SetConnected(false);
+            return;
+        }
+        const int pid = VariantToInt(scalar(QStringLiteral("select pg_backend_pid()")));
+        TDatabase admin;
+        QString error;
+        QVERIFY2(admin.TryConnect(TTestDatabase::ServerConnectionString(), error), qPrintable(error));
+        TMemDataSet ds;
+        admin.OpenQuery(QStringLiteral("select pg_terminate_backend(:Pid, 10000)"), {DBParam(QStringLiteral("Pid"), pid)}, ds);
+        QVERIFY(ds.ValueAt(0, 0).toBool());
+    }
+
+    // The database is gone for good: dropped from the server, or its file removed.
+    void removeDatabase()
+    {
+        const QString connStr = db->ConnectionString();
+        const TConnectionSettings s = TDatabase::ParseConnectionString(connStr);
+        if (db->IsPg()) {
+            TDatabase admin;
+            QString error;
+            QVERIFY2(admin.TryConnect(TTestDatabase::ServerConnectionString(), error), qPrintable(error));
+            admin.ExecDirect(QStringLiteral("drop database %1 with (force)").arg(s.Database));
+        } else {
+            Database->SetConnected(false);
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(s.DataSource + suffix);
+        }
+    }
+
 private slots:
     void init()
     {
@@ -96,6 +131,86 @@ private slots:
         QVERIFY(Database->Connected());
         QVERIFY(sink->Messages.isEmpty());
         QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 2);
+    }
+
+    void brokenConnectionIsReplacedByTheNextStatement()
+    {
+        breakConnection();
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+        breakConnection();
+        QCOMPARE(Database->ExecSql(QStringLiteral("delete from items where Id=:Id"), {DBParam(QStringLiteral("Id"), 3)}), 1);
+        breakConnection();
+        {
+            TTransaction t(*Database); // nothing was open when it broke
+            Database->ExecSql(QStringLiteral("delete from items where Id=2"));
+            t.Commit();
+        }
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 1);
+        QVERIFY(sink->Messages.isEmpty());
+    }
+
+    void transactionOpenWhenTheConnectionBrokeIsReportedAndNotContinued()
+    {
+        try {
+            TTransaction t(*Database);
+            Database->ExecSql(QStringLiteral("delete from items where Id=1"));
+            breakConnection();
+            try {
+                Database->ExecSql(QStringLiteral("delete from items where Id=2"));
+                QFAIL("a statement of the broken transaction must fail");
+            } catch (const EDatabaseError &e) {
+                QVERIFY(e.IsConnectionLost());
+                QCOMPARE(e.Message(), ConnectionLostInTransactionText);
+            }
+            // The rest of it never runs on a new connection, outside the transaction.
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, Database->ExecSql(QStringLiteral("delete from items where Id=3")));
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, scalar(QStringLiteral("select count(*) from items")));
+            t.Commit();
+            QFAIL("the commit must fail");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.IsConnectionLost());
+            QCOMPARE(e.Message(), ConnectionLostInTransactionText);
+        }
+        QCOMPARE(Database->TransactionDepth(), 0);
+        // Once the transaction has ended the next read reconnects: nothing of it stayed.
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+        QVERIFY(Database->Connected());
+        QVERIFY(sink->Messages.isEmpty());
+    }
+
+    void nestedTransactionBrokenInsideASavepointEndsWhole()
+    {
+        try {
+            TTransaction outer(*Database);
+            Database->ExecSql(QStringLiteral("delete from items where Id=1"));
+            {
+                TTransaction inner(*Database);
+                breakConnection();
+                Database->ExecSql(QStringLiteral("delete from items where Id=2"));
+                inner.Commit();
+            }
+            outer.Commit();
+            QFAIL("the broken transaction must fail");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.IsConnectionLost());
+        }
+        QCOMPARE(Database->TransactionDepth(), 0);
+        QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
+    }
+
+    void unreachableDatabaseIsReportedInTheProgramsWords()
+    {
+        removeDatabase();
+        for (int attempt = 0; attempt < 2; ++attempt) { // the next action fails the same way
+            try {
+                scalar(QStringLiteral("select count(*) from items"));
+                QFAIL("the database is gone");
+            } catch (const EDatabaseError &e) {
+                QVERIFY(e.IsConnectionLost());
+                QCOMPARE(e.Message(), ConnectionLostText);
+            }
+        }
+        QVERIFY(sink->Messages.isEmpty());
     }
 
     void connectFailureShowsTheDriverText()

@@ -12,6 +12,7 @@
 
 #include <QtTest>
 #include <memory>
+#include <stdexcept>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -23,6 +24,29 @@ class TestSettings : public QObject {
         SharedRecordSet->OpenSql(sql, params);
         return VariantToInt(SharedRecordSet->FirstValue());
     }
+
+    // A second workstation: its own connection to the same database. Work
+    // runs on it while the global Database points at it.
+    struct TWorkstation {
+        TDatabase Connection;
+        explicit TWorkstation(const QString &connStr)
+        {
+            QString error;
+            if (!Connection.TryConnect(connStr, error))
+                throw std::runtime_error(error.toStdString());
+        }
+        template <class Fn>
+        auto Run(Fn fn)
+        {
+            TDatabase *own = Database;
+            Database = &Connection;
+            struct Restore {
+                TDatabase *Own;
+                ~Restore() { Database = Own; }
+            } restore{own};
+            return fn();
+        }
+    };
 
 private slots:
     void init()
@@ -93,6 +117,47 @@ private slots:
         QCOMPARE(fresh.GetInt(701), 12);
         QCOMPARE(fresh.FeedbackPrompt(), true);
         QCOMPARE(fresh.DailyTipPrompt(), false);
+    }
+
+    // Both workstations read their settings before either created the key
+    // (the picker's "自动隐藏" on the first "增加明细" of each).
+    void twoWorkstationsCreateTheSameKey()
+    {
+        TWorkstation b(db->ConnectionString());
+        TKeyValue2 optionsA;
+        QCOMPARE(optionsA.FeedbackPrompt(), false); // loads the table
+        auto optionsB = b.Run([] { return std::make_unique<TKeyValue2>(); });
+        QCOMPARE(b.Run([&] { return optionsB->FeedbackPrompt(); }), false);
+
+        QCOMPARE(optionsA.GetBool(SettingKey::PickerAutoHide), false); // A creates the key
+        optionsA.SetBool(SettingKey::PickerAutoHide, true);
+        QCOMPARE(b.Run([&] { return optionsB->GetBool(SettingKey::PickerAutoHide); }), true);
+        b.Run([&] { optionsB->SetBool(SettingKey::PickerAutoHide, false); });
+        QCOMPARE(optionsA.GetBool(SettingKey::PickerAutoHide), false); // B's change is seen
+        QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId=:K"),
+                       {DBParam(QStringLiteral("K"), SettingKey::PickerAutoHide)}),
+                 1);
+
+        // Class-level writes of a key both create.
+        QVERIFY(b.Run([] { return TKeyValueSet::SetStr(702, QStringLiteral("B")); }));
+        QVERIFY(TKeyValueSet::SetStr(702, QStringLiteral("A")));
+        QCOMPARE(b.Run([] { return TKeyValueSet::GetStr(702); }), QStringLiteral("A"));
+        b.Run([] { TKeyValue::SetValue(703, 4); });
+        TKeyValue::SetValue(703, 5);
+        QCOMPARE(b.Run([] { return TKeyValue::GetValueDef(703, -1); }), 5);
+    }
+
+    void twoWorkstationsAddPickLists()
+    {
+        TWorkstation b(db->ConnectionString());
+        TPickListSet listsA;
+        auto listsB = b.Run([] { return std::make_unique<TPickListSet>(); });
+        QCOMPARE(listsA.Count(), 4);
+        QCOMPARE(b.Run([&] { return listsB->Count(); }), 4);
+        listsA.SetCount(6);
+        b.Run([&] { listsB->SetCount(6); }); // its copy still holds four
+        QCOMPARE(b.Run([&] { return listsB->Count(); }), 6);
+        QCOMPARE(count(QStringLiteral("select count(*) from options")), 6);
     }
 
     void labels()

@@ -72,12 +72,12 @@ class TestDBConfigDialog : public QObject
         TDBConfigFrm dlg(config);
         QCOMPARE(dlg.ProviderBox()->currentIndex(), kProviderServer);
         QCOMPARE(dlg.Pages()->currentIndex(), kProviderServer);
-        QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("1433"));
+        QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("5432"));
         QStringList captions;
         for (int i = 0; i < dlg.ProviderBox()->count(); ++i)
             captions << dlg.ProviderBox()->itemText(i);
-        QCOMPARE(captions, (QStringList{"Microsoft OLE DB Provider for Sql Server", "Microsoft Jet 4.0 OLE DB Provider",
-                                        "Tarnic Rur Provider for Sql Server"}));
+        QCOMPARE(captions, (QStringList{"PostgreSQL 数据库服务器 (网络版)", "本机数据文件 SQLite (单机版)",
+                                        "由 RUR 服务指定的 PostgreSQL 服务器"}));
     }
 
     void fieldsShowTheStoredValues()

@@ -1,6 +1,7 @@
 #include "app/Configer.h"
 #include "session/Operator.h"
 #include "app/ui/Application.h"
+#include "app/ui/DBConfigFrm.h"
 #include "app/ui/LoginFrm.h"
 #include "app/ui/PasswordChangerFrm.h"
 #include "app/ui/ShellScreens.h"
@@ -184,6 +185,52 @@ class TestLoginDialog : public QObject
         QCOMPARE(dlg.focusWidget(), dlg.PasswordEdit());
         // The typed name was not added to the list.
         QCOMPARE(dlg.LoginBox()->count(), 2);
+    }
+
+    void settingsButtonOpensTheConfigurationDialog_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("cancelled: the login goes on") << false;
+        QTest::newRow("saved: the login ends for a new connection") << true;
+    }
+    void settingsButtonOpensTheConfigurationDialog()
+    {
+        QFETCH(bool, save);
+        TLoginFrm dlg(folder->path());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.ConfigButton()->text(), QStringLiteral("数据库设置..."));
+        QString port;
+        auto config = AnswerModal<TDBConfigFrm>([&](TDBConfigFrm *c) {
+            QCOMPARE(c->parentWidget(), &dlg);
+            port = c->PortEdit()->text();
+            c->ProviderBox()->setCurrentIndex(kProviderServer);
+            c->ServerEdit()->setText(QStringLiteral("db.local"));
+            c->DatabaseEdit()->setText(QStringLiteral("zivur3"));
+            (save ? c->OkButton() : c->CancelButton())->click();
+        });
+        dlg.ConfigButton()->click();
+        QVERIFY(config.Seen());
+        QCOMPARE(port, QStringLiteral("5432"));
+        QCOMPARE(dlg.isVisible(), !save);
+        QCOMPARE(dlg.Reconfigured(), save);
+        QVERIFY(CurOperator.IsEmpty());
+        const TConfiger stored(folder->path());
+        QCOMPARE(stored.MssqlServer, save ? QStringLiteral("db.local") : QString());
+        QCOMPARE(stored.ProviderIdx, kProviderServer);
+        QVERIFY(sink->Messages.isEmpty());
+    }
+
+    void settingsSavedThroughTheEntryPoint()
+    {
+        bool reconfigured = false;
+        auto login = AnswerModal<TLoginFrm>([](TLoginFrm *dlg) {
+            auto config = AnswerModal<TDBConfigFrm>([](TDBConfigFrm *c) { c->OkButton()->click(); });
+            dlg->ConfigButton()->click();
+        });
+        QVERIFY(!LoginOperator(false, {}, nullptr, &reconfigured));
+        QVERIFY(reconfigured);
+        QVERIFY(CurOperator.IsEmpty());
     }
 
     void saLogsInWithItsEmptyPassword()

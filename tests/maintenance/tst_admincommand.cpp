@@ -78,6 +78,31 @@ private slots:
         check.SetConnected(false);
     }
 
+    void passwordJoinsOnlyAServerStringWithoutOne_data()
+    {
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        const QString server = QStringLiteral("Provider=QPSQL;Data Source=db.local,5432;Initial Catalog=zivur3;User ID=xiangbo;");
+        QTest::newRow("server without one") << server << "s3cret" << server + "Password=s3cret;";
+        QTest::newRow("no closing ;") << server.chopped(1) << "s3cret" << server + "Password=s3cret;";
+        QTest::newRow("quoted when needed") << server << "a;b\"c" << server + "Password=\"a;b\"\"c\";";
+        QTest::newRow("one given stays") << server + "Password=given;" << "s3cret" << server + "Password=given;";
+        QTest::newRow("an empty one given stays") << server + "password=;" << "s3cret" << server + "password=;";
+        QTest::newRow("embedded file") << "Provider=QSQLITE;Data Source=/d/zivur3.db;" << "s3cret"
+                                       << "Provider=QSQLITE;Data Source=/d/zivur3.db;";
+    }
+    void passwordJoinsOnlyAServerStringWithoutOne()
+    {
+        QFETCH(QString, connStr);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        const QString joined = WithPassword(connStr, password);
+        QCOMPARE(joined, expected);
+        if (joined != connStr)
+            QCOMPARE(TDatabase::ParseConnectionString(joined).Password, password);
+    }
+
     void badUsageExitsWithTwo_data()
     {
         QTest::addColumn<QStringList>("args");

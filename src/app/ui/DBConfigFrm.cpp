@@ -23,8 +23,8 @@
 namespace
 {
 
-// The caption picture: a database drum with a red mark for the failed link.
-QPixmap connectionPicture()
+// The caption picture: a database drum, with a red mark for a failed link.
+QPixmap connectionPicture(bool failed)
 {
     QPixmap pixmap(64, 64);
     pixmap.fill(Qt::transparent);
@@ -51,6 +51,10 @@ QPixmap connectionPicture()
     p.setBrush(Qt::NoBrush);
     for (const qreal y : {body.top() + 16, body.top() + 28})
         p.drawArc(QRectF(body.left(), y - lid / 2, body.width(), lid), 180 * 16, 180 * 16);
+    if (!failed) {
+        p.end();
+        return pixmap;
+    }
     // The warning mark.
     const QRectF mark(36, 36, 24, 24);
     p.setPen(QPen(Qt::white, 1.5));
@@ -71,11 +75,12 @@ QLineEdit *passwordEdit(QWidget *parent)
 
 } // namespace
 
-TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent)
+TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent, bool afterFailure)
     : TaFrm(parent), config_(config), provider_(new QComboBox(this)), pages_(new QStackedWidget(this)),
       ok_(new QPushButton(QStringLiteral("确定(&Y)"), this)), cancel_(new QPushButton(QStringLiteral("取消"), this))
 {
     setObjectName(QStringLiteral("DBConfigFrm"));
+    PlaceNearCursorOnShow = false; // centred on the splash or the login dialog
     setWindowTitle(QStringLiteral("翔泊采购管理系统"));
     auto *layout = new QVBoxLayout(this);
 
@@ -87,14 +92,19 @@ TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent)
     caption->setPalette(captionPalette);
     auto *captionLayout = new QHBoxLayout(caption);
     auto *picture = new QLabel(caption);
-    picture->setPixmap(connectionPicture());
+    picture->setPixmap(connectionPicture(afterFailure));
     picture->setAlignment(Qt::AlignTop);
     captionLayout->addWidget(picture);
     auto *advice = new QVBoxLayout;
-    for (const QString &line : {QStringLiteral("注意，程序无法正常连接到指定的数据库。"),
-                                QStringLiteral("1.单机版用户，请检查数据库文件是否存在或者已被破坏；"),
-                                QStringLiteral("2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。"),
-                                QStringLiteral("另外，请检查以下连接参数是否正确：")})
+    const QStringList failureAdvice{QStringLiteral("注意，程序无法正常连接到指定的数据库。"),
+                                    QStringLiteral("1.单机版用户，请检查数据库文件是否存在或者已被破坏；"),
+                                    QStringLiteral("2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。"),
+                                    QStringLiteral("另外，请检查以下连接参数是否正确：")};
+    const QStringList setupAdvice{QStringLiteral("请选择程序使用的数据库。"),
+                                  QStringLiteral("1.单机版：数据保存在本机的数据文件中；"),
+                                  QStringLiteral("2.网络版：各工作站共用同一台 PostgreSQL 数据库服务器。"),
+                                  QStringLiteral("保存后程序重新连接数据库。请填写以下连接参数：")};
+    for (const QString &line : afterFailure ? failureAdvice : setupAdvice)
         advice->addWidget(new QLabel(line, caption));
     captionLayout->addLayout(advice, 1);
     layout->addWidget(caption);
@@ -102,9 +112,10 @@ TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent)
     auto *providerRow = new QHBoxLayout;
     auto *providerLabel = new QLabel(QStringLiteral("提供者"), this);
     providerLabel->setBuddy(provider_);
-    provider_->addItems({QStringLiteral("Microsoft OLE DB Provider for Sql Server"),
-                         QStringLiteral("Microsoft Jet 4.0 OLE DB Provider"),
-                         QStringLiteral("Tarnic Rur Provider for Sql Server")});
+    // Said as what they are: the server engine, the embedded file, a server named by RUR.
+    provider_->addItems({QStringLiteral("PostgreSQL 数据库服务器 (网络版)"),
+                         QStringLiteral("本机数据文件 SQLite (单机版)"),
+                         QStringLiteral("由 RUR 服务指定的 PostgreSQL 服务器")});
     providerRow->addWidget(providerLabel);
     providerRow->addWidget(provider_, 1);
     layout->addLayout(providerRow);

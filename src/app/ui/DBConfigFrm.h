@@ -11,13 +11,15 @@ class QStackedWidget;
 class QToolButton;
 
 // The database configuration dialog: shown by the start-up connect loop when
-// connecting fails. It edits a loaded TConfiger; "确定(&Y)" copies the fields
+// connecting fails, and on purpose (the login dialog's "数据库设置...", the
+// --config switch). It edits a loaded TConfiger; "确定(&Y)" copies the fields
 // into it and saves cfg.ini.
 class TDBConfigFrm : public TaFrm
 {
     Q_OBJECT
   public:
-    explicit TDBConfigFrm(TConfiger &config, QWidget *parent = nullptr);
+    // AfterFailure: the advice speaks of the connection that failed.
+    explicit TDBConfigFrm(TConfiger &config, QWidget *parent = nullptr, bool afterFailure = true);
 
     QComboBox *ProviderBox() const { return provider_; }
     QStackedWidget *Pages() const { return pages_; }

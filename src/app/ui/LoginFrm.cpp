@@ -1,10 +1,12 @@
 #include "app/ui/LoginFrm.h"
 
 #include "app/Configer.h"
+#include "app/ui/ShellScreens.h"
 #include "session/Operator.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,8 @@
 #include <QVBoxLayout>
 
 TLoginFrm::TLoginFrm(const QString &configFolder, QWidget *parent)
-    : TADlgFrm(parent), configFolder_(configFolder), login_(new QComboBox(this)), password_(new QLineEdit(this))
+    : TADlgFrm(parent), configFolder_(configFolder), login_(new QComboBox(this)), password_(new QLineEdit(this)),
+      config_(new QPushButton(QStringLiteral("数据库设置..."), this))
 {
     setObjectName(QStringLiteral("LoginFrm"));
     setWindowTitle(QStringLiteral("登陆"));
@@ -42,7 +45,25 @@ TLoginFrm::TLoginFrm(const QString &configFolder, QWidget *parent)
     form->addRow(loginLabel, login_);
     form->addRow(passwordLabel, password_);
     Body()->addLayout(form);
+
+    // The way to the server settings before anyone has logged in.
+    config_->setAutoDefault(false);
+    config_->setToolTip(QStringLiteral("选择程序使用的数据库: 本机数据文件或数据库服务器"));
+    auto *configRow = new QHBoxLayout;
+    configRow->addWidget(config_);
+    configRow->addStretch(1);
+    Body()->addLayout(configRow);
+    connect(config_, &QPushButton::clicked, this, &TLoginFrm::configure);
     password_->setFocus();
+}
+
+void TLoginFrm::configure()
+{
+    TConfiger config(configFolder_);
+    if (!ShowDBConfigDialog(config, this, false))
+        return;
+    reconfigured_ = true;
+    reject();
 }
 
 bool TLoginFrm::Accepting()

@@ -4,10 +4,13 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 // The login dialog "登陆": OK logs the typed operator in (CurOperator) and
 // remembers the login name in cfg.ini; a failed attempt keeps the dialog open
-// with the password selected and shows no message.
+// with the password selected and shows no message. "数据库设置..." opens the
+// database configuration dialog; after its OK the login dialog closes
+// unaccepted with Reconfigured() true, so that the program connects again.
 class TLoginFrm : public TADlgFrm
 {
     Q_OBJECT
@@ -17,13 +20,19 @@ class TLoginFrm : public TADlgFrm
 
     QComboBox *LoginBox() const { return login_; }
     QLineEdit *PasswordEdit() const { return password_; }
+    QPushButton *ConfigButton() const { return config_; }
+    bool Reconfigured() const { return reconfigured_; }
 
   protected:
     bool Accepting() override;
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    void configure();
+
     QString configFolder_;
     QComboBox *login_;
     QLineEdit *password_;
+    QPushButton *config_;
+    bool reconfigured_ = false;
 };

@@ -7,14 +7,19 @@
 #include "app/ui/OperatorListFrm.h"
 #include "app/ui/PasswordChangerFrm.h"
 
-bool ShowDBConfigDialog(TConfiger &config, QWidget *parent)
+bool ShowDBConfigDialog(TConfiger &config, QWidget *parent, bool afterFailure)
 {
-    TDBConfigFrm dialog(config, parent);
+    TDBConfigFrm dialog(config, parent, afterFailure);
+    // Over the splash, which stays on top, it must stay on top as well.
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget *parent)
+bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget *parent, bool *reconfigured)
 {
+    if (reconfigured)
+        *reconfigured = false;
     // "program login password x": the third parameter only makes the count.
     if (allowCommandLine && arguments.size() == 3) {
         TOperator candidate;
@@ -24,7 +29,10 @@ bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget 
         }
     }
     TLoginFrm dialog(QString(), parent);
-    return dialog.exec() == QDialog::Accepted;
+    const bool loggedIn = dialog.exec() == QDialog::Accepted;
+    if (reconfigured)
+        *reconfigured = dialog.Reconfigured();
+    return loggedIn;
 }
 
 void ShowOperatorsScreen(QWidget *parent)

@@ -8,14 +8,18 @@ class QWidget;
 class TConfiger;
 
 // Database configuration dialog over a loaded configuration; true after
-// "确定(&Y)" (which has saved it), false on cancel.
-bool ShowDBConfigDialog(TConfiger &config, QWidget *parent = nullptr);
+// "确定(&Y)" (which has saved it), false on cancel. AfterFailure: opened by
+// the connect loop because connecting failed, not on the user's request.
+bool ShowDBConfigDialog(TConfiger &config, QWidget *parent = nullptr, bool afterFailure = true);
 
 // Login: with exactly three command-line arguments (after the program name)
 // the first two are tried as login id and password and the dialog is
 // skipped on success; otherwise the dialog "登陆". True when an operator is
-// logged in (CurOperator holds it).
-bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget *parent = nullptr);
+// logged in (CurOperator holds it). Reconfigured (when given) tells whether
+// the dialog ended because new database settings were saved through its
+// "数据库设置..." (no one is logged in then).
+bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget *parent = nullptr,
+                   bool *reconfigured = nullptr);
 
 // "操作员及权限" (checks right 100001 itself).
 void ShowOperatorsScreen(QWidget *parent = nullptr);

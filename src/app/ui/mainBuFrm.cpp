@@ -466,9 +466,9 @@ void TmainBuFrm::showGreeting()
     statusBar()->showMessage(QStringLiteral("%1: 您好! 欢迎您使用本系统.").arg(CurOperator.LoginId));
 }
 
-bool TmainBuFrm::Login(bool allowCommandLine, const QStringList &arguments)
+bool TmainBuFrm::Login(bool allowCommandLine, const QStringList &arguments, bool *reconfigured)
 {
-    if (!LoginOperator(allowCommandLine, arguments, this))
+    if (!LoginOperator(allowCommandLine, arguments, this, reconfigured))
         return false;
     LoadDesktop();
     return true;
@@ -499,8 +499,12 @@ void TmainBuFrm::RebuildDesktop()
 void TmainBuFrm::Relogin()
 {
     const TOperator previous = CurOperator;
-    if (!LoginOperator(false, {}, this)) {
+    bool reconfigured = false;
+    if (!LoginOperator(false, {}, this, &reconfigured)) {
         CurOperator = previous;
+        // The running program keeps its connection; the next start uses the new one.
+        if (reconfigured)
+            ShowMsg(QStringLiteral("数据库设置已保存,重新启动程序后生效."));
         return;
     }
     // The previous operator's arrangement is theirs: keep it, and start the

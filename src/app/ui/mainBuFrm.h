@@ -41,7 +41,8 @@ public:
     QMenu *ToolsMenu() const { return toolsMenu_; }
 
     // Logs in through the login screen; on success loads the desktop.
-    bool Login(bool allowCommandLine, const QStringList &arguments);
+    // Reconfigured (when given): the database settings were changed instead.
+    bool Login(bool allowCommandLine, const QStringList &arguments, bool *reconfigured = nullptr);
     // After a successful login: the operator's positions, the highlighted
     // navigation picture, the desktop, and the help line reset.
     void LoadDesktop();

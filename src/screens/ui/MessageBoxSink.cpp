@@ -2,8 +2,49 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
+
+bool staysOnTop(const QWidget *w) { return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// The window a box belongs to: the active one; when none is active (the
+// splash never takes the focus), a visible window that stays on top, else
+// any visible one.
+QWidget *ownerWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    QWidget *visible = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        if (staysOnTop(w))
+            return w;
+        if (!visible)
+            visible = w;
+    }
+    return visible;
+}
+
+// Shows the box above its owner: on top when any visible window stays on
+// top (the splash, editors kept in front), raised and activated once shown.
+int runBox(QMessageBox &box)
+{
+    bool anyOnTop = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        anyOnTop = anyOnTop || (w != &box && w->isVisible() && staysOnTop(w));
+    if (anyOnTop)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    return box.exec();
+}
+
 QMessageBox::Icon boxIcon(TMessageSink::Icon icon)
 {
     switch (icon) {
@@ -17,18 +58,16 @@ QMessageBox::Icon boxIcon(TMessageSink::Icon icon)
 
 void TMessageBoxSink::Show(const QString &text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text, QMessageBox::Ok, ownerWindow());
     box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
-    box.exec();
+    runBox(box);
 }
 
 bool TMessageBoxSink::Ask(const QString &text, Icon icon, Buttons buttons)
 {
     const bool yesNo = buttons == Buttons::YesNo;
     QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel,
-                    QApplication::activeWindow());
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel, ownerWindow());
     if (yesNo) {
         box.setButtonText(QMessageBox::Yes, QStringLiteral("是"));
         box.setButtonText(QMessageBox::No, QStringLiteral("否"));
@@ -36,17 +75,17 @@ bool TMessageBoxSink::Ask(const QString &text, Icon icon, Buttons buttons)
         box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
         box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
     }
-    const int answer = box.exec();
+    const int answer = runBox(box);
     return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
 
 TMessageSink::Answer TMessageBoxSink::AskYesNoCancel(const QString &text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, ownerWindow());
     box.setButtonText(QMessageBox::Yes, QStringLiteral("是"));
     box.setButtonText(QMessageBox::No, QStringLiteral("否"));
     box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-    const int answer = box.exec();
+    const int answer = runBox(box);
     return answer == QMessageBox::Yes ? Answer::Yes : answer == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
