@@ -153,13 +153,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     InitDataAccess();
     // An optional argument names a database file that already holds the
-    // demo goods (xiangbo-admin demo --scale 300 FILE), to skip the filling.
+    // demo goods (xiangbo-admin demo --scale 300 FILE), to skip the filling;
+    // a file without goods is filled and kept.
     const QStringList args = app.arguments();
     const bool ok = RunOnBothEngines(args.size() > 1 ? args[1] : QString(), [](const char *engine, bool fresh) {
+        if (!fresh) {
+            EnsureSchema(*Database);
+            TMemDataSet count;
+            Database->OpenQuery(QStringLiteral("select count(*) from ware"), {}, count);
+            fresh = VariantToInt(count.ValueAt(0, 0)) == 0;
+        }
         if (fresh)
             std::printf("filling: %.1f s\n", TimeOf(fill).Wall / 1000.0);
-        else
-            EnsureSchema(*Database);
         run(engine);
     });
     DoneDataAccess();
