@@ -268,10 +268,8 @@ Tracking::TLineSums::TLineSums(const QString &groupedSql)
     const int rows = ds.RecordCount();
     const bool second = ds.FieldCount() > 2;
     sums_.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        TMemDataSet::Row row = ds.RowAt(r).Values();
-        sums_.insert(VariantToInt(row[0]), {std::move(row[1]), second ? std::move(row[2]) : QVariant()});
-    }
+    for (int r = 0; r < rows; ++r)
+        sums_.insert(VariantToInt(ds.ValueAt(r, 0)), {ds.ValueAt(r, 1), second ? ds.ValueAt(r, 2) : QVariant()});
 }
 
 void Tracking::TLineSums::Fill(TMemDataSet::Row &row, int dlId, int first, int second) const
