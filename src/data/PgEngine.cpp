@@ -1,5 +1,7 @@
 #include "data/PgEngine.h"
 
+#include "data/ColumnStore.h"
+
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 
@@ -186,16 +188,29 @@ void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemD
     try {
         const std::vector<int> targets = target.BeginLoad(info);
         const std::vector<TFieldType> types = TargetTypes(target, targets);
+        // Values go straight into the data set's columns; a value already of
+        // its field's kind (the usual case) is put without a conversion.
+        TColumnStore &store = target.LoadedColumns();
         while (query.next()) {
-            TMemDataSet::Row row = target.NewLoadedRow();
+            const size_t row = target.AppendLoadedRows(1);
             for (int c = 0; c < columns; ++c) {
                 const int slot = targets[size_t(c)];
                 if (slot < 0)
                     continue;
                 const QVariant v = query.value(c);
-                row[size_t(slot)] = v.isNull() ? QVariant() : CoerceValue(v, types[size_t(c)]);
+                if (v.isNull())
+                    continue;
+                const TFieldType type = types[size_t(c)];
+                const int id = v.typeId();
+                if ((type == TFieldType::String || type == TFieldType::Memo) && id == QMetaType::QString)
+                    store.SetText(row, size_t(slot), v.toString());
+                else if (type == TFieldType::Integer && id == QMetaType::Int)
+                    store.SetInt(row, size_t(slot), v.toInt());
+                else if ((type == TFieldType::Float || type == TFieldType::Currency) && id == QMetaType::Double)
+                    store.SetReal(row, size_t(slot), v.toDouble());
+                else
+                    store.Set(row, size_t(slot), CoerceValue(v, type));
             }
-            target.AppendLoadedRow(std::move(row));
         }
         if (query.lastError().isValid())
             fail(query.lastError());

@@ -111,13 +111,14 @@ QString TAppProgress::CompletionFlag(bool terminated, const QVariant &residualQt
     return terminated ? stopped : QString();
 }
 
-// The executed quantities are read apart and fill the NULL columns (see
-// TPlanProgress).
+// Columns named after the fields; the executed quantities are read apart
+// and fill the NULL columns (see TPlanProgress).
 QString TAppProgress::StatementSql(const QString &conditions)
 {
     return S("select m.Id as BillId, m.Code, m.AppCode, m.AppName, m.BizDate, m.DeptId, m.TimeLimit, m.Note, "
-             "m.AppmanId, m.Billman, m.BillTime, m.Checkman, m.CheckTime, d.dlId, d.WareId, d.WareColor, "
-             "d.WareSize, d.WareProp, d.Price, d.Qty, d.Deadline, d.BuymanId, d.dlNote, d.PlandlId, "
+             "m.AppmanId, m.Billman as BillMan, m.BillTime, m.Checkman as CheckMan, m.CheckTime, d.dlId as AppdlId, "
+             "d.WareId, d.WareColor, d.WareSize, d.WareProp, d.Price, d.Qty as AppQty, d.Deadline, d.BuymanId, "
+             "d.dlNote, d.PlandlId, "
              "c.Code as CataCode, c.Name as CataName, ")
         + Tracking::DownstreamPlaceholders()
         + S(", h.Name as DeptName, e.Name as AppmanName, e1.Name as BuymanName, pm.Code as PlanCode, ")
@@ -156,57 +157,35 @@ void TAppProgress::Query()
     c.AnyStartsWith(S("c.Code"), w.CataCodes);
     const QVariant completion = w.FinishedFld->Value();
 
-    TMemDataSet src;
-    Database->OpenQuery(StatementSql(c.Text()), c.Params(), src);
+    TMemDataSet rows;
+    Tracking::PrepareRows(*dataSet_, rows);
+    Database->OpenQuery(StatementSql(c.Text()), c.Params(), rows);
     const Tracking::TDownstreamSums downstream(S("AppdlId"));
-    auto col = [&src](const char *name) {
-        const TField *f = src.FindField(S(name));
-        return f ? f->Index() : -1;
-    };
-    const Tracking::TLineColumns cols(src);
-    const int cAppCode = col("AppCode"), cName = col("AppName"), cAppman = col("AppmanId"),
-              cDeadline = col("Deadline"), cBuyman = col("BuymanId"), cPlandl = col("PlandlId"),
-              cAppmanName = col("AppmanName"), cBuymanName = col("BuymanName"), cPlanCode = col("PlanCode");
-
-    inquiry_ = 0;
-    cata_.clear();
-    Tracking::BeginRows(*dataSet_, true);
 
     const Tracking::TLineFields fields = Tracking::LineFieldsOf(*this, AppdlIdFld);
-    auto text = Tracking::TakeText;
-    auto integer = Tracking::TakeInteger;
-    Tracking::TDateReader date;
     const int decimals = FormatDecimals(QtyFormat);
-    const int total = src.RecordCount();
+    TColumnStore &st = rows.LoadedColumns();
+    const size_t dlId = size_t(AppdlIdFld->Index()), comId = size_t(ComIdFld->Index()),
+                 comFlag = size_t(ComFlagFld->Index());
+    const int total = int(st.RowCount());
     for (int r = 0; r < total; ++r) {
-        // The result is dropped afterwards: its values move into the rows.
-        TMemDataSet::Row s = src.RowAt(r).Values();
-        downstream.Fill(s, cols);
-        const bool terminated = !s[size_t(cols.ComId)].isNull();
-        const double residual = Tracking::Remaining(s[size_t(cols.Qty)], s[size_t(cols.ArriveQty)], decimals);
-        if (Tracking::KeepForCompletion(completion, residual, terminated)) {
-            TMemDataSet::Row row = dataSet_->NewLoadedRow();
-            auto set = [&row](const TField *f, QVariant v) { row[size_t(f->Index())] = std::move(v); };
-            set(CheckBoxFld, false);
-            set(AppCodeFld, text(s[size_t(cAppCode)]));
-            set(AppNameFld, text(s[size_t(cName)]));
-            set(AppQtyFld, Tracking::NumberOrNull(s[size_t(cols.Qty)]));
-            Tracking::MoveLine(row, s, fields, cols, date, decimals, residual);
-            set(DeadlineFld, date(s[size_t(cDeadline)]));
-            set(AppmanIdFld, integer(s[size_t(cAppman)]));
-            set(AppmanNameFld, text(s[size_t(cAppmanName)]));
-            set(BuymanIdFld, integer(s[size_t(cBuyman)]));
-            set(BuymanNameFld, text(s[size_t(cBuymanName)]));
-            set(ComFlagFld, CompletionFlag(terminated, residual));
-            set(PlanCodeFld, text(s[size_t(cPlanCode)]));
-            set(PlandlIdFld, integer(s[size_t(cPlandl)]));
-            dataSet_->AppendLoadedRow(std::move(row));
-        }
+        const size_t row = size_t(r);
+        const double residual =
+            downstream.Fill(st, row, fields, VariantToInt(st.Get(row, dlId)), AppQtyFld->Index(), decimals);
+        st.SetText(row, comFlag, CompletionFlag(!st.IsNull(row, comId), residual));
         if (OnProgress)
             OnProgress(total, r + 1);
     }
-    src.Close();
-    Tracking::EndRows(*dataSet_);
+
+    inquiry_ = 0;
+    cata_.clear();
+    completion_ = completion;
+    Tracking::AdoptRows(*dataSet_, rows, completionFilter());
+}
+
+TFilterExpr::Ptr TAppProgress::completionFilter() const
+{
+    return Tracking::CompletionFilter(completion_, ResidualQtyFld->Index(), ComIdFld->Index());
 }
 
 RAppProgress TAppProgress::AsData() const
@@ -284,5 +263,6 @@ void TAppProgress::applyFilters()
         inquiry = Tracking::RowFilter([inq](const TFilterExpr::Row &row) { return row[size_t(inq)].isNull(); });
     else if (inquiry_ == 2)
         inquiry = Tracking::RowFilter([inq](const TFilterExpr::Row &row) { return VariantToInt(row[size_t(inq)]) > 0; });
-    Tracking::ApplyFilter(*dataSet_, TFilterExpr::And(inquiry, Tracking::CatalogueFilter(CataCodeFld->Index(), cata_)));
+    Tracking::ApplyFilter(*dataSet_, TFilterExpr::And(completionFilter(),
+                                                      TFilterExpr::And(inquiry, Tracking::CatalogueFilter(CataCodeFld->Index(), cata_))));
 }

@@ -138,8 +138,8 @@ public:
     TField *PlanCodeFld;
     TField *PlandlIdFld;
 
-    // Fills the rows from Where (the completion choice drops rows while
-    // loading); OnProgress (total, current) after each row.
+    // Fills the rows from Where (the completion choice hides the rows it
+    // does not keep); OnProgress (total, current) after each row.
     void Query();
     bool IsOpen() const { return dataSet_->Active(); }
 
@@ -166,8 +166,10 @@ public:
 
 private:
     void applyFilters();
+    TFilterExpr::Ptr completionFilter() const;
 
     TAppDetailWhere *where_;
     int inquiry_ = 0;
     QString cata_;
+    QVariant completion_; // of the last Query: hides the rows it does not keep
 };

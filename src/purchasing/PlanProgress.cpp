@@ -98,13 +98,15 @@ QString TPlanProgress::CompletionFlag(bool terminated, const QVariant &residualQ
     return VariantToDouble(residualQty) <= 0 ? done : QString();
 }
 
-// The plan lines with their documents, goods and catalogue; the executed
-// quantities are read apart (Tracking::TLineSums) and fill the NULL columns.
+// The plan lines with their documents, goods and catalogue, each column
+// named after its field; the executed quantities are read apart
+// (Tracking::TLineSums) and fill the NULL columns.
 QString TPlanProgress::StatementSql(const QString &conditions)
 {
     return S("select m.Id as BillId, m.Code, m.PlanName, m.BatchNo, m.BizDate, m.DeptId, m.TypeId, m.TimeLimit, "
-             "m.Note, m.Billman, m.BillTime, m.Checkman, m.CheckTime, d.dlId, d.WareId, d.WareColor, d.WareSize, "
-             "d.WareProp, d.Price, d.Qty, d.dlNote, h.Name as DeptName, t.Name as TypeName, null as AppQty1, ")
+             "m.Note, m.Billman as BillMan, m.BillTime, m.Checkman as CheckMan, m.CheckTime, d.dlId as PlandlId, "
+             "d.WareId, d.WareColor, d.WareSize, d.WareProp, d.Price, d.Qty as PlanQty, d.dlNote, h.Name as DeptName, "
+             "t.Name as TypeName, null as AppQty, ")
         + Tracking::DownstreamPlaceholders() + S(", ") + WareTextSelect()
         + S(", pc.PlandlId as ComId, c.Code as CataCode, c.Name as CataName from ((((((buplanfrmdl d left join "
             "buplanfrm m on d.MastId=m.Id) left join ware w on d.WareId=w.Id) left join departments h on "
@@ -153,55 +155,40 @@ void TPlanProgress::Query()
     if (Tracking::IsEmpty(completion) && w.UnFinishedFld->AsBoolean())
         completion = TrackingCompletion::Unfinished;
 
-    TMemDataSet src;
-    Database->OpenQuery(StatementSql(c.Text()), c.Params(), src);
+    // Read straight into rows with this set's fields, the figures filled in
+    // place: no value is copied from one set into another.
+    TMemDataSet rows;
+    Tracking::PrepareRows(*dataSet_, rows);
+    Database->OpenQuery(StatementSql(c.Text()), c.Params(), rows);
     const Tracking::TLineSums applied(BillTracking::AppliedByLineSql());
     const Tracking::TDownstreamSums downstream(S("PlandlId"));
 
-    auto col = [&src](const char *name) {
-        const TField *f = src.FindField(S(name));
-        return f ? f->Index() : -1;
-    };
-    const Tracking::TLineColumns cols(src);
-    const int cName = col("PlanName"), cBatch = col("BatchNo"), cType = col("TypeId"), cTypeName = col("TypeName"),
-              cApp = col("AppQty1");
-
-    inquiry_ = order_ = arrive_ = 0;
-    cata_.clear();
-    Tracking::BeginRows(*dataSet_, true);
-
     const Tracking::TLineFields fields = Tracking::LineFieldsOf(*this, PlandlIdFld);
-    auto text = Tracking::TakeText;
-    auto integer = Tracking::TakeInteger;
-    Tracking::TDateReader date;
     const int decimals = FormatDecimals(QtyFormat);
-    const int total = src.RecordCount();
+    TColumnStore &st = rows.LoadedColumns();
+    const size_t dlId = size_t(PlandlIdFld->Index()), appQty = size_t(AppQtyFld->Index()),
+                 comId = size_t(ComIdFld->Index()), comFlag = size_t(ComFlagFld->Index());
+    const int total = int(st.RowCount());
     for (int r = 0; r < total; ++r) {
-        // The result is dropped afterwards: its values move into the rows.
-        TMemDataSet::Row s = src.RowAt(r).Values();
-        downstream.Fill(s, cols);
-        applied.Fill(s, VariantToInt(s[size_t(cols.dlId)]), cApp);
-        const bool terminated = !s[size_t(cols.ComId)].isNull();
-        const double residual = Tracking::Remaining(s[size_t(cols.Qty)], s[size_t(cols.ArriveQty)], decimals);
-        if (Tracking::KeepForCompletion(completion, residual, terminated)) {
-            TMemDataSet::Row row = dataSet_->NewLoadedRow();
-            auto set = [&row](const TField *f, QVariant v) { row[size_t(f->Index())] = std::move(v); };
-            set(CheckBoxFld, false);
-            set(PlanNameFld, text(s[size_t(cName)]));
-            set(BatchNoFld, text(s[size_t(cBatch)]));
-            set(TypeIdFld, integer(s[size_t(cType)]));
-            set(TypeNameFld, text(s[size_t(cTypeName)]));
-            set(PlanQtyFld, Tracking::NumberOrNull(s[size_t(cols.Qty)]));
-            set(AppQtyFld, Tracking::NumberOrNull(s[size_t(cApp)]));
-            Tracking::MoveLine(row, s, fields, cols, date, decimals, residual);
-            set(ComFlagFld, CompletionFlag(terminated, residual));
-            dataSet_->AppendLoadedRow(std::move(row));
-        }
+        const size_t row = size_t(r);
+        const int line = VariantToInt(st.Get(row, dlId));
+        if (const Tracking::TLineSums::TSums *a = applied.Find(line))
+            st.Set(row, appQty, a->First);
+        const double residual = downstream.Fill(st, row, fields, line, PlanQtyFld->Index(), decimals);
+        st.SetText(row, comFlag, CompletionFlag(!st.IsNull(row, comId), residual));
         if (OnProgress)
             OnProgress(total, r + 1);
     }
-    src.Close();
-    Tracking::EndRows(*dataSet_);
+
+    inquiry_ = order_ = arrive_ = 0;
+    cata_.clear();
+    completion_ = completion;
+    Tracking::AdoptRows(*dataSet_, rows, completionFilter());
+}
+
+TFilterExpr::Ptr TPlanProgress::completionFilter() const
+{
+    return Tracking::CompletionFilter(completion_, ResidualQtyFld->Index(), ComIdFld->Index());
 }
 
 RPlanProgress TPlanProgress::AsData() const
@@ -297,5 +284,6 @@ void TPlanProgress::applyFilters()
             }
             return true;
         });
-    Tracking::ApplyFilter(*dataSet_, TFilterExpr::And(progress, Tracking::CatalogueFilter(CataCodeFld->Index(), cata_)));
+    Tracking::ApplyFilter(*dataSet_, TFilterExpr::And(completionFilter(),
+                                                      TFilterExpr::And(progress, Tracking::CatalogueFilter(CataCodeFld->Index(), cata_))));
 }

@@ -56,7 +56,7 @@ struct RPlanProgress {
 using RPlanProgresses = QList<RPlanProgress>;
 
 // Conditions of plan tracking; an empty field is no condition. Arrive is
-// the completion choice (TrackingCompletion), applied while loading.
+// the completion choice (TrackingCompletion), applied to the loaded rows.
 class TPlanProgressWhere : public TCustomWhere {
     Q_OBJECT
 public:
@@ -130,8 +130,8 @@ public:
     TField *CheckManFld;
     TField *CheckTimeFld;
 
-    // Fills the rows from Where (the completion choice drops rows while
-    // loading); OnProgress (total, current) after each row. Ends on the
+    // Fills the rows from Where (the completion choice hides the rows it
+    // does not keep); OnProgress (total, current) after each row. Ends on the
     // first row. Filters set before are removed.
     void Query();
     bool IsOpen() const { return dataSet_->Active(); }
@@ -168,8 +168,10 @@ public:
 
 private:
     void applyFilters();
+    TFilterExpr::Ptr completionFilter() const;
 
     TPlanProgressWhere *where_;
     int inquiry_ = 0, order_ = 0, arrive_ = 0;
     QString cata_;
+    QVariant completion_; // of the last Query: hides the rows it does not keep
 };

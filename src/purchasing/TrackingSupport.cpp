@@ -224,42 +224,6 @@ void Tracking::ToggleCheck(TMemDataSet &ds, TField *check)
     ds.Post();
 }
 
-Tracking::TLineColumns::TLineColumns(const TMemDataSet &src)
-{
-    auto col = [&src](const QString &name) {
-        const TField *f = src.FindField(name);
-        return f ? f->Index() : -1;
-    };
-    BillId = col(S("BillId"));
-    Code = col(S("Code"));
-    BizDate = col(S("BizDate"));
-    DeptId = col(S("DeptId"));
-    DeptName = col(S("DeptName"));
-    TimeLimit = col(S("TimeLimit"));
-    Note = col(S("Note"));
-    dlId = col(S("dlId"));
-    WareId = col(S("WareId"));
-    CataCode = col(S("CataCode"));
-    CataName = col(S("CataName"));
-    for (int i = 0; i < 12; ++i)
-        WareS[i] = col(WareTextName(i));
-    WareColor = col(S("WareColor"));
-    WareSize = col(S("WareSize"));
-    WareProp = col(S("WareProp"));
-    Price = col(S("Price"));
-    Qty = col(S("Qty"));
-    Inquirys = col(S("Inquirys1"));
-    OrderQty = col(S("OrdQty1"));
-    ArriveQty = col(S("ArrQty1"));
-    ArrDate = col(S("ArrDate1"));
-    ComId = col(S("ComId"));
-    dlNote = col(S("dlNote"));
-    BillMan = col(S("Billman"));
-    BillTime = col(S("BillTime"));
-    CheckMan = col(S("Checkman"));
-    CheckTime = col(S("CheckTime"));
-}
-
 Tracking::TLineSums::TLineSums(const QString &groupedSql)
 {
     TMemDataSet ds;
@@ -268,19 +232,17 @@ Tracking::TLineSums::TLineSums(const QString &groupedSql)
     const int rows = ds.RecordCount();
     const bool second = ds.FieldCount() > 2;
     sums_.reserve(rows);
-    for (int r = 0; r < rows; ++r)
-        sums_.insert(VariantToInt(ds.ValueAt(r, 0)), {ds.ValueAt(r, 1), second ? ds.ValueAt(r, 2) : QVariant()});
+    TDateReader date;
+    for (int r = 0; r < rows; ++r) {
+        TSums s{NumberOrNull(ds.ValueAt(r, 1)), second ? date(ds.ValueAt(r, 2)) : QVariant()};
+        sums_.insert(VariantToInt(ds.ValueAt(r, 0)), std::move(s));
+    }
 }
 
-void Tracking::TLineSums::Fill(TMemDataSet::Row &row, int dlId, int first, int second) const
+const Tracking::TLineSums::TSums *Tracking::TLineSums::Find(int dlId) const
 {
     const auto it = sums_.constFind(dlId);
-    if (it == sums_.cend())
-        return;
-    if (first >= 0)
-        row[size_t(first)] = it->first;
-    if (second >= 0)
-        row[size_t(second)] = it->second;
+    return it == sums_.cend() ? nullptr : &it.value();
 }
 
 Tracking::TDownstreamSums::TDownstreamSums(const QString &link)
@@ -289,64 +251,63 @@ Tracking::TDownstreamSums::TDownstreamSums(const QString &link)
 {
 }
 
-void Tracking::TDownstreamSums::Fill(TMemDataSet::Row &row, const TLineColumns &c) const
+double Tracking::TDownstreamSums::Fill(TColumnStore &rows, size_t row, const TLineFields &f, int dlId, int qty,
+                                       int decimals) const
 {
-    const int dlId = VariantToInt(row[size_t(c.dlId)]);
-    ordered_.Fill(row, dlId, c.OrderQty);
-    arrived_.Fill(row, dlId, c.ArriveQty, c.ArrDate);
-    inquiries_.Fill(row, dlId, c.Inquirys);
+    auto column = [](const TField *fld) { return size_t(fld->Index()); };
+    double lineQty = 0, ordered = 0, arrived = 0;
+    rows.Number(row, size_t(qty), lineQty);
+    if (const TLineSums::TSums *s = ordered_.Find(dlId)) {
+        rows.Set(row, column(f.OrderQty), s->First);
+        ordered = VariantToDouble(s->First);
+    }
+    if (const TLineSums::TSums *s = arrived_.Find(dlId)) {
+        rows.Set(row, column(f.ArriveQty), s->First);
+        rows.Set(row, column(f.ArrDate), s->Second);
+        arrived = VariantToDouble(s->First);
+    }
+    if (const TLineSums::TSums *s = inquiries_.Find(dlId)) {
+        const int count = VariantToInt(s->First);
+        if (count > 0)
+            rows.SetInt(row, column(f.Inquirys), count);
+    }
+    const double residual = RoundTo(lineQty - arrived, decimals);
+    rows.SetReal(row, column(f.OrderReQty), RoundTo(lineQty - ordered, decimals));
+    rows.SetReal(row, column(f.ResidualQty), residual);
+    return residual;
 }
 
 QString Tracking::DownstreamPlaceholders()
 {
-    return S("null as OrdQty1, null as ArrQty1, null as ArrDate1, null as Inquirys1");
+    return S("(1=0) as CheckBox, null as Inquirys, null as OrderQty, null as OrderReQty, null as ArriveQty, "
+             "null as ResidualQty, null as ArrDate, null as ComFlag");
 }
 
-QVariant Tracking::TakeText(QVariant &v)
+void Tracking::PrepareRows(const TMemDataSet &target, TMemDataSet &rows)
 {
-    return v.typeId() == QMetaType::QString || v.isNull() ? std::move(v) : QVariant(v.toString());
+    for (int i = 0; i < target.FieldCount(); ++i) {
+        const TField *f = target.Fields(i);
+        rows.AddField(f->FieldName, f->DataType, f->Size);
+    }
 }
 
-QVariant Tracking::TakeInteger(QVariant &v)
+void Tracking::AdoptRows(TMemDataSet &target, TMemDataSet &rows, TFilterExpr::Ptr filter)
 {
-    return v.typeId() == QMetaType::Int || v.isNull() ? std::move(v) : QVariant(VariantToInt(v));
+    target.DisableControls();
+    target.SetFilterExpr(filter);
+    target.SetFiltered(filter != nullptr);
+    target.AdoptRows(rows);
+    target.First();
+    target.EnableControls();
 }
 
-void Tracking::MoveLine(TMemDataSet::Row &row, TMemDataSet::Row &s, const TLineFields &f, const TLineColumns &c,
-                        TDateReader &date, int decimals, double residual)
+TFilterExpr::Ptr Tracking::CompletionFilter(const QVariant &choice, int residual, int comId)
 {
-    auto set = [&row](const TField *fld, QVariant v) { row[size_t(fld->Index())] = std::move(v); };
-    auto v = [&s](int index) -> QVariant & { return s[size_t(index)]; };
-    set(f.BillId, TakeInteger(v(c.BillId)));
-    set(f.Code, TakeText(v(c.Code)));
-    set(f.BizDate, date(v(c.BizDate)));
-    set(f.DeptId, TakeInteger(v(c.DeptId)));
-    set(f.DeptName, TakeText(v(c.DeptName)));
-    set(f.TimeLimit, date(v(c.TimeLimit)));
-    set(f.Note, TakeText(v(c.Note)));
-    set(f.dlId, TakeInteger(v(c.dlId)));
-    set(f.Ware.WareId, TakeInteger(v(c.WareId)));
-    set(f.Ware.CataCode, TakeText(v(c.CataCode)));
-    set(f.Ware.CataName, TakeText(v(c.CataName)));
-    for (int i = 0; i < 12; ++i)
-        set(f.Ware.WareS[i], TakeText(v(c.WareS[i])));
-    set(f.Ware.WareColor, TakeText(v(c.WareColor)));
-    set(f.Ware.WareSize, TakeText(v(c.WareSize)));
-    set(f.Ware.WareProp, TakeText(v(c.WareProp)));
-    set(f.Price, NumberOrNull(v(c.Price)));
-    const int inquirys = VariantToInt(v(c.Inquirys));
-    set(f.Inquirys, inquirys > 0 ? QVariant(inquirys) : QVariant());
-    set(f.OrderQty, NumberOrNull(v(c.OrderQty)));
-    set(f.OrderReQty, Remaining(v(c.Qty), v(c.OrderQty), decimals));
-    set(f.ArriveQty, NumberOrNull(v(c.ArriveQty)));
-    set(f.ResidualQty, residual);
-    set(f.ArrDate, date(v(c.ArrDate)));
-    set(f.ComId, TakeInteger(v(c.ComId)));
-    set(f.dlNote, TakeText(v(c.dlNote)));
-    set(f.BillMan, TakeText(v(c.BillMan)));
-    set(f.BillTime, date(v(c.BillTime)));
-    set(f.CheckMan, TakeText(v(c.CheckMan)));
-    set(f.CheckTime, date(v(c.CheckTime)));
+    if (IsEmpty(choice) || VariantToInt(choice) < 1 || VariantToInt(choice) > 3)
+        return nullptr;
+    return RowFilter([choice, residual, comId](const TFilterExpr::Row &row) {
+        return KeepForCompletion(choice, VariantToDouble(row[size_t(residual)]), !row[size_t(comId)].isNull());
+    });
 }
 
 bool Tracking::ToggleTerminate(TMemDataSet &ds, TBillKind kind, const TLineFields &f,

@@ -3,6 +3,7 @@
 #include "data/DBParameter.h"
 #include "data/FilterExpr.h"
 #include "data/Field.h"
+#include "data/ColumnStore.h"
 #include "data/MemDataSet.h"
 #include "purchasing/BillTypes.h"
 
@@ -69,7 +70,6 @@ public:
 private:
     QHash<QString, QVariant> seen_;
 };
-
 // A number or NULL.
 QVariant NumberOrNull(const QVariant &value);
 // Qty - Done with NULL as 0, in the quantity format.
@@ -256,55 +256,54 @@ void ReadLine(R &p, const TFilterExpr::Row &row, const TLineFields &f)
 bool ToggleTerminate(TMemDataSet &ds, TBillKind kind, const TLineFields &f,
                      const std::function<QString(bool terminated)> &flag);
 
-// Where the shared fields stand in the tracking statement's result (-1:
-// missing); Qty is the line's quantity.
-struct TLineColumns {
-    explicit TLineColumns(const TMemDataSet &src);
-    int BillId, Code, BizDate, DeptId, DeptName, TimeLimit, Note, dlId;
-    int WareId, CataCode, CataName, WareS[12], WareColor, WareSize, WareProp;
-    int Price, Qty, Inquirys, OrderQty, ArriveQty, ArrDate, ComId, dlNote;
-    int BillMan, BillTime, CheckMan, CheckTime;
-};
-
 // The figures of downstream documents per tracked line (quantities ordered
 // and arrived, the last arrival, the inquiry count...), read from a grouped
 // statement ("select L, Q[, D] ... group by", BillTracking::...ByLineSql) in
-// one pass and put into the tracking result by line id. The tracking
-// statement selects NULL in their place: on the embedded engine, joining the
-// grouped tables in the statement costs more than reading them apart.
+// one pass and looked up by line id. The tracking statement selects NULL in
+// their place: on the embedded engine, joining the grouped tables in the
+// statement costs more than reading them apart.
 class TLineSums {
 public:
     explicit TLineSums(const QString &groupedSql);
-    // Puts the line's first and second figures into those columns of Row;
-    // a line without downstream lines keeps NULL. A column of -1 is skipped.
-    void Fill(TMemDataSet::Row &row, int dlId, int first, int second = -1) const;
+    struct TSums {
+        QVariant First;  // a number or NULL
+        QVariant Second; // a date or NULL
+    };
+    // The figures of the line; null when no downstream line points at it.
+    const TSums *Find(int dlId) const;
 
 private:
-    QHash<int, std::pair<QVariant, QVariant>> sums_;
+    QHash<int, TSums> sums_;
 };
 
 // The downstream figures every tracking set shows for lines linked through
-// Link (ordered, arrived with the last arrival date, inquiries), into the
-// columns of TLineColumns.
+// Link: ordered, arrived with the last arrival date, inquiries.
 class TDownstreamSums {
 public:
     explicit TDownstreamSums(const QString &link);
-    void Fill(TMemDataSet::Row &row, const TLineColumns &c) const;
+    // Puts them into row Row of a loaded tracking result (the columns of F),
+    // with the quantities not yet ordered and not yet arrived from the
+    // line's quantity in column Qty. Returns the quantity not yet arrived.
+    double Fill(TColumnStore &rows, size_t row, const TLineFields &f, int dlId, int qty, int decimals) const;
 
 private:
     TLineSums ordered_, arrived_, inquiries_;
 };
 
-// The select list of the NULL columns TDownstreamSums fills.
+// The select list of the columns of TLineFields that are computed after
+// reading (the tick, the executed quantities, the completion text), as
+// NULLs named after their fields.
 QString DownstreamPlaceholders();
 
-// A result value as text or integer, moved out of the result.
-QVariant TakeText(QVariant &v);
-QVariant TakeInteger(QVariant &v);
+// A tracking result is read straight into a private set with the fields
+// of Target (a statement whose columns are named after them), its computed
+// columns filled in place (LoadedColumns), and its rows then handed to
+// Target at once with Filter as Target's only row filter.
+void PrepareRows(const TMemDataSet &target, TMemDataSet &rows);
+void AdoptRows(TMemDataSet &target, TMemDataSet &rows, TFilterExpr::Ptr filter);
 
-// Moves the shared values of result row S into Row (everything of
-// TLineFields but ComFlag); Residual is the line's remaining quantity.
-void MoveLine(TMemDataSet::Row &row, TMemDataSet::Row &s, const TLineFields &f, const TLineColumns &c,
-              TDateReader &date, int decimals, double residual);
+// The completion choice (KeepForCompletion) as a filter on loaded rows;
+// null for all rows.
+TFilterExpr::Ptr CompletionFilter(const QVariant &choice, int residual, int comId);
 
 } // namespace Tracking

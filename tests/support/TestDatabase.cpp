@@ -3,6 +3,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
+#include "data/MemDataSet.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QUuid>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,10 @@ struct TSchemaTemplate {
     QString File;     // embedded engine
     QString Database; // server
     std::unique_ptr<QTemporaryDir> Dir;
+    // Server: what a used test database must match to be emptied for the
+    // next test, and the statements that empty it back to the template.
+    QString Fingerprint;
+    QStringList ResetStatements;
 };
 
 TSchemaTemplate &schemaTemplate()
@@ -57,9 +63,103 @@ TSchemaTemplate &schemaTemplate()
     return t;
 }
 
+// Server databases of finished tests of this process: making one from the
+// template costs the server 0.3-1 s, emptying a used one a few
+// milliseconds, and a test run makes hundreds.
+QStringList &spareDatabases()
+{
+    static QStringList names;
+    return names;
+}
+
+// The tables, columns, indexes and sequences of the schema, summed up.
+const QString kFingerprintSql = QStringLiteral(
+    "select (select count(*) || ':' || coalesce(sum(hashtext(table_name || '.' || column_name || '.' || data_type || "
+    "'.' || coalesce(column_default, ''))), 0) from information_schema.columns where table_schema='public') || '/' || "
+    "(select count(*) || ':' || coalesce(sum(hashtext(indexname || indexdef)), 0) from pg_indexes where "
+    "schemaname='public') || '/' || (select count(*) from pg_sequences where schemaname='public')");
+
+QString firstValue(TDatabase &db, const QString &sql)
+{
+    TMemDataSet ds;
+    db.OpenQuery(sql, {}, ds);
+    return ds.RecordCount() > 0 ? ds.ValueAt(0, 0).toString() : QString();
+}
+
+// Keeps a copy of the template's rows (the schema's seed) in its own
+// schema, which every copy then carries, and works out the statements
+// that bring a used copy back to them.
+void prepareReset(TSchemaTemplate &t, const QString &connStr)
+{
+    TDatabase db;
+    QString error;
+    if (!db.TryConnect(connStr, error))
+        throw std::runtime_error(("cannot connect the template database: " + error).toStdString());
+    TMemDataSet tables;
+    db.OpenQuery(QStringLiteral("select table_name from information_schema.tables where table_schema='public' "
+                                "and table_type='BASE TABLE' order by 1"),
+                 {}, tables);
+    // One block, one round trip: deleting the rows of a test (few) costs
+    // far less than truncating, which makes new files for every table.
+    // Foreign keys are not checked meanwhile (the test server's user is a
+    // superuser), so the order of the tables does not matter.
+    QStringList steps{QStringLiteral("perform set_config('session_replication_role', 'replica', true);")};
+    QStringList seeds;
+    db.ExecDirect(QStringLiteral("create schema xbseed"));
+    for (int r = 0; r < tables.RecordCount(); ++r) {
+        const QString table = tables.ValueAt(r, 0).toString();
+        steps << QStringLiteral("delete from public.\"%1\";").arg(table);
+        if (firstValue(db, QStringLiteral("select count(*) from public.\"%1\"").arg(table)).toInt() == 0)
+            continue;
+        db.ExecDirect(QStringLiteral("create table xbseed.\"%1\" as select * from public.\"%1\"").arg(table));
+        seeds << QStringLiteral("insert into public.\"%1\" select * from xbseed.\"%1\";").arg(table);
+    }
+    steps << seeds;
+    TMemDataSet sequences;
+    db.OpenQuery(QStringLiteral("select sequencename, coalesce(last_value, start_value), last_value is not null "
+                                "from pg_sequences where schemaname='public'"),
+                 {}, sequences);
+    for (int r = 0; r < sequences.RecordCount(); ++r)
+        steps << QStringLiteral("perform setval('public.\"%1\"', %2, %3);")
+                     .arg(sequences.ValueAt(r, 0).toString(), sequences.ValueAt(r, 1).toString(),
+                          sequences.ValueAt(r, 2).toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+    const QStringList statements{QStringLiteral("do $$ begin ") + steps.join(QLatin1Char(' ')) + QStringLiteral(" end $$")};
+    t.Fingerprint = firstValue(db, kFingerprintSql);
+    t.ResetStatements = statements;
+    db.SetConnected(false);
+}
+
+// Empties a used test database back to the template; false when its
+// schema was changed by its test (it is then dropped instead).
+bool resetDatabase(const QString &connStr)
+{
+    const TSchemaTemplate &t = schemaTemplate();
+    TDatabase db;
+    QString error;
+    if (!db.TryConnect(connStr, error))
+        return false;
+    // Connections a test left open would hold locks the emptying waits for.
+    db.ExecDirect(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where "
+                                 "datname=current_database() and pid<>pg_backend_pid()"));
+    const bool same = firstValue(db, kFingerprintSql) == t.Fingerprint;
+    if (same)
+        for (const QString &sql : t.ResetStatements)
+            db.ExecDirect(sql);
+    db.SetConnected(false);
+    return same;
+}
+
+
 void removeTemplates()
 {
     TSchemaTemplate &t = schemaTemplate();
+    for (const QString &name : std::as_const(spareDatabases())) {
+        try {
+            execOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+        } catch (...) {
+        }
+    }
+    spareDatabases().clear();
     if (!t.Database.isEmpty()) {
         try {
             execOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(t.Database));
@@ -120,6 +220,7 @@ QString templateDatabase()
         execOnServer(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
         t.Database = name;
         buildSchema(withCatalog(TTestDatabase::ServerConnectionString(), name));
+        prepareReset(t, withCatalog(TTestDatabase::ServerConnectionString(), name));
     }
     return t.Database;
 }
@@ -141,8 +242,18 @@ TTestDatabase::TTestDatabase(bool withSchema) : pg_(EngineIsPg())
     InitDataAccess();
     if (pg_) {
         const QString from = withSchema ? QStringLiteral(" template %1").arg(templateDatabase()) : QString();
-        dbName_ = uniqueName();
-        execOnServer(QStringLiteral("create database %1%2 encoding 'UTF8'").arg(dbName_, from));
+        reusable_ = withSchema;
+        while (withSchema && dbName_.isEmpty() && !spareDatabases().isEmpty()) {
+            const QString name = spareDatabases().takeLast();
+            if (resetDatabase(withCatalog(ServerConnectionString(), name)))
+                dbName_ = name;
+            else
+                dropPg(name);
+        }
+        if (dbName_.isEmpty()) {
+            dbName_ = uniqueName();
+            execOnServer(QStringLiteral("create database %1%2 encoding 'UTF8'").arg(dbName_, from));
+        }
         connStr_ = withCatalog(ServerConnectionString(), dbName_);
     } else {
         dir_ = QDir::temp().filePath(uniqueName());
@@ -177,7 +288,10 @@ TTestDatabase::~TTestDatabase()
     DoneDataAccess();
     try {
         if (pg_) {
-            dropPg(dbName_);
+            if (reusable_)
+                spareDatabases().append(dbName_);
+            else
+                dropPg(dbName_);
             for (const QString &name : extraDatabases_)
                 dropPg(name);
         }

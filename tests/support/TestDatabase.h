@@ -4,9 +4,11 @@
 #include <QStringList>
 
 // A fresh database for one test, on the engine named by XIANGBO_TEST_ENGINE
-// ("sqlite" or "pg"): a file in a temporary folder, or a new database on the
-// PostgreSQL server of XIANGBO_TEST_PG. The global Database is connected to
-// it; the destructor disconnects and removes it. Throws when the engine is
+// ("sqlite" or "pg"): a file in a temporary folder, or a database on the
+// PostgreSQL server of XIANGBO_TEST_PG (one a finished test of the same
+// process used, emptied back to the template, when its schema is unchanged).
+// The global Database is connected to it; the destructor disconnects and
+// removes it (a server database with the schema is kept for the next test). Throws when the engine is
 // "pg" and the server is not given or not reachable, so such a test fails.
 class TTestDatabase {
 public:
@@ -29,6 +31,7 @@ private:
     void dropPg(const QString &name);
 
     bool pg_;
+    bool reusable_ = false;
     QString connStr_;
     QString dir_;
     QString dbName_;
