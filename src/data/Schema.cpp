@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Exceptions.h"
+#include "data/KeyValue.h"
+#include "data/Labels.h"
 #include "data/MemDataSet.h"
 
 #include <QDir>
@@ -144,11 +146,31 @@ void createFunctions(TDatabase &db)
     }
 }
 
+// Labels without a caption of their own get their initial one; captions
+// the user chose stay.
+void fillLabelCaptions(TDatabase &db)
+{
+    const TDBParameters key{DBParam(QStringLiteral("KeyId"), SettingKey::Labels)};
+    TMemDataSet ds;
+    db.OpenQuery(QStringLiteral("select Vstr from keyvalue where KeyId=:KeyId"), key, ds);
+    const QString stored = ds.IsEmpty() ? QString() : ds.ValueAt(0, 0).toString();
+    const QString filled = TLabels::WithInitialCaptions(stored);
+    if (!ds.IsEmpty() && filled == stored)
+        return;
+    TDBParameters params = key;
+    params << DBParam(QStringLiteral("Vstr"), filled);
+    if (ds.IsEmpty())
+        db.ExecSql(QStringLiteral("insert into keyvalue(KeyId, Vstr, Vint, Vfloat, Vbool) values (:KeyId, :Vstr, 0, 0, :Vbool)"),
+                   params << DBParam(QStringLiteral("Vbool"), false));
+    else
+        db.ExecSql(QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"), params);
+}
+
 // Steps for changes that adding missing tables and columns cannot express,
 // by the version they bring the database to.
 const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
 {
-    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps;
+    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions}};
     return steps;
 }
 

@@ -3,6 +3,9 @@
 // ones are added in place), a changed one does (see Schema.cpp).
 #include "data/SchemaParts.h"
 
+#include "data/KeyValue.h"
+#include "data/Labels.h"
+
 using namespace schema;
 
 QVariantMap schema::Row(std::initializer_list<std::pair<const char *, QVariant>> values)
@@ -26,7 +29,9 @@ void addSettingsTables(QList<TTableDef> &t)
               {},
               {},
               {row({{"KeyId", 6}, {"Value", QStringLiteral("2")}}),
-               row({{"KeyId", 7}, {"Value", QStringLiteral("2")}})}});
+               row({{"KeyId", 7}, {"Value", QStringLiteral("2")}}),
+               row({{"KeyId", SettingKey::Labels}, {"Vstr", TLabels::InitialText()}, {"Vint", 0}, {"Vfloat", 0.0},
+                    {"Vbool", false}})}});
 
     t.append({QStringLiteral("options"),
               {Int(QStringLiteral("Key"), true), Text(QStringLiteral("Label"), 50), Memo(QStringLiteral("List"))},
@@ -106,7 +111,8 @@ void addMaintenanceTables(QList<TTableDef> &t)
 } // namespace
 
 // 2: the document headers' Version, the guard against saving a stale copy.
-int SchemaVersion() { return 2; }
+// 3: the captions of the labels (key 37) in databases made without them.
+int SchemaVersion() { return 3; }
 
 const QList<TTableDef> &SchemaTables()
 {

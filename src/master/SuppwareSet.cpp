@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/TableClass.h"
 #include "master/WareCaptions.h"
+#include "session/CommonSettings.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ TSuppwareSet::TSuppwareSet(QObject *owner) : TQuerySet(owner), where_(new TSuppw
         WareSFld[i] = AddField(TFieldType::String, wareName(i), 50, true, WareCaption(wareName(i)));
     PriceFld = AddField(TFieldType::Float, S("Price"), -1, true, S("单价"));
     TaxPriceFld = AddField(TFieldType::Float, S("TaxPrice"), -1, true, S("含税价"));
+    PriceFld->DisplayFormat = PriceFormat;
+    TaxPriceFld->DisplayFormat = PriceFormat;
     NotesFld = AddField(TFieldType::String, S("Notes"), 250, true, S("备注"));
 }
 

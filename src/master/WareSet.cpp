@@ -6,6 +6,7 @@
 #include "data/LikeText.h"
 #include "data/TableClass.h"
 #include "master/WareCaptions.h"
+#include "session/CommonSettings.h"
 #include "master/WareCataSet.h"
 #include "master/WareWhere.h"
 
@@ -62,6 +63,10 @@ TWareSet::TWareSet(QObject *owner) : TRecordSet(owner), where_(new TWareWhere(th
     OutPriceFld = AddField(TFieldType::Float, QStringLiteral("OutPrice"), 0, true, QStringLiteral("出库价"));
     MinQtyFld = AddField(TFieldType::Float, QStringLiteral("MinQty"), 0, true, QStringLiteral("库存下限"));
     MaxQtyFld = AddField(TFieldType::Float, QStringLiteral("MaxQty"), 0, true, QStringLiteral("库存上限"));
+    for (TField *price : {CostPriceFld, InnerPriceFld, SalePrice1Fld, SalePrice2Fld, SalePrice3Fld, InPriceFld, OutPriceFld})
+        price->DisplayFormat = PriceFormat;
+    MinQtyFld->DisplayFormat = QtyFormat;
+    MaxQtyFld->DisplayFormat = QtyFormat;
     CostIdFld = AddField(TFieldType::Integer, QStringLiteral("CostId"), 0, false, QString());
     CostNameFld = AddField(TFieldType::String, QStringLiteral("CostName"), 0, true, QStringLiteral("成本核算法"));
     LocationFld = AddField(TFieldType::String, QStringLiteral("Location"), 50, true, LocationCaption());

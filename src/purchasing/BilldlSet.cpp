@@ -24,6 +24,8 @@ void TBilldlSet::AddLeadingFields()
     QtyFld = AddFieldDef(TFieldType::Float, S("Qty"), 0, true, S("数量"));
     PriceFld = AddFieldDef(TFieldType::Float, S("Price"), 0, true, S("单价"));
     FundFld = AddFieldDef(TFieldType::Float, S("Fund"), 0, true, S("金额"));
+    QtyFld->DisplayFormat = QtyFormat;
+    PriceFld->DisplayFormat = PriceFormat;
     FundFld->DisplayFormat = MoneyFormat;
     FundFld->ReadOnly = true;
 }

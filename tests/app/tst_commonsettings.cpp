@@ -53,8 +53,9 @@ private slots:
 
     void captionsSettingsAndCompanyAreLoaded()
     {
+        Database->ExecSql(QStringLiteral("delete from keyvalue where KeyId=37"));
         TLabels labels;
-        labels.SetLabel(QStringLiteral("WareS05"), QStringLiteral("品牌"));
+        labels.SetLabel(QStringLiteral("WareS05"), QStringLiteral("厂牌"));
         labels.SetLabel(QStringLiteral("ClientTel"), QStringLiteral("电话"));
         labels.Save();
         TKeyValue2 options;
@@ -63,9 +64,9 @@ private slots:
         Database->ExecSql(QStringLiteral("insert into Company(Id, CompanyName) values (3, :Name)"),
                           {DBParam(QStringLiteral("Name"), QStringLiteral("示范公司"))});
         LoadCommonSettings();
-        QCOMPARE(CommonSettings.Caption(QStringLiteral("WareS05")), QStringLiteral("品牌"));
+        QCOMPARE(CommonSettings.Caption(QStringLiteral("WareS05")), QStringLiteral("厂牌"));
         QCOMPARE(CommonSettings.Caption(QStringLiteral("ClientTel")), QStringLiteral("电话"));
-        QCOMPARE(CommonSettings.Caption(QStringLiteral("WareS06")), QStringLiteral("WareS06"));
+        QCOMPARE(CommonSettings.Caption(QStringLiteral("WareS06")), QStringLiteral("封装")); // none stored: the initial one
         QCOMPARE(CommonSettings.Ints.value(19), 7);
         QCOMPARE(CommonSettings.Ints.value(20), 0);
         QVERIFY(CommonSettings.Bool2040);

@@ -2,6 +2,8 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
+#include "data/KeyValue.h"
+#include "data/Labels.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "support/RecordingSink.h"
@@ -95,6 +97,71 @@ private slots:
             UpgradeSchema();
             QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
         }
+    }
+
+    // A database of the previous version gets the captions it lacks at the
+    // upgrade (the program's start on the embedded engine, xiangbo-admin init
+    // on the server); the captions its users chose stay.
+    void upgradeFillsTheCaptionsAndKeepsTheUsers_data()
+    {
+        QTest::addColumn<bool>("labelRow");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no row: name") << false << "" << "WareS02" << "品名";
+        QTest::newRow("no row: unit") << false << "" << "WareS12" << "基本单位";
+        QTest::newRow("no row: inquiry") << false << "" << "InquiryBillName" << "询价单";
+        QTest::newRow("empty row") << true << "" << "WareS12" << "基本单位";
+        QTest::newRow("user's caption") << true << "WareS02=货品名称\r\nWareS12=WareS12" << "WareS02" << "货品名称";
+        QTest::newRow("raw name beside it") << true << "WareS02=货品名称\r\nWareS12=WareS12" << "WareS12" << "基本单位";
+        QTest::newRow("missing beside it") << true << "WareS02=货品名称" << "WareF02" << "数值2";
+    }
+    void upgradeFillsTheCaptionsAndKeepsTheUsers()
+    {
+        QFETCH(bool, labelRow);
+        QFETCH(QString, stored);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        db = std::make_unique<TTestDatabase>();
+        Database->ExecSql(QStringLiteral("delete from keyvalue where KeyId=37"));
+        if (labelRow)
+            QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, stored));
+        Database->ExecSql(QStringLiteral("update keyvalue set Vint=2 where KeyId=9000"));
+        EnsureSchema(*Database);
+        QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+        QCOMPARE(count(QStringLiteral("select count(*) from keyvalue where KeyId=37")), 1);
+        const QStringList lines = TKeyValueSet::GetStr(SettingKey::Labels).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.contains(name + QLatin1Char('=') + caption), qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(TLabels().GetLabel(name), caption);
+    }
+
+    // An empty database made ready the way each engine's is: the program's
+    // first start on the embedded file, the administrator's tool on the
+    // server (the program refuses a server database without the schema).
+    void firstStartStoresTheCaptions()
+    {
+        db = std::make_unique<TTestDatabase>(false);
+        if (TTestDatabase::EngineIsPg()) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, UpgradeSchema());
+            EnsureSchemaAndDefaults(*Database);
+        } else {
+            UpgradeSchema();
+        }
+        const QStringList lines = TKeyValueSet::GetStr(SettingKey::Labels).split(QStringLiteral("\r\n"));
+        QVERIFY(lines.contains(QStringLiteral("WareS02=品名")));
+        QVERIFY(lines.contains(QStringLiteral("WareS12=基本单位")));
+        QCOMPARE(TLabels().GetLabel(QStringLiteral("WareS02")), QStringLiteral("品名"));
+    }
+
+    // Once upgraded, later runs leave the captions alone, even a caption
+    // set back to its raw name.
+    void currentDatabaseKeepsItsCaptions()
+    {
+        db = std::make_unique<TTestDatabase>();
+        const QString chosen = QStringLiteral("WareS02=货品名称\r\nWareS08=WareS08");
+        QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, chosen));
+        EnsureSchema(*Database);
+        QCOMPARE(TKeyValueSet::GetStr(SettingKey::Labels), chosen);
     }
 
     void linkIdsComeFromTheDatabase()

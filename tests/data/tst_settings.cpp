@@ -163,7 +163,7 @@ private slots:
     void labels()
     {
         TLabels labels;
-        QCOMPARE(labels.GetLabel(QStringLiteral("WareS05")), QStringLiteral("WareS05"));
+        QCOMPARE(labels.GetLabel(QStringLiteral("WareS05")), QStringLiteral("品牌"));
         labels.SetLabel(QStringLiteral("WareS05"), QStringLiteral("品牌"));
         labels.SetLabel(QStringLiteral("WareS01"), QStringLiteral("编号=代码")); // '=' in a caption
         labels.SetLabel(QStringLiteral("WareS05"), QStringLiteral("厂牌"));
@@ -173,6 +173,95 @@ private slots:
         QCOMPARE(reread.GetLabel(QStringLiteral("WareS01")), QStringLiteral("编号=代码"));
         QCOMPARE(reread.GetLabel(QStringLiteral("WareS0")), QStringLiteral("WareS0"));
         QCOMPARE(TLabels::WareLabelNames().size(), 20);
+    }
+
+    // A new database stores the caption of every label, so the captions
+    // are there for the options dialog and for other programs reading them.
+    void freshDatabaseStoresTheCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("code") << "WareS01" << "货号";
+        QTest::newRow("name") << "WareS02" << "品名";
+        QTest::newRow("part number") << "WareS04" << "规格";
+        QTest::newRow("unit") << "WareS12" << "基本单位";
+        QTest::newRow("first spare text") << "WareS08" << "属性1";
+        QTest::newRow("last spare text") << "WareS11" << "属性4";
+        QTest::newRow("last spare number") << "WareF05" << "数值5";
+        QTest::newRow("colour") << "WareColorLabel" << "颜色";
+        QTest::newRow("inquiry") << "InquiryBillName" << "询价单";
+        QTest::newRow("inquiry date") << "InquiryDate" << "询价日期";
+        QTest::newRow("client telephone") << "ClientTel" << "联系电话";
+    }
+    void freshDatabaseStoresTheCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QCOMPARE(TLabels().GetLabel(name), caption);
+        const QStringList stored = TKeyValueSet::GetStr(SettingKey::Labels).split(QStringLiteral("\r\n"));
+        QVERIFY2(stored.contains(name + QLatin1Char('=') + caption), qPrintable(stored.join(QLatin1Char('|'))));
+    }
+
+    void everyLabelNameIsStored()
+    {
+        const QString stored = TKeyValueSet::GetStr(SettingKey::Labels);
+        const QStringList names = TLabels::WareLabelNames() + TLabels::InquiryLabelNames() + TLabels::ClientLabelNames();
+        QCOMPARE(stored.split(QStringLiteral("\r\n")).size(), names.size());
+        for (const QString &name : names) {
+            QVERIFY2(stored.contains(name + QLatin1Char('=')), qPrintable(name));
+            QVERIFY2(TLabels::InitialCaption(name) != name, qPrintable(name)); // none shows its raw name
+        }
+    }
+
+    void missingCaptionFallsBackToTheInitialOne_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no lines") << "" << "WareS02" << "品名";
+        QTest::newRow("other line only") << "WareS01=编号" << "WareS12" << "基本单位";
+        QTest::newRow("own line wins") << "WareS12=计量单位" << "WareS12" << "计量单位";
+        QTest::newRow("not a label") << "WareS01=编号" << "Unknown" << "Unknown";
+    }
+    void missingCaptionFallsBackToTheInitialOne()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, stored));
+        QCOMPARE(TLabels().GetLabel(name), caption);
+    }
+
+    void noLabelRowFallsBackToTheInitialCaptions()
+    {
+        Database->ExecSql(QStringLiteral("delete from keyvalue where KeyId=37"));
+        const TLabels labels;
+        QCOMPARE(labels.GetLabel(QStringLiteral("WareS02")), QStringLiteral("品名"));
+        QCOMPARE(labels.GetLabel(QStringLiteral("WareF01")), QStringLiteral("数值1"));
+    }
+
+    void initialCaptionsFillOnlyWhatTheUserLeft_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("nothing stored") << "" << "WareS02" << "品名";
+        QTest::newRow("user caption kept") << "WareS02=货品名称" << "WareS02" << "货品名称";
+        QTest::newRow("raw name replaced") << "WareS02=WareS02" << "WareS02" << "品名";
+        QTest::newRow("raw name in other case") << "WareS02=wares02" << "WareS02" << "品名";
+        QTest::newRow("empty caption replaced") << "WareS04=" << "WareS04" << "规格";
+        QTest::newRow("others added beside") << "WareS02=货品名称" << "WareS12" << "基本单位";
+        QTest::newRow("line of another program kept") << "SaleOnly=销售" << "SaleOnly" << "销售";
+    }
+    void initialCaptionsFillOnlyWhatTheUserLeft()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        const QString filled = TLabels::WithInitialCaptions(stored);
+        QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, filled));
+        QCOMPARE(TLabels().GetLabel(name), caption);
+        QCOMPARE(TLabels::WithInitialCaptions(filled), filled); // a second pass changes nothing
     }
 
     void pickLists()

@@ -17,11 +17,15 @@
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqEdit.h"
 #include "GoodsFixture.h"
+#include "maintenance/DemoData.h"
+#include "support/CellText.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,7 +84,7 @@ private slots:
         QTest::newRow("name blank") << "" << false << "A1" << " " << "\r\n请填写品名.\t\t" << "Name";
         QTest::newRow("both blank: code first") << "" << false << "" << "" << "\r\n请填写货号.\t\t" << "Code";
         QTest::newRow("user's caption") << "编号" << true << "" << "bolt" << "\r\n请填写编号.\t\t" << "Code";
-        QTest::newRow("labels loaded, none stored") << "" << true << "" << "bolt" << "\r\n请填写WareS01.\t\t" << "Code";
+        QTest::newRow("labels loaded, none stored") << "" << true << "" << "bolt" << "\r\n请填写货号.\t\t" << "Code";
     }
     void blankCodeOrName()
     {
@@ -92,8 +96,10 @@ private slots:
         QFETCH(QString, focus);
         if (!labelS01.isEmpty())
             storeLabels({{QStringLiteral("WareS01"), labelS01}});
-        else if (loadLabels)
+        else if (loadLabels) {
+            Database->ExecSql(QStringLiteral("delete from keyvalue where KeyId=37"));
             LoadCommonSettings();
+        }
         RWare ware;
         int saves = 0;
         TbuWareEditorFrm editor(ware, [&saves](RWare &) { return ++saves > 0; });
@@ -109,18 +115,19 @@ private slots:
         QCOMPARE(editor.Edit(QStringLiteral("Name"))->text(), name); // typed values stay
     }
 
-    // Without a stored caption the label name itself is the caption, in the
-    // editor and in the grid's columns.
+    // Without a stored caption a spare field shows its initial caption, never
+    // its label name, in the editor and in the grid's columns.
     void slotCaptionWithoutStoredLabel()
     {
+        Database->ExecSql(QStringLiteral("delete from keyvalue where KeyId=37"));
         storeLabels({{QStringLiteral("WareS09"), QStringLiteral("颜色")}});
         RWare ware;
         TbuWareEditorFrm editor(ware, nullptr);
-        QCOMPARE(editor.Caption(QStringLiteral("S08"))->text(), QStringLiteral("WareS08"));
+        QCOMPARE(editor.Caption(QStringLiteral("S08"))->text(), QStringLiteral("属性1"));
         QCOMPARE(editor.Caption(QStringLiteral("S09"))->text(), QStringLiteral("颜色"));
-        QCOMPARE(editor.Caption(QStringLiteral("F01"))->text(), QStringLiteral("WareF01"));
+        QCOMPARE(editor.Caption(QStringLiteral("F01"))->text(), QStringLiteral("数值1"));
         TWareSet set;
-        QCOMPARE(set.S08Fld->DisplayLabel, QStringLiteral("WareS08"));
+        QCOMPARE(set.S08Fld->DisplayLabel, QStringLiteral("属性1"));
         QCOMPARE(set.S09Fld->DisplayLabel, QStringLiteral("颜色"));
         QVERIFY(editor.findChild<QLabel *>(QStringLiteral("LabelHint")));
         QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("LabelHint"))->text(), QStringLiteral("标签可以在文件菜单下选项中设置!"));
@@ -268,6 +275,39 @@ private slots:
         QCOMPARE(CountRows(QStringLiteral("select count(*) from ware")), 1);
         QCOMPARE(list.DataSet()->RecordCount(), 1);
         QCOMPARE(list.NameFld->AsString(), QStringLiteral("bolt M8"));
+    }
+
+    // A new database with demo goods, as a new user meets it: the columns
+    // carry the goods captions, never a label name, and codes and names are
+    // not cut short.
+    void demoGoodsListShowsTheCaptions()
+    {
+        FillDemoData(*Database, 1);
+        LoadCommonSettings();
+        auto *frm = new TWareListFrm;
+        QPointer<TWareListFrm> guard(frm);
+        frm->resize(1280, 800);
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        TzqDBGrid *grid = frm->Grid();
+        QTRY_VERIFY(grid->model()->rowCount() > 0);
+        QStringList titles;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (const char *caption : {"货号", "品名", "规格", "基本单位"})
+            QVERIFY2(titles.contains(QString::fromUtf8(caption)), qPrintable(titles.join(QLatin1Char(','))));
+        static const QRegularExpression rawName(QStringLiteral("Ware[SF]\\d\\d|Ware(Color|Size|Prop)Label"));
+        for (const QString &title : std::as_const(titles))
+            QVERIFY2(!rawName.match(title).hasMatch(), qPrintable(title));
+        for (const char *field : {"Code", "Name"}) {
+            const int column = grid->FindColumn(QString::fromLatin1(field));
+            for (int row = 0; row < 30; ++row)
+                QVERIFY2(CellShownWhole(*grid, row, column),
+                         qPrintable(grid->model()->index(row, column).data().toString()));
+        }
+        frm->close();
+        QTRY_VERIFY(!guard);
     }
 
     void screenOpensAllGoodsWithItsSearchFields()

@@ -14,6 +14,7 @@
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
+#include "support/CellText.h"
 #include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -693,6 +694,121 @@ private slots:
         ds->SetRecNo(0);
         ds->SetRecNo(rows - 1);
         QVERIFY(lastShown());
+    }
+
+    // Without a saved layout the columns take the room their caption and
+    // their rows need, at least the field's display width; a long text stops
+    // at a bound (the rest shows on hover), a number never does.
+    void defaultColumnsFitTheirContent_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("short code keeps its width") << "Code" << QVariant(QStringLiteral("A1")) << true;
+        QTest::newRow("long code") << "Code" << QVariant(QStringLiteral("WX-2026-000123-B")) << true;
+        QTest::newRow("long name") << "Name" << QVariant(QStringLiteral("不锈钢六角头螺栓 M12x80 全牙 A2-70")) << true;
+        QTest::newRow("name past the bound")
+            << "Name" << QVariant(QStringLiteral("不锈钢六角头螺栓").repeated(8)) << false;
+        QTest::newRow("large quantity") << "Qty" << QVariant(123456789.125) << true;
+        QTest::newRow("large price") << "Price" << QVariant(1234567.89) << true;
+    }
+    void defaultColumnsFitTheirContent()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, whole);
+        ds->SetRecNo(2);
+        ds->Edit();
+        ds->FieldByName(field)->SetValue(value);
+        ds->Post();
+        TzqDBGrid grid(nullptr, 31998); // never saved
+        grid.SetDataSet(ds.get());
+        const int column = grid.FindColumn(field);
+        QCOMPARE(CellShownWhole(grid, 2, column), whole);
+        QVERIFY(grid.columnWidth(column) >= ds->FieldByName(field)->DisplayWidth);
+        if (!whole)
+            QVERIFY(grid.columnWidth(column) < 400);
+        for (int c = 0; c < grid.ColumnCount(); ++c) // the caption too
+            QVERIFY(grid.horizontalHeader()->fontMetrics().horizontalAdvance(grid.ColumnField(c)->Caption())
+                    < grid.columnWidth(c));
+    }
+
+    // Sized once: rows that come later, searches and the user's own widths
+    // are not sized over; a text cut short shows whole in its tool tip.
+    void columnsAreSizedOnce()
+    {
+        TMemDataSet later;
+        MakeGoods(later); // no rows yet, as a list read in the background
+        TzqDBGrid grid(nullptr, 31997);
+        grid.SetDataSet(&later);
+        const int name = grid.FindColumn(QStringLiteral("Name"));
+        QCOMPARE(grid.columnWidth(name), 120); // the display width: no rows to measure
+        const QString longName = QStringLiteral("不锈钢六角头螺栓 M12x80 全牙");
+        later.DisableControls();
+        AddRow(later, {1, QStringLiteral("B02"), longName, 5.0, 1.5});
+        later.EnableControls();
+        QVERIFY(CellShownWhole(grid, 0, name));
+        const int sized = grid.columnWidth(name);
+        grid.setColumnWidth(name, 90); // the user's width
+        later.SetFilterText(QStringLiteral("Code like '%B%'"));
+        later.SetFiltered(true);
+        QCOMPARE(grid.columnWidth(name), 90);
+        later.SetFiltered(false);
+        QCOMPARE(grid.columnWidth(name), 90);
+        QVERIFY(sized > 90);
+        QVERIFY(!CellShownWhole(grid, 0, name));
+    }
+
+    // A saved layout is used as saved, except that a number column grows
+    // until its figures show whole.
+    void savedLayoutKeepsItsWidthsButNumbersShowWhole()
+    {
+        {
+            TzqDBGrid grid(nullptr, 701);
+            grid.SetDataSet(ds.get());
+            grid.setColumnWidth(grid.FindColumn(QStringLiteral("Name")), 30);
+            grid.setColumnWidth(grid.FindColumn(QStringLiteral("Price")), 30);
+            grid.SaveLayout();
+        }
+        ds->SetRecNo(1);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Price"))->SetValue(1234567.89);
+        ds->Post();
+        TzqDBGrid grid(nullptr, 701);
+        grid.SetDataSet(ds.get());
+        QCOMPARE(grid.columnWidth(grid.FindColumn(QStringLiteral("Name"))), 30);
+        const int price = grid.FindColumn(QStringLiteral("Price"));
+        QVERIFY(grid.columnWidth(price) > 30);
+        for (int row = 0; row < ds->RecordCount(); ++row)
+            QVERIFY(CellShownWhole(grid, row, price));
+
+        // A figure typed later widens the column too.
+        const int qty = grid.FindColumn(QStringLiteral("Qty"));
+        ds->SetRecNo(3);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Qty"))->SetValue(98765432.5);
+        ds->Post();
+        QVERIFY(CellShownWhole(grid, 3, qty));
+    }
+
+    // Reloading the rows (a save, a refresh) keeps the place the user
+    // scrolled to in a grid wider than its window.
+    void reloadKeepsTheHorizontalPosition()
+    {
+        TzqBillGrid grid(nullptr, 31996);
+        grid.SetDataSet(ds.get());
+        for (int c = 0; c < grid.ColumnCount(); ++c)
+            grid.setColumnWidth(c, 200);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int price = grid.FindColumn(QStringLiteral("Price"));
+        grid.setCurrentIndex(grid.model()->index(1, price));
+        const int scrolled = grid.horizontalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        ds->SetSort(QStringLiteral("Id")); // the rows are read again: the model is reset
+        QCOMPARE(grid.horizontalScrollBar()->value(), scrolled);
+        QCOMPARE(grid.currentIndex().column(), price);
     }
 
     // A footer figure wider than its column is drawn whole in a smaller

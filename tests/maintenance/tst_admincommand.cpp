@@ -78,6 +78,36 @@ private slots:
         check.SetConnected(false);
     }
 
+    // init stores the captions on a new database, fills them in on an
+    // older one and keeps the ones a user chose.
+    void initStoresTheCaptions()
+    {
+        const QString target = db->NewTarget();
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"), target}), 0);
+        TDatabase check;
+        QString error;
+        QVERIFY2(check.TryConnect(connStrOf(target), error), qPrintable(error));
+        const auto stored = [&check] {
+            TMemDataSet ds;
+            check.OpenQuery(QStringLiteral("select Vstr from keyvalue where KeyId=37"), {}, ds);
+            return ds.IsEmpty() ? QStringList() : ds.ValueAt(0, 0).toString().split(QStringLiteral("\r\n"));
+        };
+        QVERIFY(stored().contains(QStringLiteral("WareS02=品名")));
+        QVERIFY(stored().contains(QStringLiteral("WareS12=基本单位")));
+
+        // The previous version: one caption chosen, the rest never stored.
+        check.ExecSql(QStringLiteral("update keyvalue set Vstr='WareS02=货品名称' where KeyId=37"));
+        check.ExecSql(QStringLiteral("update keyvalue set Vint=2 where KeyId=9000"));
+        check.SetConnected(false);
+        QCOMPARE(RunAdminCommand({QStringLiteral("init"), target}), 0);
+        QVERIFY(check.TryConnect(connStrOf(target), error));
+        QVERIFY(stored().contains(QStringLiteral("WareS02=货品名称")));
+        QVERIFY(!stored().contains(QStringLiteral("WareS02=品名")));
+        QVERIFY(stored().contains(QStringLiteral("WareS12=基本单位")));
+        QCOMPARE(StoredSchemaVersion(check), SchemaVersion());
+        check.SetConnected(false);
+    }
+
     void passwordJoinsOnlyAServerStringWithoutOne_data()
     {
         QTest::addColumn<QString>("connStr");

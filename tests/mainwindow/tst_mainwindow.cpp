@@ -13,6 +13,7 @@
 #include "screens/ui/HelpViewer.h"
 #include "data/DataAccess.h"
 #include "data/KeyValue.h"
+#include "maintenance/DemoData.h"
 #include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -20,6 +21,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QMenuBar>
+#include <QPointer>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -90,12 +94,7 @@ private slots:
 
     void cleanup()
     {
-        for (const QString &name : {QStringLiteral("WareList"), QStringLiteral("Backup"), QStringLiteral("ClearData"),
-                                    QStringLiteral("CataAssign"), QStringLiteral("PriceManager"),
-                                    QStringLiteral("LinksSetup"), QStringLiteral("PlanDetails")})
-            Mall.RegisterScreen(name, nullptr);
-        for (int kind = 0; kind <= Tmall::MaxBillKind; ++kind)
-            Mall.RegisterBillEditor(kind, nullptr);
+        Mall.Clear();
         db.reset();
     }
 
@@ -103,7 +102,10 @@ private slots:
     {
         login(QStringLiteral("sa"));
         auto frm = openWindow();
-        QCOMPARE(frm->windowTitle(), QStringLiteral("翔泊采购管理系统 - 单机版 3.01.130116"));
+        // The program's name once, at the end: the platform adds the display
+        // name to a title that does not already end with it.
+        QCOMPARE(frm->windowTitle(), QStringLiteral("单机版 3.01.130116 - 翔泊采购管理系统"));
+        QCOMPARE(frm->windowTitle().count(QStringLiteral("翔泊采购管理系统")), 1);
         QCOMPARE(frm->VersionText(), QStringLiteral("单机版 3.01.130116"));
         QCOMPARE(frm->Actions().size(), 27);
         TActionListView *view = frm->ListView1();
@@ -111,9 +113,10 @@ private slots:
         QStringList captions;
         for (int row = 0; row < view->IconCount(); ++row)
             captions << frm->FindAction(view->ActionNameAt(row))->text();
+        // The inquiry goes by its label, "询价单" in a new database.
         QCOMPARE(captions.join(QLatin1Char(',')),
-                 QStringLiteral("采购计划,计划执行,计划执行汇总表,采购申请,申请执行,我的任务,采购询价,采购订单,采购收货,"
-                                "采购发票,采购询价明细表,订单执行,订单汇总,采购收货报表,采购收货汇总表,采购收货价格表,"
+                 QStringLiteral("采购计划,计划执行,计划执行汇总表,采购申请,申请执行,我的任务,询价单,采购订单,采购收货,"
+                                "采购发票,询价单明细表,订单执行,订单汇总,采购收货报表,采购收货汇总表,采购收货价格表,"
                                 "采购质检,采购付款,其他应付,应付款汇总,应付款对账单"));
         QStringList strip;
         for (int i = 0; i < frm->ListView2()->count(); ++i)
@@ -200,6 +203,78 @@ private slots:
         QVERIFY(sink->Messages.isEmpty());
         frm->MenuItem(QStringLiteral("文件(&F)"), QStringLiteral("初始化数据..."))->trigger();
         QCOMPARE(sink->Messages, QStringList{kNotAvailable});
+        frm->SetCloseConnection(false);
+    }
+
+    // Every command of the window, its desktop and its menus opens a window
+    // or says that it is not available yet; none does nothing. The operator
+    // holds every right, so no right message stands in for either.
+    void everyCommandOpensAWindowOrSaysSo()
+    {
+        FillDemoData(*Database, 1);
+        login(QStringLiteral("sa"));
+        RegisterMallScreens(Mall);
+        struct TClearMall {
+            ~TClearMall() { Mall.Clear(); }
+        } clearMall;
+        auto frm = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+
+        // The actions, then every menu item that is not one of them; the
+        // items that leave the program or start another one are not commands
+        // of this kind.
+        QList<QAction *> commands = frm->Actions();
+        const QStringList outside{QStringLiteral("退出系统"), QStringLiteral("重新登陆"), QStringLiteral("计事本"),
+                                  QStringLiteral("计算器"), QStringLiteral("自述文件"), QStringLiteral("最新功能"),
+                                  QStringLiteral("翔泊官方网站"), QStringLiteral("给翔泊发电子邮件")};
+        for (QAction *top : frm->menuBar()->actions())
+            for (QAction *item : top->menu()->actions())
+                if (!item->isSeparator() && !item->menu() && !commands.contains(item) && !outside.contains(item->text()))
+                    commands << item;
+        QVERIFY(commands.size() > 40);
+
+        // A command may build its menu again ("设置工具..." the tools menu).
+        QList<QPointer<QAction>> guarded(commands.cbegin(), commands.cend());
+        for (const QPointer<QAction> &command : std::as_const(guarded)) {
+            if (!command)
+                continue;
+            const QString name = command->text();
+            QSet<QWidget *> before;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    before.insert(w);
+            // A dialog the command runs modally counts as opened; it is
+            // closed as it comes so the command returns.
+            int modals = 0;
+            QTimer closer;
+            closer.setInterval(20);
+            connect(&closer, &QTimer::timeout, [&modals] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    ++modals;
+                    if (auto *dialog = qobject_cast<QDialog *>(modal))
+                        dialog->reject();
+                    else
+                        modal->close();
+                }
+            });
+            closer.start();
+            sink->Clear();
+            command->trigger();
+            QTest::qWait(30);
+            closer.stop();
+            QList<QWidget *> opened;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                    opened << w;
+            const bool said = sink->Messages == QStringList{kNotAvailable};
+            QVERIFY2(modals > 0 || !opened.isEmpty() || said,
+                     qPrintable(QStringLiteral("%1: silent (%2)").arg(name, sink->Messages.join(QLatin1Char('|')))));
+            if (!said)
+                QVERIFY2(sink->Messages.isEmpty(), qPrintable(name + QLatin1Char(':') + sink->Messages.join(QLatin1Char('|'))));
+            for (QWidget *w : std::as_const(opened))
+                w->close();
+            QCoreApplication::processEvents();
+        }
         frm->SetCloseConnection(false);
     }
 
@@ -382,6 +457,42 @@ private slots:
         QCOMPARE(view->ActionNameAt(0), QStringLiteral("PlanBillAction1"));
         QCOMPARE(view->IconPosition(view->RowOf(QStringLiteral("InvoiceBillAction1"))), QPoint(333, 111));
         frm->SetCloseConnection(false);
+    }
+
+    // "计算器" on a desktop whose calculator is none of the usual names: the
+    // desktop entry of the category Calculator is found and its command run
+    // without its field codes; with none at all it says so.
+    void calculatorFoundUnderAnotherName()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toUtf8()); // none of the usual calculators
+        struct TRestorePath {
+            QByteArray Path;
+            ~TRestorePath() { qputenv("PATH", Path); }
+        } restore{path};
+        const QString program = dir.filePath(QStringLiteral("rechner"));
+        QFile exe(program);
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.write("#!/bin/sh\n");
+        exe.close();
+        exe.setPermissions(exe.permissions() | QFileDevice::ExeOwner);
+        const auto entry = [&dir](const QString &file, const QByteArray &text) {
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        entry(QStringLiteral("a-editor.desktop"), "[Desktop Entry]\nName=Editor\nExec=rechner %F\nCategories=Utility;TextEditor;\n");
+        entry(QStringLiteral("b-hidden.desktop"), "[Desktop Entry]\nExec=rechner --hidden\nCategories=Utility;Calculator;\nNoDisplay=true\n");
+        entry(QStringLiteral("c-missing.desktop"), "[Desktop Entry]\nExec=no-such-calc\nCategories=Utility;Calculator;\n");
+        QCOMPARE(TProject::CalculatorCommand({dir.path()}), QStringList{});
+        entry(QStringLiteral("d-calc.desktop"),
+              "[Desktop Entry]\nName=Rechner\nExec=rechner --mode=basic %U\nCategories=Utility;Calculator;\n");
+        QCOMPARE(TProject::CalculatorCommand({dir.path()}), (QStringList{QStringLiteral("rechner"), QStringLiteral("--mode=basic")}));
+        // One of the usual names on the path comes first.
+        QVERIFY(QFile::copy(program, dir.filePath(QStringLiteral("galculator"))));
+        QFile(dir.filePath(QStringLiteral("galculator"))).setPermissions(exe.permissions());
+        QCOMPARE(TProject::CalculatorCommand({dir.path()}), QStringList{dir.filePath(QStringLiteral("galculator"))});
     }
 
     void toolsMenuListsTheLinks()

@@ -80,8 +80,8 @@ class TestOptionEdt : public QObject
     {
         TOptionEdtFrm frm;
         QCOMPARE(frm.windowTitle(), QStringLiteral("选项"));
-        const QStringList expected{QStringLiteral("采购选项"), QStringLiteral("小数位"), QStringLiteral("标签定义"),
-                                   QStringLiteral("下拉选项")};
+        // A page without options ("采购选项" has none yet) is not shown.
+        const QStringList expected{QStringLiteral("小数位"), QStringLiteral("标签定义"), QStringLiteral("下拉选项")};
         QStringList pages;
         for (int i = 0; i < frm.Tabs()->count(); ++i)
             pages << frm.Tabs()->tabText(i);
@@ -90,7 +90,7 @@ class TestOptionEdt : public QObject
         for (const QLabel *label : frm.findChildren<QLabel *>())
             texts << label->text();
         QVERIFY(texts.contains(QStringLiteral("部份设置需在下次启动后生效！")));
-        QVERIFY(texts.contains(QStringLiteral("无选项")));
+        QVERIFY(!texts.contains(QStringLiteral("无选项")));
         QCOMPARE(frm.QtyDecimalsEdit()->maximum(), 100);
         QCOMPARE(frm.PriceDecimalsEdit()->minimum(), 0);
     }
@@ -210,7 +210,7 @@ class TestOptionEdt : public QObject
         {
             TOptionEdtFrm frm;
             frm.show();
-            QCOMPARE(caption(frm.LabelGrid(), QStringLiteral("WareS05")), QStringLiteral("WareS05"));
+            QCOMPARE(caption(frm.LabelGrid(), QStringLiteral("WareS05")), QStringLiteral("品牌"));
             setCaption(frm.LabelGrid(), QStringLiteral("WareS05"), QStringLiteral("材质"));
             frm.OkButton()->click();
         }
@@ -219,7 +219,7 @@ class TestOptionEdt : public QObject
 
         TOptionEdtFrm reopened;
         QCOMPARE(caption(reopened.LabelGrid(), QStringLiteral("WareS05")), QStringLiteral("材质"));
-        QCOMPARE(caption(reopened.LabelGrid(), QStringLiteral("WareS06")), QStringLiteral("WareS06"));
+        QCOMPARE(caption(reopened.LabelGrid(), QStringLiteral("WareS06")), QStringLiteral("封装"));
     }
 
     void switchingNodesKeepsEdits()
@@ -227,20 +227,20 @@ class TestOptionEdt : public QObject
         TOptionEdtFrm frm;
         frm.show();
         QTreeWidget *tree = frm.LabelTree();
-        setCaption(frm.LabelGrid(), QStringLiteral("WareColorLabel"), QStringLiteral("颜色"));
+        setCaption(frm.LabelGrid(), QStringLiteral("WareColorLabel"), QStringLiteral("色彩"));
         tree->setCurrentItem(tree->topLevelItem(1));
         setCaption(frm.LabelGrid(), QStringLiteral("InquiryBillName"), QStringLiteral("询价"));
         tree->setCurrentItem(tree->topLevelItem(0));
-        QCOMPARE(caption(frm.LabelGrid(), QStringLiteral("WareColorLabel")), QStringLiteral("颜色"));
+        QCOMPARE(caption(frm.LabelGrid(), QStringLiteral("WareColorLabel")), QStringLiteral("色彩"));
         tree->setCurrentItem(tree->topLevelItem(1));
         QCOMPARE(caption(frm.LabelGrid(), QStringLiteral("InquiryBillName")), QStringLiteral("询价"));
         // The inquiry node is still shown: OK takes its grid too.
         setCaption(frm.LabelGrid(), QStringLiteral("InquiryNote"), QStringLiteral("附注"));
 
-        QCOMPARE(TLabels().GetLabel(QStringLiteral("WareColorLabel")), QStringLiteral("WareColorLabel"));
+        QCOMPARE(TLabels().GetLabel(QStringLiteral("WareColorLabel")), QStringLiteral("颜色"));
         frm.OkButton()->click();
         const TLabels saved;
-        QCOMPARE(saved.GetLabel(QStringLiteral("WareColorLabel")), QStringLiteral("颜色"));
+        QCOMPARE(saved.GetLabel(QStringLiteral("WareColorLabel")), QStringLiteral("色彩"));
         QCOMPARE(saved.GetLabel(QStringLiteral("InquiryBillName")), QStringLiteral("询价"));
         QCOMPARE(saved.GetLabel(QStringLiteral("InquiryNote")), QStringLiteral("附注"));
     }
@@ -259,7 +259,7 @@ class TestOptionEdt : public QObject
         QVERIFY(editor);
         editor->selectAll();
         editor->insert(QStringLiteral("产地")); // typed, not yet committed to the grid
-        QCOMPARE(item->text(), QStringLiteral("WareS02"));
+        QCOMPARE(item->text(), QStringLiteral("品名"));
         QTest::mouseClick(frm.OkButton(), Qt::LeftButton);
         QCOMPARE(frm.result(), int(QDialog::Accepted));
         QCOMPARE(TLabels().GetLabel(QStringLiteral("WareS02")), QStringLiteral("产地"));
@@ -283,6 +283,7 @@ class TestOptionEdt : public QObject
         const QString units = TPickList::GetList(PickListKey::Units);
         const QString qtyFormat = QtyFormat;
         const int qty = TKeyValue::GetValueDef(SettingKey::QtyDecimals, -1);
+        const QString labels = TKeyValueSet::GetStr(SettingKey::Labels);
         TOptionEdtFrm frm;
         frm.show();
         frm.QtyDecimalsEdit()->setValue(qty + 3);
@@ -294,8 +295,8 @@ class TestOptionEdt : public QObject
 
         QCOMPARE(frm.result(), int(QDialog::Rejected));
         QCOMPARE(TKeyValue::GetValueDef(SettingKey::QtyDecimals, -1), qty);
-        QCOMPARE(TLabels().GetLabel(QStringLiteral("WareS05")), QStringLiteral("WareS05"));
-        QCOMPARE(TKeyValueSet::GetStr(SettingKey::Labels), QString());
+        QCOMPARE(TLabels().GetLabel(QStringLiteral("WareS05")), QStringLiteral("品牌"));
+        QCOMPARE(TKeyValueSet::GetStr(SettingKey::Labels), labels);
         QCOMPARE(TPickList::GetList(PickListKey::Units), units);
         QCOMPARE(QtyFormat, qtyFormat);
     }

@@ -9,6 +9,7 @@
 #include "maintenance/AdminSession.h"
 #include "purchasing/AppProgress.h"
 #include "purchasing/PlanProgress.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -112,6 +113,18 @@ private slots:
         QString error;
         QVERIFY2(check.TryConnect(connStrOf(target), error), qPrintable(error));
         const TAdminSession session(check, S("sa"));
+        // The captions this database gives the goods fields, as the screens
+        // and the report show them.
+        struct TKeepSettings {
+            QString Qty = QtyFormat, Price = PriceFormat;
+            ~TKeepSettings()
+            {
+                QtyFormat = Qty;
+                PriceFormat = Price;
+                CommonSettings.Captions.clear();
+            }
+        } keep;
+        LoadCommonSettings();
         std::unique_ptr<TZqClientDataSet> set;
         if (name == S("plan-tracking")) {
             auto *plan = new TPlanProgress;

@@ -51,7 +51,6 @@ TOptionEdtFrm::TOptionEdtFrm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("部份设置需在下次启动后生效！"), this));
     layout->addWidget(tabs_, 1);
-    tabs_->addTab(buildPurchasePage(), QStringLiteral("采购选项"));
     tabs_->addTab(buildDecimalsPage(), QStringLiteral("小数位"));
     tabs_->addTab(buildLabelsPage(), QStringLiteral("标签定义"));
     tabs_->addTab(buildPickListsPage(), QStringLiteral("下拉选项"));
@@ -67,14 +66,6 @@ const QList<int> &TOptionEdtFrm::PickListKeys()
     static const QList<int> keys{PickListKey::Units, PickListKey::SpecialCharacters, PickListKey::CreditRatings,
                                  PickListKey::PaymentMethods};
     return keys;
-}
-
-QWidget *TOptionEdtFrm::buildPurchasePage()
-{
-    auto *page = new QWidget(this);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("无选项"), page), 0, Qt::AlignCenter);
-    return page;
 }
 
 QWidget *TOptionEdtFrm::buildDecimalsPage()

@@ -43,7 +43,6 @@ class TOptionEdtFrm : public TaFrm
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    QWidget *buildPurchasePage();
     QWidget *buildDecimalsPage();
     QWidget *buildLabelsPage();
     QWidget *buildPickListsPage();

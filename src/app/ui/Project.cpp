@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -97,12 +98,74 @@ void TProject::StartNotepad()
     ShowMsg(QStringLiteral("没有找到文本编辑器."));
 }
 
+namespace {
+
+// The command of a desktop entry's Exec line without its field codes
+// (%f, %U, ...), or empty when the entry is hidden or not of the category.
+QStringList desktopEntryCommand(const QString &file, const QString &category)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString exec;
+    bool inEntry = false, ofCategory = false, hidden = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        if (line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5);
+        else if (line.startsWith(QLatin1String("Categories=")))
+            ofCategory = line.mid(11).split(QLatin1Char(';')).contains(category);
+        else if (line == QLatin1String("NoDisplay=true") || line == QLatin1String("Hidden=true"))
+            hidden = true;
+    }
+    if (!ofCategory || hidden || exec.isEmpty())
+        return {};
+    QStringList command;
+    for (const QString &part : QProcess::splitCommand(exec))
+        if (!(part.size() == 2 && part.startsWith(QLatin1Char('%'))))
+            command << part;
+    return command;
+}
+
+} // namespace
+
+QStringList TProject::CalculatorCommand(const QStringList &folders)
+{
+    const QString known = FindProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                       QStringLiteral("kalk"), QStringLiteral("galculator"),
+                                       QStringLiteral("qalculate-gtk"), QStringLiteral("qalculate-qt"),
+                                       QStringLiteral("mate-calc"), QStringLiteral("speedcrunch"),
+                                       QStringLiteral("deepin-calculator"), QStringLiteral("xcalc")});
+    if (!known.isEmpty())
+        return {known};
+    // Installed under another name: the desktop's own list of applications.
+    const QStringList where =
+        folders.isEmpty() ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation) : folders;
+    for (const QString &folder : where) {
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        QStringList entries;
+        while (it.hasNext())
+            entries << it.next();
+        entries.sort();
+        for (const QString &entry : std::as_const(entries)) {
+            const QStringList command = desktopEntryCommand(entry, QStringLiteral("Calculator"));
+            if (!command.isEmpty() && !QStandardPaths::findExecutable(command.first()).isEmpty())
+                return command;
+        }
+    }
+    return {};
+}
+
 void TProject::StartCalculator()
 {
-    const QString calculator = FindProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                            QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"),
-                                            QStringLiteral("mate-calc"), QStringLiteral("xcalc")});
-    if (!startProgram(calculator, {}))
+    const QStringList command = CalculatorCommand();
+    if (command.isEmpty() || !startProgram(command.first(), command.mid(1)))
         ShowMsg(QStringLiteral("没有找到计算器."));
 }
 

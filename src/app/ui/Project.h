@@ -29,6 +29,11 @@ public:
     static void StartCalculator();
     // The first of Candidates found on the PATH; empty when none.
     static QString FindProgram(const QStringList &candidates);
+    // The calculator to start: a common one on the PATH, else the first
+    // desktop entry of the category Calculator in Folders (the desktop's
+    // application folders when empty). Program first, then its arguments;
+    // empty when there is none.
+    static QStringList CalculatorCommand(const QStringList &folders = {});
 
     // Runs a tool link: an address in the default browser, otherwise the
     // program with its arguments, never through a shell.

@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,16 @@ TaboutFrm::TaboutFrm(QWidget *parent)
     // Only an operator who may edit the company information gets it editable.
     connect(userInfo_, &QPushButton::clicked, this, [this] { EditCompany(!CurOperator.HasRight(10000), this); });
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Sized to what it shows, and wide enough that the title bar shows the
+    // whole title (the platform adds the program's name to it).
+    QString shownTitle = windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        shownTitle += QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    QFont titleBarFont = font();
+    titleBarFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleBarFont).horizontalAdvance(shownTitle) + 160);
+    adjustSize();
 }
 
 QString TaboutFrm::ProgramFolder()

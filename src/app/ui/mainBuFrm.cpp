@@ -108,7 +108,9 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
 
     buildDesktop();
     loadNavPictures();
-    setWindowTitle(QStringLiteral("%1 - %2").arg(Project::AppTitle, Project::Edition));
+    // The edition first: the platform adds the program's name (the display
+    // name) to a title that does not end with it, which named it twice.
+    setWindowTitle(QStringLiteral("%1 - %2").arg(Project::Edition, Project::AppTitle));
     versionLabel_->setText(Project::Edition);
     buildMenus();
     resize(1024, 700);

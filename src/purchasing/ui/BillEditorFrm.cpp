@@ -2,10 +2,12 @@
 
 #include "session/Globals.h"
 #include "session/Operator.h"
+#include "data/Labels.h"
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/ui/BillFinderFrm.h"
+#include "screens/GridLayout.h"
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,7 +49,9 @@ TBillEditorFrm::TBillEditorFrm(QWidget *owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     PlaceNearCursorOnShow = false;
-    resize(760, 520);
+    // The header and the lines up to their amounts without scrolling on a
+    // 1280x800 screen (ShowBeside keeps it on the screen).
+    resize(1200, 660);
 }
 
 TBillEditorFrm::~TBillEditorFrm() = default;
@@ -126,6 +131,7 @@ void TBillEditorFrm::BuildEditor()
         f->ReadOnly = !editable.contains(f->FieldName, Qt::CaseInsensitive);
     }
     grid_->SetDataSet(lines);
+    hideUnnamedSpareColumns();
     for (const QString &name : SumLineFields())
         if (const TField *f = lines->FindField(name))
             grid_->SetColumnSum(f);
@@ -171,7 +177,7 @@ void TBillEditorFrm::BuildEditor()
     // Remark and status bar.
     auto *remark = new QHBoxLayout;
     BuildFooter(remark);
-    remark->addWidget(new QLabel(QStringLiteral("备注"), this));
+    remark->addWidget(new QLabel(NoteCaption(), this));
     note_ = new TzqEdit(this);
     note_->setMaxLength(50);
     remark->addWidget(note_, 1);
@@ -190,6 +196,27 @@ void TBillEditorFrm::BuildEditor()
     connect(lines, &TMemDataSet::RowRemoved, this, [this] { MarkModified(); });
 
     showEmpty();
+}
+
+void TBillEditorFrm::hideUnnamedSpareColumns()
+{
+    QString saved;
+    try {
+        saved = TGridLayout::Read(GridLayoutId());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!saved.isEmpty())
+        return; // the user's own columns
+    // Spare goods fields still under their placeholder caption ("属性1" ...)
+    // hold nothing yet; shown, they push the quantities off the screen.
+    for (int i = 8; i <= 11; ++i) {
+        const QString name = QStringLiteral("WareS%1").arg(i, 2, 10, QLatin1Char('0'));
+        const int column = grid_->FindColumn(name);
+        const TField *f = grid_->ColumnField(column);
+        if (f && f->Caption() == TLabels::InitialCaption(name))
+            grid_->SetColumnVisible(column, false);
+    }
 }
 
 QAction *TBillEditorFrm::Action(const QString &caption) const
@@ -217,6 +244,9 @@ QString TBillEditorFrm::StatusText(int part) const { return part >= 0 && part < 
 void TBillEditorFrm::AddHeaderControl(QWidget *control)
 {
     headerControls_.append(control);
+    // A read-only field keeps the read-only look when focused.
+    if (auto *zq = qobject_cast<TzqEdit *>(control))
+        zq->ColorOnReadOnly = ReadOnlyColor;
     auto changed = [this] { MarkModified(); };
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         connect(edit, &QLineEdit::textChanged, this, changed);
@@ -354,6 +384,18 @@ void TBillEditorFrm::ShowBeside(QWidget *owner, const QPoint &offset)
 {
     if (QWidget *main = owner ? owner->window() : nullptr)
         move(main->frameGeometry().topLeft() + QPoint(20, 50) + offset);
+    // Smaller screens: the whole window stays on the screen.
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        resize(std::min(width(), room.width() - frame.width()), std::min(height(), room.height() - frame.height()));
+        QRect placed = frameGeometry();
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        placed.moveLeft(std::max(placed.left(), room.left()));
+        placed.moveTop(std::max(placed.top(), room.top()));
+        move(placed.topLeft());
+    }
     show();
     raise();
     activateWindow();

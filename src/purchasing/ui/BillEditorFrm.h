@@ -122,6 +122,8 @@ protected:
     // Controls placed on the remark row, left of "备注" (the application's
     // "申请人"); register inputs with AddHeaderControl.
     virtual void BuildFooter(QHBoxLayout *row) { Q_UNUSED(row); }
+    // The caption of the remark (the inquiry's is a user label).
+    virtual QString NoteCaption() const { return QStringLiteral("备注"); }
 
     // Required header items: the caption, the control focused when missing
     // and whether it is empty.
@@ -186,6 +188,8 @@ protected:
 
 private:
     void applyLineReadOnly(bool readOnly);
+    // Without a saved layout: hides the spare goods columns nobody named.
+    void hideUnnamedSpareColumns();
     void showEmpty();
     bool loadById(int id);
 

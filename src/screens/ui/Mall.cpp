@@ -47,8 +47,10 @@ bool Tmall::HasBillEditor(int kind) const { return bills_.contains(kind); }
 void Tmall::OpenBill(int kind, QWidget *owner, int id)
 {
     const auto it = bills_.constFind(kind);
-    if (it == bills_.constEnd())
+    if (it == bills_.constEnd()) {
+        ShowNotAvailable(); // never a silent command
         return;
+    }
     // A copy: the editor may register or remove openers while it opens.
     const TBillOpener opener = *it;
     TBusyCursor busy;
@@ -64,6 +66,12 @@ void Tmall::RegisterScreen(const QString &name, TScreenOpener opener)
 }
 
 bool Tmall::HasScreen(const QString &name) const { return screens_.contains(name); }
+
+void Tmall::Clear()
+{
+    bills_.clear();
+    screens_.clear();
+}
 
 void Tmall::openScreen(int right, const QString &name, QWidget *owner)
 {

@@ -27,7 +27,7 @@ public:
     bool HasBillEditor(int kind) const;
     // Opens document Id (Id <= 0: the latest one) of Kind in its editor with
     // the busy cursor, restored also when opening fails. A kind without an
-    // editor does nothing.
+    // editor says the function is not available (ShowNotAvailable).
     void OpenBill(int kind, QWidget *owner, int id);
 
     // Installs the screen behind one of the commands below (by its name,
@@ -67,6 +67,8 @@ public:
 
     // Whether a screen is installed under Name.
     bool HasScreen(const QString &name) const;
+    // Removes every editor and screen (a test starting afresh).
+    void Clear();
 
 private:
     void openScreen(int right, const QString &name, QWidget *owner);

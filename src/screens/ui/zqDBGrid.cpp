@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 TzqDBGrid::TExportDialog &exportDialog()
@@ -122,6 +124,21 @@ protected:
         return QStyledItemDelegate::eventFilter(editor, event);
     }
 
+public:
+    // A text cut short in its cell shows whole on hover.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (!text.isEmpty() && grid_->cellWidthFor(text) > option.rect.width()) {
+                QToolTip::showText(event->globalPos(), text, view, option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 private:
     TzqDBGrid *grid_;
 };
@@ -189,8 +206,10 @@ TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { TitleClick(column); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (!applying_ && column < columns_.size() && !isColumnHidden(column) && size > 0)
+        if (!applying_ && column < columns_.size() && !isColumnHidden(column) && size > 0) {
             columns_[column].Width = size;
+            autoSize_ = false; // the user's width from now on
+        }
         footer_->update();
     });
 
@@ -242,6 +261,11 @@ void TzqDBGrid::SetDataSet(TMemDataSet *dataSet)
     if (dataSet_) {
         model_ = new TDataSetModel(dataSet_, this);
         setModel(model_);
+        connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            const QModelIndex cur = currentIndex();
+            resetField_ = cur.isValid() && cur.column() < columns_.size() ? columns_[cur.column()].FieldName : QString();
+            resetScroll_ = horizontalScrollBar()->value();
+        });
         connect(model_, &QAbstractItemModel::modelReset, this, [this] {
             // Fields rebuilt under other names drop the grid's columns.
             const QList<int> shown = model_->ColumnFields();
@@ -252,11 +276,25 @@ void TzqDBGrid::SetDataSet(TMemDataSet *dataSet)
                 DefaultColumns();
             else
                 applyColumns();
+            fitColumnsToContent();
+            fitNumberColumns(0, model_->rowCount() - 1, 100);
             recomputeFooter();
             syncCurrentFromDataSet(dataSet_->RecNo());
+            if (resetScroll_ >= 0) {
+                updateGeometries(); // the scroll range of the new rows first
+                horizontalScrollBar()->setValue(resetScroll_);
+            }
+            resetField_.clear();
+            resetScroll_ = -1;
         });
-        connect(model_, &QAbstractItemModel::dataChanged, this, [this] { recomputeFooter(); });
-        connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { recomputeFooter(); });
+        connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+            fitNumberColumns(from.row(), to.row(), 50);
+            recomputeFooter();
+        });
+        connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            fitNumberColumns(first, last, 50);
+            recomputeFooter();
+        });
         connect(dataSet_, &TMemDataSet::CurrentChanged, this, [this](int row) { syncCurrentFromDataSet(row); });
         connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
             if (syncing_ || !current.isValid() || !dataSet_ || !dataSet_->Active())
@@ -289,7 +327,7 @@ void TzqDBGrid::syncCurrentFromDataSet(int row)
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && cur.row() == row)
         return;
-    int column = cur.isValid() ? cur.column() : 0;
+    int column = cur.isValid() ? cur.column() : std::max(0, FindColumn(resetField_));
     while (column < columns_.size() && isColumnHidden(column))
         ++column;
     if (column >= columns_.size())
@@ -315,21 +353,31 @@ void TzqDBGrid::DefaultColumns()
         for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
             columns_.append({c.FieldName, true, c.Width});
     applyColumns();
+    autoSize_ = true;
+    fitColumnsToContent();
+    if (model_)
+        fitNumberColumns(0, model_->rowCount() - 1, 100);
 }
 
 void TzqDBGrid::LoadLayout(int layoutId)
 {
-    DefaultColumns();
-    if (layoutId <= 0 || !dataSet_)
-        return;
     QString text;
-    try {
-        text = TGridLayout::Read(layoutId);
-    } catch (const std::exception &) {
-        return; // a layout that cannot be read never keeps a screen from opening
+    if (layoutId > 0 && dataSet_) {
+        try {
+            text = TGridLayout::Read(layoutId);
+        } catch (const std::exception &) {
+            // a layout that cannot be read never keeps a screen from opening
+        }
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        DefaultColumns();
         return;
+    }
+    // The saved widths as saved: nothing is sized from the rows.
+    columns_.clear();
+    for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
+        columns_.append({c.FieldName, true, c.Width});
+    autoSize_ = false;
     QList<TLayoutColumn> layout;
     for (const TGridColumn &c : std::as_const(columns_))
         layout.append({c.FieldName, c.Visible, c.Width});
@@ -343,6 +391,89 @@ void TzqDBGrid::LoadLayout(int layoutId)
     }
     columns_ = ordered;
     applyColumns();
+    fitNumberColumns(0, model_->rowCount() - 1, 100);
+}
+
+namespace {
+
+// At most Size rows of First..Last, spread evenly, both ends included.
+QList<int> sampleRows(int first, int last, int size)
+{
+    QList<int> rows;
+    const int count = last - first + 1;
+    if (count <= 0 || size <= 0)
+        return rows;
+    if (count <= size) {
+        for (int r = first; r <= last; ++r)
+            rows << r;
+        return rows;
+    }
+    for (int i = 0; i < size; ++i)
+        rows << first + int(qint64(count - 1) * i / (size - 1));
+    return rows;
+}
+
+// The widest a text column grows by itself; the user can drag it wider.
+constexpr int kWidestTextColumn = 320;
+// Rows measured when sizing the default columns.
+constexpr int kSizingSample = 200;
+
+} // namespace
+
+int TzqDBGrid::cellWidthFor(const QString &text) const
+{
+    // The cell's text margins on both sides and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
+void TzqDBGrid::fitColumnsToContent()
+{
+    if (!autoSize_ || !model_ || !dataSet_)
+        return;
+    const int rowCount = dataSet_->Active() ? model_->rowCount() : 0;
+    const QList<int> rows = sampleRows(0, rowCount - 1, kSizingSample);
+    const QFontMetrics header = horizontalHeader()->fontMetrics();
+    const int headerMargin = 2 * (style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 1) + 8;
+    for (int c = 0; c < columns_.size(); ++c) {
+        const TField *f = ColumnField(c);
+        if (!f)
+            continue;
+        int needed = header.horizontalAdvance(f->Caption()) + headerMargin;
+        for (int r : rows)
+            needed = std::max(needed, cellWidthFor(model_->data(model_->index(r, c)).toString()));
+        if (!f->IsNumeric())
+            needed = std::min(needed, kWidestTextColumn);
+        const int base = f->DisplayWidth > 0 ? f->DisplayWidth : horizontalHeader()->defaultSectionSize();
+        columns_[c].Width = std::max(base, needed);
+    }
+    applyColumns();
+    if (rowCount > 0)
+        autoSize_ = false; // once: later rows, searches and filters keep these widths
+}
+
+void TzqDBGrid::fitNumberColumns(int first, int last, int sampleSize)
+{
+    if (!model_ || !dataSet_ || !dataSet_->Active())
+        return;
+    last = std::min(last, model_->rowCount() - 1);
+    const QList<int> rows = sampleRows(std::max(0, first), last, sampleSize);
+    if (rows.isEmpty())
+        return;
+    for (int c = 0; c < columns_.size(); ++c) {
+        const TField *f = ColumnField(c);
+        if (!f || !f->IsNumeric() || isColumnHidden(c))
+            continue;
+        int needed = 0;
+        for (int r : rows)
+            needed = std::max(needed, cellWidthFor(model_->data(model_->index(r, c)).toString()));
+        if (columnWidth(c) < needed) {
+            columns_[c].Width = needed;
+            applying_ = true;
+            setColumnWidth(c, needed);
+            applying_ = false;
+        }
+    }
 }
 
 QString TzqDBGrid::LayoutText() const

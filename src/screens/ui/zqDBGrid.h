@@ -45,7 +45,9 @@ public:
     // The key SaveLayout uses when LayoutId <= 0.
     int Tag = 0;
 
-    // One column per visible field, in field order, with its display width.
+    // One column per visible field, in field order, at least its display
+    // width and wide enough for its caption and a sample of its rows (sized
+    // once, when the data set first has rows).
     void DefaultColumns();
     // The default columns with the stored layout of the id applied; a missing
     // or damaged layout leaves the default (or partly applied) columns.
@@ -153,6 +155,12 @@ private:
     void syncCurrentFromDataSet(int row);
     void recomputeFooter();
     void fitFooterColumns();
+    // Columns without a saved layout: from the caption and a sample of rows.
+    void fitColumnsToContent();
+    // Number columns widen to show every figure whole (rows First..Last).
+    void fitNumberColumns(int first, int last, int sampleSize);
+    // The width a cell needs to show Text without eliding it.
+    int cellWidthFor(const QString &text) const;
     void keepLastRowAboveFooter();
     QList<TExportColumn> visibleExportColumns() const;
 
@@ -168,4 +176,9 @@ private:
     bool applying_ = false;
     bool syncing_ = false;
     bool geometryBusy_ = false;
+    bool autoSize_ = false; // default columns still to be sized from rows
+    // Across a reload of the rows: the current column and the horizontal
+    // scroll position, so the user's place in a wide grid stays.
+    QString resetField_;
+    int resetScroll_ = -1;
 };
