@@ -2,9 +2,10 @@
 # Builds and runs the benchmarks: the data-access layer against the raw
 # SQLite C API, the grid at 200,000 rows, the report engine's PDF output and
 # the purchase plan store, the goods list at 300,000 goods and plan tracking
-# over 100,000 plan lines (all three also on PostgreSQL when XIANGBO_TEST_PG
-# is set), and with XIANGBO_TEST_PG the 60 s stress run of four workstations
-# saving the same plans.
+# over 100,000 plan lines, price management over 200,000 inquiry lines (all
+# four also on PostgreSQL when XIANGBO_TEST_PG is set), and with
+# XIANGBO_TEST_PG the 60 s stress run of four workstations saving the same
+# plans.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" -DXIANGBO_BUILD_BENCH=ON >/dev/null
@@ -22,6 +23,8 @@ echo
 "$ROOT/build/bench/xiangbo-warebench"
 echo
 "$ROOT/build/bench/xiangbo-tracking-bench"
+echo
+"$ROOT/build/bench/xiangbo-inquiry-bench"
 if [ -n "$XIANGBO_TEST_PG" ]; then
     echo
     "$ROOT/build/bench/xiangbo-plan-stress"

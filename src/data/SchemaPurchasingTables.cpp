@@ -91,6 +91,9 @@ void AddPurchasingTables(QList<TTableDef> &t)
                     {fk("SupplierId", "supplier"), fk("BuymanId", "employee")}));
     t.append(detail("buinquiryfrmdl", "buinquiryfrm", {Float(S("MarketPrice")), Float(S("ExecutePrice"))},
                     {"PlandlId", "AppdlId"}));
+    // The previous price of a goods: its lines and their inquiries from the
+    // index alone, the dates by the header's key.
+    t.last().Indexes.append({{S("WareId"), S("MastId")}, false});
 
     // Purchase order.
     t.append(header("buorderfrm",

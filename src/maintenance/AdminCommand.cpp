@@ -28,9 +28,10 @@ const char *kUsage =
     "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
     "                     (N >= 1 multiplies the amount)\n"
     "  report NAME        print a named report as CSV on standard output; NAME is\n"
-    "                     plan-tracking or app-tracking; options:\n"
+    "                     plan-tracking, app-tracking or price-history; options:\n"
     "                     --from yyyy-mm-dd, --to yyyy-mm-dd (business date range),\n"
-    "                     --completion unfinished|finished|terminated\n"
+    "                     --completion unfinished|finished|terminated,\n"
+    "                     --ware CODE (price-history: the goods' code, required)\n"
     "\n"
     "<database> is either a path of an embedded database file (created when missing)\n"
     "or a connection string such as\n"
@@ -221,6 +222,10 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
                                      .arg(i + 1 < arguments.size() ? QStringLiteral(", not '%1'").arg(arguments[i + 1])
                                                                    : QString()));
             ++i;
+        } else if (report && a == QLatin1String("--ware")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty())
+                return badReport(QStringLiteral("--ware needs the goods' code"));
+            options.Ware = arguments[++i];
         } else if (report && a.startsWith(QLatin1String("--"))) {
             return badReport(QStringLiteral("unknown option '%1'").arg(a));
         } else if (report && reportName.isEmpty()) {
@@ -271,6 +276,9 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
             // A label the database does not hold keeps its initial caption.
             for (auto it = CommonSettings.Captions.begin(); it != CommonSettings.Captions.end();)
                 it = it.value() == it.key() ? CommonSettings.Captions.erase(it) : std::next(it);
+            QString problem;
+            if (!AdminReport::Check(reportName, options, problem))
+                return badReport(problem);
             out.write(AdminReport::Run(reportName, options));
             return 0;
         }

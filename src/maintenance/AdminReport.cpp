@@ -2,7 +2,10 @@
 
 #include "data/Field.h"
 #include "data/MemDataSet.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
 #include "purchasing/AppProgress.h"
+#include "purchasing/InquiryPriceCurve.h"
 #include "purchasing/PlanProgress.h"
 
 #include <QDateTime>
@@ -42,9 +45,31 @@ QString cellText(const TField *f, const QVariant &v)
     }
 }
 
+// The Id of the goods with Code; 0 when there is none.
+int wareIdOf(const QString &code)
+{
+    TMemDataSet ds;
+    Database->OpenQuery(S("select Id from ware where Code=:Code"), {DBParam(S("Code"), code)}, ds);
+    return ds.RecordCount() == 1 ? VariantToInt(ds.ValueAt(0, 0)) : 0;
+}
+
 } // namespace
 
-QStringList AdminReport::Names() { return {S("plan-tracking"), S("app-tracking")}; }
+bool AdminReport::Check(const QString &name, const TAdminReportOptions &options, QString &problem)
+{
+    problem.clear();
+    if (name != QLatin1String("price-history")) {
+        if (!options.Ware.isEmpty())
+            problem = S("--ware applies to price-history only");
+    } else if (options.Ware.trimmed().isEmpty()) {
+        problem = S("price-history needs --ware CODE (the goods' code)");
+    } else if (wareIdOf(options.Ware) < 1) {
+        problem = S("no goods with the code '%1'").arg(options.Ware);
+    }
+    return problem.isEmpty();
+}
+
+QStringList AdminReport::Names() { return {S("plan-tracking"), S("app-tracking"), S("price-history")}; }
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
 
@@ -99,6 +124,11 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
         set.Where()->EndDateFld->SetValue(date(options.To));
         set.Where()->FinishedFld->SetValue(options.Completion);
         set.Query();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("price-history")) {
+        TInquiryPriceCurve set;
+        set.OpenRange(wareIdOf(options.Ware), options.From, options.To);
         return ToCsv(*set.DataSet());
     }
     return {};

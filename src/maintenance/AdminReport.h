@@ -15,15 +15,21 @@ struct TAdminReportOptions {
     QDate From;         // invalid: no bound
     QDate To;           // invalid: no bound
     QVariant Completion; // 1 unfinished, 2 finished, 3 terminated; NULL: all
+    QString Ware;        // goods Code (price-history)
 };
 
 namespace AdminReport {
 
-// "plan-tracking", "app-tracking".
+// "plan-tracking", "app-tracking", "price-history".
 QStringList Names();
 bool IsName(const QString &name);
 // "unfinished" -> 1, "finished" -> 2, "terminated" -> 3; false otherwise.
 bool ParseCompletion(const QString &text, QVariant &completion);
+
+// Whether the options suit the report: price-history needs the Code of
+// existing goods, the others take no goods. False with the problem in one
+// line. Reads the global Database.
+bool Check(const QString &name, const TAdminReportOptions &options, QString &problem);
 
 // Runs the report on the global Database and returns the CSV text.
 QByteArray Run(const QString &name, const TAdminReportOptions &options);

@@ -71,5 +71,6 @@ void FillDemoData(TDatabase &db, int scale)
     FillClientDemo(db, scale);
     FillPlanDemo(db, scale);
     FillAppDemo(db, scale);
+    FillInquiryDemo(db, scale);
     transaction.Commit();
 }

@@ -11,3 +11,4 @@ void FillSupplierDemo(TDatabase &db, int scale); // suppliers, files, supplied g
 void FillClientDemo(TDatabase &db, int scale);   // districts and clients
 void FillPlanDemo(TDatabase &db, int scale);     // purchase plans
 void FillAppDemo(TDatabase &db, int scale);      // catalogue buyers, applications, termination marks
+void FillInquiryDemo(TDatabase &db, int scale);  // inquiries over five years with their prices

@@ -15,6 +15,7 @@
 #include "purchasing/ui/AppFinderFrm.h"
 #include "purchasing/ui/AppPickerFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
 #include "reports/DefaultTemplates.h"
@@ -303,17 +304,19 @@ class TestAppEditor : public QObject
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("unaudited");
+        QTest::addColumn<bool>("makesInquiry");
         QTest::newRow("inquiry") << "生成询价单"
-                                 << "\r\n申请单必须审核后才能生成询价单\t";
+                                 << "\r\n申请单必须审核后才能生成询价单\t" << true;
         QTest::newRow("order") << "生成采购订单"
-                               << "\r\n申请单必须审核后才能生成采购订单\t";
+                               << "\r\n申请单必须审核后才能生成采购订单\t" << false;
         QTest::newRow("arrival") << "生成采购收货单"
-                                 << "\r\n申请单必须审核后才能生成采购收货单\t";
+                                 << "\r\n申请单必须审核后才能生成采购收货单\t" << false;
     }
     void generateMenu()
     {
         QFETCH(QString, item);
         QFETCH(QString, unaudited);
+        QFETCH(bool, makesInquiry);
         TAppBillFrm f;
         newSavedApp(f);
         QStringList captions;
@@ -333,7 +336,17 @@ class TestAppEditor : public QObject
         QVERIFY(f.GenerateButton()->isEnabled());
         sink->Clear();
         action->trigger();
-        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+        if (!makesInquiry) {
+            QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+            return;
+        }
+        // The inquiry opens in its editor with the application's line.
+        QCOMPARE(sink->Messages, QStringList());
+        TInquiryBillFrm *inquiry = visibleWindow<TInquiryBillFrm>();
+        QVERIFY(inquiry);
+        QCOMPARE(inquiry->State(), TBillEditorFrm::bsNew);
+        QCOMPARE(inquiry->Lines()->DataSet()->RecordCount(), 1);
+        QCOMPARE(inquiry->Lines()->AppCodeFld->AsString(), f.Current().Code);
     }
 
     // The plan's "生成申请单" (no audit needed): a new application from the

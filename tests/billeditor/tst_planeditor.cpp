@@ -9,6 +9,7 @@
 #include "purchasing/PlanBill.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "purchasing/PlandlSet.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "screens/ui/zqBillGrid.h"
 #include "data/Exceptions.h"
@@ -383,20 +384,22 @@ private slots:
         QCOMPARE(sink->Last(), QStringLiteral("\r\n对不起,找不到单据(42),请刷新检查.\t"));
     }
 
-    // The generate commands check the audit state, then say that the
-    // target document is not available.
+    // The generate commands check the audit state; then the inquiry opens
+    // in its editor, the other targets say that they are not available.
     void generateCommands_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("unaudited");
-        QTest::newRow("inquiry") << "生成询价单" << "\r\n计划单必须审核后才能生成询价单\t";
-        QTest::newRow("order") << "生成采购订单" << "\r\n计划单必须审核后才能生成采购订单\t";
-        QTest::newRow("arrival") << "生成采购收货单" << "\r\n计划单必须审核后才能生成采购收货单\t";
+        QTest::addColumn<bool>("makesInquiry");
+        QTest::newRow("inquiry") << "生成询价单" << "\r\n计划单必须审核后才能生成询价单\t" << true;
+        QTest::newRow("order") << "生成采购订单" << "\r\n计划单必须审核后才能生成采购订单\t" << false;
+        QTest::newRow("arrival") << "生成采购收货单" << "\r\n计划单必须审核后才能生成采购收货单\t" << false;
     }
     void generateCommands()
     {
         QFETCH(QString, item);
         QFETCH(QString, unaudited);
+        QFETCH(bool, makesInquiry);
         TbuPlanBillFrm f;
         newSavedPlan(f, {1});
         QStringList captions;
@@ -415,7 +418,21 @@ private slots:
         f.AuditBill();
         sink->Clear();
         action->trigger();
-        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+        if (!makesInquiry) {
+            QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+            return;
+        }
+        QCOMPARE(sink->Messages, QStringList());
+        TInquiryBillFrm *inquiry = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *q = qobject_cast<TInquiryBillFrm *>(w); q && q->isVisible())
+                inquiry = q;
+        QVERIFY(inquiry);
+        const std::unique_ptr<TInquiryBillFrm> owned(inquiry);
+        QCOMPARE(inquiry->State(), TBillEditorFrm::bsNew);
+        QCOMPARE(inquiry->Lines()->DataSet()->RecordCount(), 1);
+        QCOMPARE(inquiry->Lines()->WareIdFld->AsInteger(), f.Lines()->WareIdFld->AsInteger());
+        QCOMPARE(inquiry->Lines()->PlanCodeFld->AsString(), f.Current().Code);
     }
 
     void removingALineModifiesAndIsSaved()

@@ -309,7 +309,7 @@ private slots:
     void screensNotBuiltYetSaySo_data()
     {
         QTest::addColumn<QString>("item");
-        for (const char *item : {"生成询价单", "查看询价信息", "查看订单信息", "查看到货信息"})
+        for (const char *item : {"查看询价信息", "查看订单信息", "查看到货信息"})
             QTest::newRow(item) << S(item);
     }
     void screensNotBuiltYetSaySo()

@@ -8,6 +8,7 @@
 #include "purchasing/ui/AppPickerFrm.h"
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "reports/Rep.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDateTimePicker.h"
@@ -149,7 +150,12 @@ bool TAppBillFrm::PickPlan(const RPlanProgress &row)
 
 void TAppBillFrm::FillGenerateMenu(QMenu *menu)
 {
-    AddGenerateCommands(menu, this, QStringLiteral("申请单"), [this] { return !current_.CheckTime.isNull(); });
+    AddGenerateCommands(menu, this, QStringLiteral("申请单"), [this] { return !current_.CheckTime.isNull(); },
+                        [this] {
+                            RInquiry inquiry;
+                            TInquiryBill2::NewFromApp(current_, inquiry);
+                            ShowGeneratedBill<TInquiryBillFrm>(this, inquiry);
+                        });
 }
 
 void TAppBillFrm::PreparePrint(TRep &rep)

@@ -10,6 +10,7 @@
 #include "purchasing/CataAssign.h"
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
@@ -51,7 +52,10 @@ TAppMissionFrm::TAppMissionFrm(QWidget *parent)
     set_->OnProgress = [this](int count, int position) { ShowProgress(count, position); };
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
-    AddMenuItem(QStringLiteral("生成询价单"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("生成询价单"), [this] {
+        if (RInquiry inquiry; TInquiryBill2::NewFromAppProgress(set_->AsDataChecked(), inquiry))
+            ShowBillEditor<TInquiryBillFrm>(this, inquiry);
+    });
     AddMenuItem(QStringLiteral("生成采购订单"), [] { ShowNotAvailable(); });
     AddMenuItem(QStringLiteral("生成采购到货单"), [] { ShowNotAvailable(); });
     AddMenuItem(QStringLiteral("打开订单信息"), [] { ShowNotAvailable(); });

@@ -23,16 +23,21 @@ QToolButton *PickButton(QWidget *owner, std::function<void()> pick)
     return b;
 }
 
-void AddGenerateCommands(QMenu *menu, QObject *context, const QString &title, std::function<bool()> audited)
+void AddGenerateCommands(QMenu *menu, QObject *context, const QString &title, std::function<bool()> audited,
+                         std::function<void()> makeInquiry)
 {
     for (const QString &target : {QStringLiteral("询价单"), QStringLiteral("采购订单"), QStringLiteral("采购收货单")}) {
         const QString refusal = title + QStringLiteral("必须审核后才能生成") + target;
-        menu->addAction(QStringLiteral("生成") + target, context, [audited, refusal] {
+        const std::function<void()> make = target == QStringLiteral("询价单") ? makeInquiry : nullptr;
+        menu->addAction(QStringLiteral("生成") + target, context, [audited, refusal, make] {
             if (!audited()) {
                 ShowMsg(refusal);
                 return;
             }
-            ShowNotAvailable();
+            if (make)
+                make();
+            else
+                ShowNotAvailable();
         });
     }
 }

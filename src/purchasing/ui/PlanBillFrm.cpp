@@ -12,6 +12,7 @@
 #include "purchasing/ui/AppBillFrm.h"
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/PlanFinderFrm.h"
 #include "purchasing/ui/PlanPickerFrm.h"
 #include "reports/Rep.h"
@@ -137,7 +138,12 @@ bool TbuPlanBillFrm::PickWare(const RBuyAprice &row)
 void TbuPlanBillFrm::FillGenerateMenu(QMenu *menu)
 {
     menu->addAction(QStringLiteral("生成申请单"), this, [this] { generateApp(); });
-    AddGenerateCommands(menu, this, QStringLiteral("计划单"), [this] { return !current_.CheckTime.isNull(); });
+    AddGenerateCommands(menu, this, QStringLiteral("计划单"), [this] { return !current_.CheckTime.isNull(); },
+                        [this] {
+                            RInquiry inquiry;
+                            TInquiryBill2::NewFromPlan(current_, inquiry);
+                            ShowGeneratedBill<TInquiryBillFrm>(this, inquiry);
+                        });
 }
 
 void TbuPlanBillFrm::generateApp()

@@ -10,6 +10,7 @@
 #include "purchasing/ui/AppBillFrm.h"
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
@@ -63,7 +64,10 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
     AddMenuItem(QStringLiteral("生成申请单"), [this] { NewApplication(); });
-    AddMenuItem(QStringLiteral("生成询价单"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("生成询价单"), [this] {
+        if (RInquiry inquiry; TInquiryBill2::NewFromPlanProgress(set_->AsDataChecked(), inquiry))
+            ShowBillEditor<TInquiryBillFrm>(this, inquiry);
+    });
     AddMenuItem(QStringLiteral("调出计划单"), [this] { OpenPlan(); });
     AddMenuItem(QStringLiteral("查看申请信息"), [this] { ShowApplications(); });
     AddMenuItem(QStringLiteral("查看询价信息"), [] { ShowNotAvailable(); });

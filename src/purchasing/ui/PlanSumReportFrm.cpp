@@ -6,6 +6,7 @@
 #include "master/ui/WarecataPickerFrm.h"
 #include "purchasing/PlanWareSums.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/InquiryBillFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
@@ -40,7 +41,10 @@ TbuPlanSumReportFrm::TbuPlanSumReportFrm(QWidget *parent)
     set_->OnProgress = [this](int count, int position) { ShowProgress(count, position); };
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
-    AddMenuItem(QStringLiteral("生成询价单"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("生成询价单"), [this] {
+        if (RInquiry inquiry; TInquiryBill2::NewFromPlanWareSums(set_->AsDataChecked(), inquiry))
+            ShowBillEditor<TInquiryBillFrm>(this, inquiry);
+    });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
 
     connect(Grid(), &QAbstractItemView::doubleClicked, this, [this] { ToggleCheck(); });

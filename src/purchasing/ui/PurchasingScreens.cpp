@@ -4,5 +4,6 @@ void RegisterPurchasingScreens(Tmall &mall)
 {
     RegisterPlanScreens(mall);
     RegisterAppScreens(mall);
+    RegisterInquiryScreens(mall);
     RegisterTrackingScreens(mall);
 }

@@ -7,4 +7,5 @@ class Tmall;
 void RegisterPurchasingScreens(Tmall &mall);
 void RegisterPlanScreens(Tmall &mall); // purchase plans
 void RegisterAppScreens(Tmall &mall);  // purchase applications
+void RegisterInquiryScreens(Tmall &mall); // supplier inquiries, price management
 void RegisterTrackingScreens(Tmall &mall); // tracking reports, tasks, buyer assignment

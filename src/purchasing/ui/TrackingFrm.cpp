@@ -290,13 +290,14 @@ void TTrackingFrm::ShowRowCount()
     status_->setText(ds && ds->Active() ? QStringLiteral("共 %1 条记录").arg(ds->RecordCount()) : QString());
 }
 
-void TTrackingFrm::PrintRows(int group, const QList<TField *> &printed, const QList<TPrintCondition> &conditions)
+void TTrackingFrm::PrintRows(int group, const QList<TField *> &printed, const QList<TPrintCondition> &conditions,
+                             const QList<TField *> &noSum)
 {
     TMemDataSet *rows = grid_->DataSet();
     if (!rows || !rows->Active() || rows->IsEmpty())
         return;
     CheckRight(10002);
-    EnsureDefaultTemplate(group, DefaultTemplateTitle, [this, &printed] {
+    EnsureDefaultTemplate(group, DefaultTemplateTitle, [this, &printed, &noSum] {
         TMemDataSet columns;
         for (const TField *f : printed) {
             TField *copy = columns.AddField(f->FieldName, f->DataType, f->Size, true, PrintCaption(f->Caption()));
@@ -323,6 +324,12 @@ void TTrackingFrm::PrintRows(int group, const QList<TField *> &printed, const QL
         for (auto &band : page->Bands)
             if (band.get() != title)
                 band->Top += extra;
+        // Sums are named after the column's place.
+        if (TReportBand *summary = page->FindBand(QStringLiteral("ReportSummary1")))
+            for (int i = 0; i < printed.size(); ++i)
+                if (noSum.contains(printed[i]))
+                    if (auto *sum = dynamic_cast<TMemoView *>(summary->FindObject(QStringLiteral("Sum%1").arg(i + 1))))
+                        sum->Text.clear();
         return report.SaveToXml();
     });
     TProjRep rep;

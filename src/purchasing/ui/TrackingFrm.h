@@ -72,9 +72,10 @@ protected:
     void PopupMenu(const QPoint &at);
     // Prints the loaded rows with the conditions as variables (and all set
     // ones in "Conditions") through the chooser of Group; a group without
-    // templates first gets a list of the Printed columns. Nothing when the
-    // grid is empty.
-    void PrintRows(int group, const QList<TField *> &printed, const QList<TPrintCondition> &conditions);
+    // templates first gets a list of the Printed columns, summed but for
+    // those in NoSum (prices). Nothing when the grid is empty.
+    void PrintRows(int group, const QList<TField *> &printed, const QList<TPrintCondition> &conditions,
+                   const QList<TField *> &noSum = {});
     // A busy cursor, the status hint and the progress bar around a load;
     // then the row count.
     void RunLoad(const std::function<void()> &load);
