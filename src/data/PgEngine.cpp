@@ -1,42 +1,16 @@
 #include "data/PgEngine.h"
 
-#include "data/ColumnStore.h"
-
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
+#include "data/PgRowReader.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace {
 
 constexpr size_t kCacheLimit = 200;
-
-TFieldType typeOf(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return TFieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return TFieldType::Float;
-    case QMetaType::Bool:
-        return TFieldType::Boolean;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return TFieldType::DateTime;
-    case QMetaType::QByteArray:
-        return TFieldType::Blob;
-    default:
-        return TFieldType::String;
-    }
-}
 
 // Dates go to the server as plain text so no time-zone conversion applies.
 QVariant bindable(const QVariant &v)
@@ -118,7 +92,14 @@ bool TPgEngine::connectionAlive()
 
 void TPgEngine::fail(const QSqlError &error)
 {
-    const QString code = error.nativeErrorCode();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text();
+    fail(error.nativeErrorCode(), text);
+}
+
+void TPgEngine::fail(const QString &code, const QString &text)
+{
     EDatabaseError::Kind kind = EDatabaseError::Kind::General;
     if (code == QLatin1String("23503"))
         kind = EDatabaseError::Kind::ForeignKey;
@@ -129,9 +110,6 @@ void TPgEngine::fail(const QSqlError &error)
     else if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
              || code == QLatin1String("57P03") || (code.isEmpty() && !connectionAlive()))
         kind = EDatabaseError::Kind::ConnectionLost;
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text();
     throw EDatabaseError(text, kind, code);
 }
 
@@ -179,48 +157,25 @@ int TPgEngine::Exec(const TAdaptedSql &sql, const TDBParameters &params, const T
 
 void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target)
 {
-    QSqlQuery &query = run(sql, params, TxDBParameters(), true);
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    std::vector<TColumnInfo> info(size_t(columns), TColumnInfo{});
-    for (int c = 0; c < columns; ++c)
-        info[size_t(c)] = {RestoreIdentifierCase(record.fieldName(c), sql), typeOf(record.field(c).metaType())};
+    CheckParamsUsed(sql, params, TxDBParameters());
+    const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
+    // The driver registers the client library's connection as "PGconn*"
+    // or, by its struct's name, "pg_conn*".
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw EDatabaseError(QStringLiteral("PostgreSQL driver handle unavailable"));
+    TPgRowReader::TFailure failure;
+    bool ok = false;
     try {
-        const std::vector<int> targets = target.BeginLoad(info);
-        const std::vector<TFieldType> types = TargetTypes(target, targets);
-        // Values go straight into the data set's columns; a value already of
-        // its field's kind (the usual case) is put without a conversion.
-        TColumnStore &store = target.LoadedColumns();
-        while (query.next()) {
-            const size_t row = target.AppendLoadedRows(1);
-            for (int c = 0; c < columns; ++c) {
-                const int slot = targets[size_t(c)];
-                if (slot < 0)
-                    continue;
-                const QVariant v = query.value(c);
-                if (v.isNull())
-                    continue;
-                const TFieldType type = types[size_t(c)];
-                const int id = v.typeId();
-                if ((type == TFieldType::String || type == TFieldType::Memo) && id == QMetaType::QString)
-                    store.SetText(row, size_t(slot), v.toString());
-                else if (type == TFieldType::Integer && id == QMetaType::Int)
-                    store.SetInt(row, size_t(slot), v.toInt());
-                else if ((type == TFieldType::Float || type == TFieldType::Currency) && id == QMetaType::Double)
-                    store.SetReal(row, size_t(slot), v.toDouble());
-                else
-                    store.Set(row, size_t(slot), CoerceValue(v, type));
-            }
-        }
-        if (query.lastError().isValid())
-            fail(query.lastError());
+        ok = TPgRowReader::Query(*static_cast<pg_conn *const *>(handle.constData()), sql, params, target, failure);
     } catch (...) {
-        query.finish();
         target.Close();
         throw;
     }
-    query.finish();
-    target.EndLoad();
+    if (!ok) {
+        target.Close();
+        fail(failure.Code, failure.Text);
+    }
 }
 
 void TPgEngine::ExecDirect(const QString &sql)

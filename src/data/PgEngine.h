@@ -8,7 +8,8 @@
 #include <unordered_map>
 
 // The server engine: PostgreSQL through Qt's PSQL driver. Statements with
-// parameters are prepared once per text and kept.
+// parameters are prepared once per text and kept; queries are read through
+// the client library on the driver's connection (TPgRowReader).
 class TPgEngine : public TSqlEngine {
 public:
     TPgEngine();
@@ -26,6 +27,7 @@ private:
     QSqlQuery &run(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs, bool forwardOnly);
     // Throws the driver's error; ConnectionLost when the connection broke.
     [[noreturn]] void fail(const QSqlError &error);
+    [[noreturn]] void fail(const QString &code, const QString &text);
     bool connectionAlive();
 
     QString connectionName_;

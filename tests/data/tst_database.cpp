@@ -343,6 +343,42 @@ private slots:
         QCOMPARE(VariantToInt(scalar(QStringLiteral("select count(*) from items"))), 3);
     }
 
+    // Query parameters of every kind select the rows they name, on the
+    // server through the client library's own binding; a '?' in a literal
+    // is text, not a parameter.
+    void queryParametersOfEveryKindSelect_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("count");
+        QTest::newRow("integer") << "Id=:V" << QVariant(2) << 1;
+        QTest::newRow("number") << "Qty>:V" << QVariant(1.5) << 2;
+        QTest::newRow("text with a question mark") << "Code=:V or Code='?'" << QVariant(QStringLiteral("A2")) << 1;
+        QTest::newRow("date") << "BizDate>=:V" << QVariant(QDateTime(QDate(2026, 3, 2), QTime(0, 0))) << 2;
+        QTest::newRow("null matches nothing") << "Code=:V" << QVariant() << 0;
+    }
+    void queryParametersOfEveryKindSelect()
+    {
+        QFETCH(QString, where);
+        QFETCH(QVariant, value);
+        QFETCH(int, count);
+        const char *dates[] = {"2026-03-01", "2026-03-02", "2026-03-03"};
+        for (int id = 1; id <= 3; ++id)
+            Database->ExecSql(QStringLiteral("update items set Qty=:Q, BizDate=:D where Id=:Id"),
+                              {DBParam(QStringLiteral("Q"), double(id)),
+                               DBParam(QStringLiteral("D"), QDateTime(QDate::fromString(QString::fromLatin1(dates[id - 1]), Qt::ISODate), QTime(0, 0))),
+                               DBParam(QStringLiteral("Id"), id)});
+        TMemDataSet ds;
+        Database->OpenQuery(QStringLiteral("select Id, Code, Qty, BizDate from items where ") + where + QStringLiteral(" order by Id"),
+                            {DBParam(QStringLiteral("V"), value)}, ds);
+        QCOMPARE(ds.RecordCount(), count);
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            QCOMPARE(ds.Fields(2)->DataType, TFieldType::Float);
+            QCOMPARE(ds.Fields(3)->DataType, TFieldType::DateTime);
+            QCOMPARE(ds.ValueAt(r, 3).toDateTime().date(), QDate(2026, 3, VariantToInt(ds.ValueAt(r, 0))));
+        }
+    }
+
     void blobsRoundTrip()
     {
         QByteArray bytes("\x00\x01\xff\x00zz", 6);
