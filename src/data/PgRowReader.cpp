@@ -73,14 +73,24 @@ TParamText paramText(const QVariant &v)
 }
 
 // Texts repeated down a column (names of catalogues, departments, units)
-// share one string: the last few of each column are kept.
+// share one string: the last few of each column are kept. A column whose
+// texts turn out to be mostly different (codes, names) stops looking.
 class TColumnTexts {
 public:
     QString Get(const char *text, int size)
     {
+        if (!enabled_)
+            return QString::fromUtf8(text, size);
+        ++lookups_;
         for (Slot &s : slots_)
-            if (s.Size == size && std::memcmp(s.Key.constData(), text, size_t(size)) == 0)
+            if (s.Size == size && std::memcmp(s.Key.constData(), text, size_t(size)) == 0) {
+                ++hits_;
                 return s.Value;
+            }
+        if (lookups_ == kProbe && hits_ * 4 < lookups_) {
+            enabled_ = false;
+            return QString::fromUtf8(text, size);
+        }
         Slot &s = slots_[next_];
         next_ = (next_ + 1) % kSlots;
         s.Key = QByteArray(text, size);
@@ -91,6 +101,7 @@ public:
 
 private:
     static constexpr int kSlots = 4;
+    static constexpr int kProbe = 512;
     struct Slot {
         QByteArray Key;
         int Size = -1;
@@ -98,6 +109,9 @@ private:
     };
     Slot slots_[kSlots];
     int next_ = 0;
+    int lookups_ = 0;
+    int hits_ = 0;
+    bool enabled_ = true;
 };
 
 struct TResultDeleter {
@@ -143,101 +157,147 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
         values.push_back(t.Null ? nullptr : t.Bytes.constData());
 
     const QByteArray text = NumberedPlaceholders(sql.Text);
-    std::unique_ptr<PGresult, TResultDeleter> result(
-        PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
-        const char *code = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-        const char *message = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        failure.Code = code ? QString::fromLatin1(code) : QString();
-        failure.Text = QString::fromUtf8(message ? message : PQerrorMessage(conn)).trimmed();
-        if (failure.Text.isEmpty() && result && PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-            failure.Text = QStringLiteral("statement returned no rows");
+    // Row by row as the server sends them (single-row mode), so that
+    // reading overlaps the server's work instead of waiting for all of it.
+    // What a statement of the SQL module left unread is dropped first, as
+    // the library's own synchronous calls do.
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
+    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        failure = {QString(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
         return false;
     }
-    PGresult *res = result.get();
-    const int columns = PQnfields(res);
-    std::vector<TColumnInfo> info(size_t(columns), TColumnInfo{});
-    for (int c = 0; c < columns; ++c)
-        info[size_t(c)] = {RestoreIdentifierCase(QString::fromUtf8(PQfname(res, c)), sql), typeOfOid(PQftype(res, c))};
-    const std::vector<int> targets = target.BeginLoad(info);
-    const std::vector<TFieldType> types = TargetTypes(target, targets);
-    std::vector<TColumnTexts> shared(static_cast<size_t>(columns));
-    const int rows = PQntuples(res);
-    TColumnStore &store = target.LoadedColumns();
-    const size_t first = rows > 0 ? target.AppendLoadedRows(size_t(rows)) : 0;
-    for (int c = 0; c < columns; ++c) {
-        const int slot = targets[size_t(c)];
-        if (slot < 0)
-            continue;
-        const TFieldType type = types[size_t(c)];
-        const Oid oid = PQftype(res, c);
-        for (int r = 0; r < rows; ++r) {
-            if (PQgetisnull(res, r, c))
-                continue;
-            const char *v = PQgetvalue(res, r, c);
-            const int size = PQgetlength(res, r, c);
-            const size_t row = first + size_t(r);
-            switch (type) {
-            case TFieldType::String:
-            case TFieldType::Memo:
-                store.SetText(row, size_t(slot), shared[size_t(c)].Get(v, size));
-                continue;
-            case TFieldType::Integer:
-                if (oid == kInt2 || oid == kInt4 || oid == kInt8 || oid == kOid) {
-                    store.SetInt(row, size_t(slot), int(std::strtoll(v, nullptr, 10)));
-                    continue;
-                }
-                break;
-            case TFieldType::Float:
-            case TFieldType::Currency:
-                if (oid != kBool && oid != kBytea && typeOfOid(oid) != TFieldType::String
-                    && typeOfOid(oid) != TFieldType::DateTime) {
-                    store.SetReal(row, size_t(slot), std::strtod(v, nullptr));
-                    continue;
-                }
-                break;
-            case TFieldType::Boolean:
-                if (oid == kBool) {
-                    store.Set(row, size_t(slot), QVariant(v[0] == 't'));
-                    continue;
-                }
-                break;
-            case TFieldType::DateTime:
-                if (oid == kDate || oid == kTimestamp || oid == kTimestampTz) {
-                    store.Set(row, size_t(slot), QVariant(ParseDateTimeBytes(v, size)));
-                    continue;
-                }
-                break;
-            case TFieldType::Blob:
-                if (oid == kBytea) {
-                    size_t length = 0;
-                    unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
-                    store.Set(row, size_t(slot), QVariant(QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length))));
-                    PQfreemem(bytes);
-                    continue;
-                }
-                break;
-            }
-            // Anything else the way the field takes a text.
-            QVariant value;
-            switch (typeOfOid(oid)) {
-            case TFieldType::Integer:
-                value = QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
-                break;
-            case TFieldType::Float:
-                value = QVariant(std::strtod(v, nullptr));
-                break;
-            case TFieldType::Boolean:
-                value = QVariant(v[0] == 't');
-                break;
-            case TFieldType::DateTime:
-                value = QVariant(ParseDateTimeBytes(v, size));
-                break;
-            default:
-                value = QVariant(QString::fromUtf8(v, size));
-            }
-            store.Set(row, size_t(slot), CoerceValue(value, type));
+    PQsetSingleRowMode(conn);
+
+    bool begun = false, failed = false;
+    int columns = 0;
+    std::vector<int> targets;
+    std::vector<TFieldType> types;
+    std::vector<Oid> oids;
+    std::vector<TColumnTexts> shared;
+    auto begin = [&](const PGresult *res) {
+        columns = PQnfields(res);
+        std::vector<TColumnInfo> info(static_cast<size_t>(columns), TColumnInfo{});
+        oids.resize(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            oids[size_t(c)] = PQftype(res, c);
+            info[size_t(c)] = {RestoreIdentifierCase(QString::fromUtf8(PQfname(res, c)), sql), typeOfOid(oids[size_t(c)])};
         }
+        targets = target.BeginLoad(info);
+        types = TargetTypes(target, targets);
+        shared = std::vector<TColumnTexts>(static_cast<size_t>(columns));
+        begun = true;
+    };
+    auto load = [&](const PGresult *res) {
+        TColumnStore &store = target.LoadedColumns();
+        const int rows = PQntuples(res);
+        if (rows == 0)
+            return;
+        const size_t first = target.AppendLoadedRows(size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const int slot = targets[size_t(c)];
+                if (slot < 0)
+                    continue;
+                const TFieldType type = types[size_t(c)];
+                const Oid oid = oids[size_t(c)];
+                if (PQgetisnull(res, r, c))
+                    continue;
+                const char *v = PQgetvalue(res, r, c);
+                const int size = PQgetlength(res, r, c);
+                const size_t row = first + size_t(r);
+                switch (type) {
+                case TFieldType::String:
+                case TFieldType::Memo:
+                    store.SetText(row, size_t(slot), shared[size_t(c)].Get(v, size));
+                    continue;
+                case TFieldType::Integer:
+                    if (oid == kInt2 || oid == kInt4 || oid == kInt8 || oid == kOid) {
+                        store.SetInt(row, size_t(slot), int(std::strtoll(v, nullptr, 10)));
+                        continue;
+                    }
+                    break;
+                case TFieldType::Float:
+                case TFieldType::Currency:
+                    if (oid != kBool && oid != kBytea && typeOfOid(oid) != TFieldType::String
+                        && typeOfOid(oid) != TFieldType::DateTime) {
+                        store.SetReal(row, size_t(slot), std::strtod(v, nullptr));
+                        continue;
+                    }
+                    break;
+                case TFieldType::Boolean:
+                    if (oid == kBool) {
+                        store.Set(row, size_t(slot), QVariant(v[0] == 't'));
+                        continue;
+                    }
+                    break;
+                case TFieldType::DateTime:
+                    if (oid == kDate || oid == kTimestamp || oid == kTimestampTz) {
+                        store.Set(row, size_t(slot), QVariant(ParseDateTimeBytes(v, size)));
+                        continue;
+                    }
+                    break;
+                case TFieldType::Blob:
+                    if (oid == kBytea) {
+                        size_t length = 0;
+                        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+                        store.Set(row, size_t(slot), QVariant(QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length))));
+                        PQfreemem(bytes);
+                        continue;
+                    }
+                    break;
+                }
+                // Anything else the way the field takes a text.
+                QVariant value;
+                switch (typeOfOid(oid)) {
+                case TFieldType::Integer:
+                    value = QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+                    break;
+                case TFieldType::Float:
+                    value = QVariant(std::strtod(v, nullptr));
+                    break;
+                case TFieldType::Boolean:
+                    value = QVariant(v[0] == 't');
+                    break;
+                case TFieldType::DateTime:
+                    value = QVariant(ParseDateTimeBytes(v, size));
+                    break;
+                default:
+                    value = QVariant(QString::fromUtf8(v, size));
+                }
+                store.Set(row, size_t(slot), CoerceValue(value, type));
+            }
+        }
+    };
+    try {
+        while (PGresult *next = PQgetResult(conn)) {
+            std::unique_ptr<PGresult, TResultDeleter> res(next);
+            const ExecStatusType status = PQresultStatus(next);
+            if (failed)
+                continue; // the rest of the results must still be taken
+            if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+                if (!begun)
+                    begin(next);
+                load(next);
+                continue;
+            }
+            const char *code = PQresultErrorField(next, PG_DIAG_SQLSTATE);
+            const char *message = PQresultErrorField(next, PG_DIAG_MESSAGE_PRIMARY);
+            failure.Code = code ? QString::fromLatin1(code) : QString();
+            failure.Text = QString::fromUtf8(message ? message : PQerrorMessage(conn)).trimmed();
+            if (failure.Text.isEmpty() && status == PGRES_COMMAND_OK)
+                failure.Text = QStringLiteral("statement returned no rows");
+            failed = true;
+        }
+    } catch (...) {
+        while (PGresult *rest = PQgetResult(conn))
+            PQclear(rest);
+        throw;
+    }
+    if (failed || !begun) {
+        if (!failed)
+            failure = {QString(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
+        return false;
     }
     target.EndLoad();
     return true;

@@ -238,6 +238,22 @@ bool TInquiryPriceMgr::Next()
     return LoadInquiry(findSet_->IdFld->AsInteger());
 }
 
+bool TInquiryPriceMgr::PricesEdited() const
+{
+    if (!dataSet_->Active())
+        return false;
+    auto at = [this](int row, const TField *f) { return dataSet_->ValueAt(row, f->Index()); };
+    for (int r = 0; r < dataSet_->RecordCount(); ++r) {
+        const QVariant loaded = at(r, ExecutePrice22Fld);
+        const QVariant shown = loaded.isNull() ? at(r, ExecutePrice1Fld) : loaded;
+        if (!samePrice(at(r, QuotPrice2Fld), at(r, QuotPrice22Fld))
+            || !samePrice(at(r, MarketPrice2Fld), at(r, MarketPrice22Fld))
+            || !samePrice(at(r, ExecutePrice2Fld), shown))
+            return true;
+    }
+    return false;
+}
+
 int TInquiryPriceMgr::SavePrices()
 {
     if (!dataSet_->Active() || dataSet_->IsEmpty())

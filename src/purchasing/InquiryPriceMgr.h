@@ -73,6 +73,10 @@ public:
     // recomputes the row's signs and takes the written values as loaded.
     // Returns the number of rows written. OnProgress reports (rows, row).
     int SavePrices();
+    // Whether a current price was changed since the inquiry was loaded or
+    // last saved (an executed price taken over from the previous inquiry
+    // is not a change): moving on would drop it.
+    bool PricesEdited() const;
 
     // Tick commands: toggle the current row, invert all, tick all, and tick
     // exactly the rows that have a current executed price.

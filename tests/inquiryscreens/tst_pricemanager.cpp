@@ -189,6 +189,52 @@ class TestPriceManager : public QObject
         QCOMPARE(f->SavePrices(), 0);
     }
 
+    // A price typed but not written is not dropped by "<", ">", "刷新" or
+    // closing: the user is asked; Yes writes it, No drops it, Cancel stays.
+    // The executed price taken over from the previous inquiry alone asks
+    // nothing.
+    void typedPricesAreNotDroppedSilently_data()
+    {
+        QTest::addColumn<int>("answer"); // TMessageSink::Answer
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes writes") << int(TMessageSink::Answer::Yes) << true << true;
+        QTest::newRow("no drops") << int(TMessageSink::Answer::No) << true << false;
+        QTest::newRow("cancel stays") << int(TMessageSink::Answer::Cancel) << false << false;
+    }
+    void typedPricesAreNotDroppedSilently()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        QFETCH(bool, written);
+        const TThree t = saveThree();
+        TInquiryPriceMgrFrm *f = ShowPriceManager(nullptr);
+        f->NextInquiry(); // B: goods 1's executed price is taken over from A
+        QCOMPARE(f->Prices()->InquiryId(), t.B.Id);
+        f->NextInquiry();
+        QCOMPARE(f->Prices()->InquiryId(), t.C.Id);
+        const auto asked = [this] { return sink->Messages.filter(S("本期价格已修改")).size(); };
+        QCOMPARE(asked(), 0);
+        f->PriorInquiry();
+
+        TMemDataSet *rows = f->Prices()->DataSet();
+        rows->SetRecNo(rowOf(*f, 3));
+        rows->Edit();
+        f->Prices()->MarketPrice2Fld->SetValue(2.5);
+        rows->Post();
+        sink->Choices << TMessageSink::Answer(answer);
+        f->NextInquiry();
+        QCOMPARE(asked(), 1);
+        QCOMPARE(f->Prices()->InquiryId(), moved ? t.C.Id : t.B.Id);
+        QCOMPARE(stored(t.B.Lines[1].dlId, "MarketPrice").isNull(), !written);
+        if (!moved) {
+            // Still there to be written; closing asks again.
+            sink->Choices << TMessageSink::Answer::Yes;
+            QVERIFY(f->close());
+            QCOMPARE(stored(t.B.Lines[1].dlId, "MarketPrice").toDouble(), 2.5);
+        }
+    }
+
     // The tick commands of the menu, and the order's lines made from the
     // ticked rows at their executed prices.
     void ticksMakeAnOrdersLines()

@@ -3,6 +3,7 @@
 #include "data/Field.h"
 #include "data/Labels.h"
 #include "data/MemDataSet.h"
+#include "data/MessageSink.h"
 #include "purchasing/InquiryPriceMgr.h"
 #include "purchasing/InquirySet.h"
 #include "purchasing/ui/PriceCurveFrm.h"
@@ -11,6 +12,7 @@
 #include "screens/ui/zqEdit.h"
 #include "session/Operator.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -161,15 +163,48 @@ void TInquiryPriceMgrFrm::showHeader()
                                    .arg(prices_->DataSet()->RecordCount()));
 }
 
+bool TInquiryPriceMgrFrm::settlePrices()
+{
+    TMemDataSet *rows = prices_->DataSet();
+    if (!rows->Active())
+        return true;
+    rows->FlushPendingEdits();
+    rows->CheckBrowseMode();
+    if (!prices_->PricesEdited())
+        return true;
+    switch (AskYesNoCancel(QStringLiteral("本期价格已修改, 是否先更新本期价格?"))) {
+    case TMessageSink::Answer::Yes:
+        SavePrices();
+        return true;
+    case TMessageSink::Answer::No:
+        return true;
+    case TMessageSink::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TInquiryPriceMgrFrm::closeEvent(QCloseEvent *event)
+{
+    if (!settlePrices()) {
+        event->ignore();
+        return;
+    }
+    TTrackingFrm::closeEvent(event);
+}
+
 void TInquiryPriceMgrFrm::Query()
 {
+    if (!settlePrices())
+        return;
     RunLoad([this] { prices_->OpenAll(); });
     showHeader();
 }
 
 void TInquiryPriceMgrFrm::PriorInquiry()
 {
-    prices_->DataSet()->CheckBrowseMode();
+    if (!settlePrices())
+        return;
     bool moved = false;
     RunLoad([this, &moved] { moved = prices_->Prior(); });
     if (moved)
@@ -178,7 +213,8 @@ void TInquiryPriceMgrFrm::PriorInquiry()
 
 void TInquiryPriceMgrFrm::NextInquiry()
 {
-    prices_->DataSet()->CheckBrowseMode();
+    if (!settlePrices())
+        return;
     bool moved = false;
     RunLoad([this, &moved] { moved = prices_->Next(); });
     if (moved)

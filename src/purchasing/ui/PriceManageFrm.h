@@ -40,7 +40,13 @@ class TInquiryPriceMgrFrm : public TTrackingFrm
     void ShowCurve();
     void Print();
 
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
   private:
+    // Typed prices not yet written: asks to write them first. False when
+    // the user cancels (the inquiry shown stays).
+    bool settlePrices();
     void showHeader();
     void addHeader(int row, int col, const QString &caption, int span = 1);
 
