@@ -13,14 +13,14 @@
 #include <functional>
 
 namespace schema {
-TColumnDef Int(const QString &name, bool notNull) { return {name, TColumnType::Integer, 0, notNull}; }
-TColumnDef Float(const QString &name) { return {name, TColumnType::Float, 0, false}; }
-TColumnDef Text(const QString &name, int size, bool notNull) { return {name, TColumnType::Text, size, notNull}; }
-TColumnDef Memo(const QString &name) { return {name, TColumnType::Memo, 0, false}; }
-TColumnDef Date(const QString &name) { return {name, TColumnType::DateTime, 0, false}; }
-TColumnDef Bool(const QString &name) { return {name, TColumnType::Boolean, 0, false}; }
-TColumnDef Blob(const QString &name) { return {name, TColumnType::Blob, 0, false}; }
-TColumnDef Serial(const QString &name) { return {name, TColumnType::Serial, 0, true}; }
+TColumnDef Int(const QString &name, bool notNull) { return {name, TColumnType::Integer, 0, notNull, {}}; }
+TColumnDef Float(const QString &name) { return {name, TColumnType::Float, 0, false, {}}; }
+TColumnDef Text(const QString &name, int size, bool notNull) { return {name, TColumnType::Text, size, notNull, {}}; }
+TColumnDef Memo(const QString &name) { return {name, TColumnType::Memo, 0, false, {}}; }
+TColumnDef Date(const QString &name) { return {name, TColumnType::DateTime, 0, false, {}}; }
+TColumnDef Bool(const QString &name) { return {name, TColumnType::Boolean, 0, false, {}}; }
+TColumnDef Blob(const QString &name) { return {name, TColumnType::Blob, 0, false, {}}; }
+TColumnDef Serial(const QString &name) { return {name, TColumnType::Serial, 0, true, {}}; }
 } // namespace schema
 
 namespace {
