@@ -1,5 +1,7 @@
 #include "data/CustomWhere.h"
 
+#include "data/LikeText.h"
+
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Field.h"
@@ -79,7 +81,8 @@ void TWhereBuilder::AddKeyOrName(const QString &keyColumn, const QVariant &key, 
 void TWhereBuilder::AddContains(const QString &column, const QVariant &text)
 {
     if (!IsEmptyCondition(text))
-        w_ += QStringLiteral(" and %1 like %2").arg(column, bind(QLatin1Char('%') + text.toString() + QLatin1Char('%')));
+        w_ += QStringLiteral(" and %1 like %2 escape '!'")
+                  .arg(column, bind(QLatin1Char('%') + LikeLiteral(text.toString()) + QLatin1Char('%')));
 }
 
 void TWhereBuilder::AddChecked(const QVariant &checked, const QString &column)
@@ -99,7 +102,8 @@ void TWhereBuilder::AddClause(const QString &clause, const TDBParameters &params
 void TWhereBuilder::AddGoodsCondition(const QString &wareColumn, const QVariant &text)
 {
     if (!IsEmptyCondition(text))
-        goods_ += QStringLiteral(" and %1 like %2").arg(wareColumn, bind(QLatin1Char('%') + text.toString() + QLatin1Char('%')));
+        goods_ += QStringLiteral(" and %1 like %2 escape '!'")
+                      .arg(wareColumn, bind(QLatin1Char('%') + LikeLiteral(text.toString()) + QLatin1Char('%')));
 }
 
 void TWhereBuilder::FinishGoods(const QString &masterIdColumn, const QString &lineTable)

@@ -38,13 +38,14 @@ public:
     void AddKeyOrName(const QString &keyColumn, const QVariant &key, const QString &nameColumn, const QVariant &name);
     // Equality on a key when it is 1 or more.
     void AddKey(const QString &keyColumn, const QVariant &key);
-    // "<Column> like '%text%'" with the text bound.
+    // "<Column> like '%text%'" with the text bound and matched literally
+    // (a typed "%" or "_" is that character, not a wildcard).
     void AddContains(const QString &column, const QVariant &text);
     // true: "(not CheckTime is null)", false: "CheckTime is null", empty: nothing.
     void AddChecked(const QVariant &checked, const QString &column = QStringLiteral("CheckTime"));
     // Any clause with its own parameters.
     void AddClause(const QString &clause, const TDBParameters &params = {});
-    // Goods conditions as contains-matches on ware columns: a document matches
+    // Goods conditions as literal contains-matches on ware columns: a document matches
     // when any of its lines has matching goods.
     void AddGoodsCondition(const QString &wareColumn, const QVariant &text);
     void FinishGoods(const QString &masterIdColumn, const QString &lineTable);

@@ -78,15 +78,17 @@ private slots:
         QTest::newRow("both dates") << QVariantMap{{"BeginDate", QDate(2013, 1, 1)}, {"EndDate", QDate(2013, 1, 31)}}
                                     << "where BizDate>='2013-01-01' and BizDate<='2013-01-31'" << QStringList{};
         QTest::newRow("name without key") << QVariantMap{{"DeptId", 0}, {"DeptName", QStringLiteral("采购")}}
-                                          << "where h.Name like :w1" << QStringList{"w1=%采购%"};
+                                          << "where h.Name like :w1 escape '!'" << QStringList{"w1=%采购%"};
         QTest::newRow("key wins over name") << QVariantMap{{"DeptId", 5}, {"DeptName", QStringLiteral("采购")}}
                                             << "where DeptId=:w1" << QStringList{"w1=5"};
+        QTest::newRow("wildcards typed are text") << QVariantMap{{"DeptName", QStringLiteral("5%_!")}}
+                                                  << "where h.Name like :w1 escape '!'" << QStringList{"w1=%5!%!_!!%"};
         QTest::newRow("checked") << QVariantMap{{"Checked", true}} << "where (not CheckTime is null)" << QStringList{};
         QTest::newRow("not checked") << QVariantMap{{"Checked", false}} << "where CheckTime is null" << QStringList{};
         QTest::newRow("goods texts")
             << QVariantMap{{"Code", QStringLiteral("PL")}, {"WareS01", QStringLiteral("A")}, {"WareS02", QStringLiteral("螺")}}
-            << "where Code like :w1 and plans.Id in (select MastId from planlines where WareId in "
-               "(select Id from ware where Code like :w2 and Name like :w3))"
+            << "where Code like :w1 escape '!' and plans.Id in (select MastId from planlines where WareId in "
+               "(select Id from ware where Code like :w2 escape '!' and Name like :w3 escape '!'))"
             << QStringList{"w1=%PL%", "w2=%A%", "w3=%螺%"};
     }
     void conditionRowBecomesWhere()
@@ -129,6 +131,18 @@ private slots:
         TRecordSet rs;
         QCOMPARE(rs.OpenSql(QStringLiteral("select Code from plans ") + w.Where() + QStringLiteral(" order by Id"), w.Params()), 2);
         QCOMPARE(rs.JoinValues(rs.DataSet()->Fields(0), QStringLiteral("|")), QStringLiteral("PL'01|X'Y"));
+
+        // Typed wildcards and the escape character match only themselves.
+        const QStringList more{QStringLiteral("A%B"), QStringLiteral("A_B"), QStringLiteral("A[B]"), QStringLiteral("A!B")};
+        for (int i = 0; i < more.size(); ++i)
+            Database->ExecSql(QStringLiteral("insert into plans(Id, Code) values (:Id, :Code)"),
+                              {DBParam(QStringLiteral("Id"), 10 + i), DBParam(QStringLiteral("Code"), more[i])});
+        for (const QString &typed : {QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("["), QStringLiteral("!")}) {
+            TWhereBuilder literal;
+            literal.AddContains(QStringLiteral("Code"), typed);
+            QCOMPARE(rs.OpenSql(QStringLiteral("select Code from plans ") + literal.Where(), literal.Params()), 1);
+            QVERIFY2(rs.DataSet()->ValueAt(0, 0).toString().contains(typed), qPrintable(typed));
+        }
 
         TWhereBuilder anyCase; // a contains-match ignores letter case on both engines
         anyCase.AddContains(QStringLiteral("Code"), QStringLiteral("pl"));
