@@ -26,7 +26,7 @@ const char *kUsage =
     "commands:\n"
     "  init               create the schema of the database, or upgrade it in place\n"
     "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
-    "                     (N >= 1 multiplies the amount)\n"
+    "                     (N from 1 to 10000 multiplies the amount)\n"
     "  report NAME        print a named report as CSV on standard output; NAME is\n"
     "                     plan-tracking, app-tracking or price-history; options:\n"
     "                     --from yyyy-mm-dd, --to yyyy-mm-dd (business date range),\n"
@@ -39,6 +39,8 @@ const char *kUsage =
     "(a missing PostgreSQL database is created). Without Password in the string the\n"
     "password comes from the environment variable PGPASSWORD, or is asked for on the\n"
     "terminal when the server wants one.\n";
+
+constexpr int kMaxDemoScale = 10000;
 
 int usage(const QString &problem)
 {
@@ -238,8 +240,11 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
                 return usage(QStringLiteral("--scale needs a number"));
             bool ok = false;
             scale = arguments[++i].toInt(&ok);
-            if (!ok || scale < 1)
-                return usage(QStringLiteral("--scale needs a whole number of at least 1, not '%1'").arg(arguments[i]));
+            // Beyond that the fill runs for hours and its counts outgrow the columns.
+            if (!ok || scale < 1 || scale > kMaxDemoScale)
+                return usage(QStringLiteral("--scale needs a whole number from 1 to %1, not '%2'")
+                                 .arg(kMaxDemoScale)
+                                 .arg(arguments[i]));
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage(QStringLiteral("unknown option '%1'").arg(a));
         } else if (target.isEmpty()) {

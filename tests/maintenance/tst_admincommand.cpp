@@ -141,6 +141,9 @@ private slots:
         QTest::newRow("no database") << QStringList{"init"};
         QTest::newRow("scale not a number") << QStringList{"demo", "--scale", "many", "x.db"};
         QTest::newRow("scale zero") << QStringList{"demo", "--scale", "0", "x.db"};
+        QTest::newRow("scale above the limit") << QStringList{"demo", "--scale", "10001", "x.db"};
+        QTest::newRow("scale of a hundred million") << QStringList{"demo", "--scale", "100000000", "x.db"};
+        QTest::newRow("scale beyond an int") << QStringList{"demo", "--scale", "2147483648", "x.db"};
         QTest::newRow("unknown option") << QStringList{"init", "--fast", "x.db"};
         QTest::newRow("two databases") << QStringList{"init", "a.db", "b.db"};
     }
