@@ -37,6 +37,18 @@ const QString kRurUser = QStringLiteral("rurUser");
 const QString kConnStr = QStringLiteral("ConnStr");
 const QString kDefaultPw = QStringLiteral("defaultPw");
 const QString kLastLoginId = QStringLiteral("LastLoginId");
+const QString kConnectTimeout = QStringLiteral("connectTimeout");
+const QString kRurTimeout = QStringLiteral("rurTimeout");
+
+// A time-out in seconds: Def when missing, not a number or not positive.
+int readSeconds(const TIniFile &ini, const QString &key, int def)
+{
+    const int value = ini.ReadInteger(kDb, key, def);
+    return value > 0 ? value : def;
+}
+
+// What the dialog asks for after every fault of cfg.ini.
+const QString kWhatToDo = QStringLiteral("\r\n请重新设置数据库连接.");
 
 QString readScrambled(const TIniFile &ini, const QString &key)
 {
@@ -115,6 +127,51 @@ void TConfiger::Load()
     RurUser = ini_.ReadString(kDb, kRurUser);
     ConnStr = readScrambled(ini_, kConnStr);
     DefaultPw = ini_.ValueExists(kDb, kDefaultPw) ? readScrambled(ini_, kDefaultPw) : kDefaultDatabasePassword;
+    ConnectTimeout = readSeconds(ini_, kConnectTimeout, kDefaultConnectTimeout);
+    RurTimeoutMs = readSeconds(ini_, kRurTimeout, kDefaultRurTimeout) * 1000;
+    fault_ = findFault();
+}
+
+QString TConfiger::NoConnectionText() const
+{
+    return QStringLiteral("cfg.ini 中没有数据库连接: %1").arg(QDir::toNativeSeparators(ini_.FileName())) + kWhatToDo;
+}
+
+QString TConfiger::findFault() const
+{
+    const QString file = QDir::toNativeSeparators(ini_.FileName());
+    switch (ini_.State()) {
+    case TIniFile::TState::Missing:
+        return QString();
+    case TIniFile::TState::Folder:
+        return QStringLiteral("cfg.ini 是一个文件夹,不是配置文件: %1\r\n请移走这个文件夹.").arg(file) + kWhatToDo;
+    case TIniFile::TState::Unreadable:
+        return QStringLiteral("cfg.ini 无法读取: %1 (%2)").arg(file, ini_.ReadError()) + kWhatToDo;
+    case TIniFile::TState::Read:
+        break;
+    }
+    if (ini_.IsEmpty())
+        return QStringLiteral("cfg.ini 是空的: %1").arg(file) + kWhatToDo;
+    bool idxOk = true;
+    if (ini_.ValueExists(kDb, kProviderIdx)) {
+        const int idx = ini_.ReadBytes(kDb, kProviderIdx).trimmed().toInt(&idxOk);
+        idxOk = idxOk && idx >= kProviderServer && idx <= kProviderRur;
+    }
+    if (!ini_.WellFormed() || !idxOk)
+        return QStringLiteral("cfg.ini 内容损坏: %1").arg(file) + kWhatToDo;
+    // The stored string is what GetConnStr uses for the server and for a
+    // chosen embedded file.
+    if (ProviderIdx == kProviderRur || (ProviderIdx == kProviderEmbedded && DefaultCon))
+        return QString();
+    // No string at all reads as its default and fails to connect (the
+    // connect loop names cfg.ini then).
+    if (ConnStr.trimmed().isEmpty())
+        return QString();
+    const QString provider = TDatabase::ParseConnectionString(ConnStr).Provider;
+    if (provider.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) != 0
+        && provider.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("cfg.ini 中的数据库连接无法识别: %1").arg(file) + kWhatToDo;
+    return QString();
 }
 
 QString TConfiger::buildConnStr() const
@@ -132,8 +189,10 @@ QString TConfiger::buildConnStr() const
 
 bool TConfiger::Save()
 {
-    // Keep what was written since this object read the file (the last login id).
+    // Keep what was written since this object read the file (the last login
+    // id), but not what is damaged in it.
     ini_.Refresh();
+    ini_.DropDamagedLines();
     ini_.WriteString(kDb, kMssqlServer, MssqlServer);
     ini_.WriteInteger(kDb, kMssqlPort, MssqlPort);
     ini_.WriteString(kDb, kMssqlDb, MssqlDb);

@@ -44,6 +44,13 @@ class TConfiger
 
     // Reads every key of section db again (SmartConnect is left as it is).
     void Load();
+    // What is wrong with cfg.ini, in the user's words naming the file:
+    // a folder in its place, unreadable, empty, damaged, or a stored
+    // connection string that cannot be used. Empty when nothing is (a
+    // missing file reads as its defaults).
+    QString Fault() const { return fault_; }
+    // Why the connection fails when cfg.ini names no connection string.
+    QString NoConnectionText() const;
     // Writes every key of section db, builds and stores ConnStr and keeps the
     // server alias. False when cfg.ini cannot be written.
     bool Save();
@@ -74,12 +81,19 @@ class TConfiger
     QString DefaultPw = kDefaultDatabasePassword;
     // From the dialog's "采用智能连接": Save removes the server alias. Never stored.
     bool SmartConnect = false;
-    // How long the RUR request may take in all.
-    int RurTimeoutMs = 15000;
+    // Seconds a connection to the server may take (db/connectTimeout).
+    int ConnectTimeout = kDefaultConnectTimeout;
+    // How long the RUR request may take in all (db/rurTimeout, seconds).
+    int RurTimeoutMs = kDefaultRurTimeout * 1000;
+
+    static constexpr int kDefaultConnectTimeout = 10;
+    static constexpr int kDefaultRurTimeout = 10;
 
   private:
     QString buildConnStr() const;
+    QString findFault() const;
 
     QString folder_;
     TIniFile ini_;
+    QString fault_;
 };

@@ -1,5 +1,7 @@
 #include "app/DesktopPositions.h"
 
+#include "data/DataAccess.h"
+#include "data/Database.h"
 #include "session/Operator.h"
 
 namespace {
@@ -78,6 +80,9 @@ void TDesktopPositions::LoadFor(const QStringList &actionNames, const QString &l
 
 void TDesktopPositions::SaveFor(const QString &loginId) const
 {
+    // A read-only database keeps the desktop as it was; closing says nothing.
+    if (Database && Database->ReadOnly())
+        return;
     // Read again: another window of the same operator may have changed
     // lines that are not ours.
     SetMenus(loginId, Merge(GetMenus(loginId), items_));

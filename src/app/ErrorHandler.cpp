@@ -45,8 +45,9 @@ bool RunGuarded(const std::function<void()> &action)
         return true;
     } catch (const EAbort &) {
     } catch (const EDatabaseError &e) {
-        // Nothing to report to the developers: the server or the network is gone.
-        if (e.IsConnectionLost())
+        // Nothing to report to the developers: the server or the network is
+        // gone, or the database may only be read.
+        if (e.IsConnectionLost() || e.IsReadOnly())
             ShowMsg(e.Message());
         else
             HandleApplicationError(e.Message(), ExceptionClassName(e));

@@ -10,8 +10,9 @@
 // before it gets here.
 void HandleApplicationError(const QString &message, const QString &className);
 // Runs Action and hands anything it throws to HandleApplicationError,
-// swallowing the silent abort; a broken database connection is shown as a
-// plain message instead (it is no fault to report). True when Action finished normally.
+// swallowing the silent abort; a broken database connection and a write to
+// a read-only database are shown as a plain message instead (no fault to
+// report). True when Action finished normally.
 bool RunGuarded(const std::function<void()> &action);
 
 // What "是" does: opens the error report form with the message and the

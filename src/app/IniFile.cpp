@@ -1,7 +1,9 @@
 #include "app/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace
 {
@@ -40,6 +42,18 @@ bool keyLine(const QByteArray &line, QByteArray &key)
     return true;
 }
 
+// Blank, a comment, a "[section]" header or "key=value" with a key.
+bool wellFormedLine(const QByteArray &line)
+{
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.isEmpty() || isComment(trimmed))
+        return true;
+    if (trimmed.startsWith('['))
+        return trimmed.endsWith(']') && !trimmed.contains('\0');
+    QByteArray name;
+    return keyLine(line, name) && !name.isEmpty() && !name.contains('\0');
+}
+
 } // namespace
 
 TIniFile::TIniFile(const QString &fileName) : fileName_(fileName)
@@ -50,10 +64,29 @@ TIniFile::TIniFile(const QString &fileName) : fileName_(fileName)
 void TIniFile::Refresh()
 {
     lines_.clear();
-    QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly))
+    readError_.clear();
+    const QFileInfo info(fileName_);
+    if (info.isDir()) {
+        state_ = TState::Folder;
         return;
-    const QByteArray data = file.readAll();
+    }
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A link that leads nowhere readable is there but cannot be read.
+        state_ = info.exists() || info.isSymLink() ? TState::Unreadable : TState::Missing;
+        readError_ = file.errorString();
+        return;
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        state_ = TState::Unreadable;
+        readError_ = file.errorString();
+        return;
+    }
+    state_ = TState::Read;
+    // Editors on other systems start UTF-8 text with a byte-order mark.
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
     if (data.isEmpty())
         return;
     lines_ = data.split('\n');
@@ -82,6 +115,16 @@ bool TIniFile::UpdateFile()
     if (ownerOnly_)
         QFile::setPermissions(fileName_, ownerOnly);
     return true;
+}
+
+bool TIniFile::WellFormed() const
+{
+    return std::all_of(lines_.cbegin(), lines_.cend(), wellFormedLine);
+}
+
+void TIniFile::DropDamagedLines()
+{
+    lines_.removeIf([](const QByteArray &line) { return !wellFormedLine(line); });
 }
 
 int TIniFile::findKey(const QString &section, const QString &key) const

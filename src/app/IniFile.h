@@ -18,9 +18,23 @@ class TIniFile
   public:
     explicit TIniFile(const QString &fileName);
 
+    // What the last Refresh found at the file's place.
+    enum class TState { Missing, Read, Unreadable, Folder };
+
     QString FileName() const { return fileName_; }
-    // Re-reads the file; a missing or unreadable file reads as empty.
+    // Re-reads the file; a missing or unreadable file reads as empty. A
+    // UTF-8 byte-order mark at the start is skipped.
     void Refresh();
+    TState State() const { return state_; }
+    // The system's reason when the file could not be read.
+    QString ReadError() const { return readError_; }
+    // The file was read and holds no line.
+    bool IsEmpty() const { return state_ == TState::Read && lines_.isEmpty(); }
+    // Every line is blank, a comment, a "[section]" header or a "key=value"
+    // line with a key: false for a damaged or foreign file.
+    bool WellFormed() const;
+    // Forgets the lines WellFormed objects to, so a rewrite repairs the file.
+    void DropDamagedLines();
     // Writes the lines back. False when the file cannot be written.
     bool UpdateFile();
     // Makes UpdateFile leave the file readable and writable by its owner only.
@@ -47,4 +61,6 @@ class TIniFile
     QString fileName_;
     QList<QByteArray> lines_;
     bool ownerOnly_ = false;
+    TState state_ = TState::Missing;
+    QString readError_;
 };

@@ -7,6 +7,7 @@
 #include "data/Exceptions.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/SchemaCheck.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -14,7 +15,10 @@
 bool EnsureDefaultConfig(const QString &folder, QString &error)
 {
     TConfiger config(folder);
-    if (QFileInfo::exists(config.FileName()))
+    // Whatever lies there (a folder, a link, a damaged file) is said as
+    // such by the connect loop, not replaced.
+    const QFileInfo info(config.FileName());
+    if (info.exists() || info.isSymLink())
         return true;
     config.ProviderIdx = kProviderEmbedded;
     config.DefaultCon = true;
@@ -36,24 +40,44 @@ void UpgradeSchema()
 {
     if (!Database || !Database->Connected())
         return;
+    const TDatabaseState state = InspectDatabase(*Database);
+    const QString problem = DatabaseStateProblem(state, *Database);
+    if (!problem.isEmpty())
+        throw EDatabaseError(problem);
+    // Nothing is written to a database that cannot take it; one that is
+    // current is read as it is.
+    const int stored = state == TDatabaseState::Empty ? 0 : StoredSchemaVersion(*Database);
+    if (Database->ReadOnly()) {
+        if (stored < SchemaVersion())
+            throw EDatabaseError(QStringLiteral("数据库是只读的,它的版本(%1)比程序旧(%2),不能升级.")
+                                     .arg(stored)
+                                     .arg(SchemaVersion()));
+        return;
+    }
     if (!Database->IsMsSql()) {
         EnsureSchemaAndDefaults(*Database);
         return;
     }
-    const int stored = StoredSchemaVersion(*Database);
     if (stored < SchemaVersion())
         throw EDatabaseError(QStringLiteral("数据库版本(%1)比程序旧(%2),请管理员先用 xiangbo-admin init 升级数据库.")
                                  .arg(stored)
                                  .arg(SchemaVersion()));
 }
 
-void EnsureSchemaAndDefaults(TDatabase &db)
+bool EnsureSchemaAndDefaults(TDatabase &db, bool repair)
 {
-    const bool created = StoredSchemaVersion(db) == 0;
+    const TDatabaseState state = InspectDatabase(db);
+    const bool repairing = repair && state == TDatabaseState::NoOperatorTable;
+    if (!repairing) {
+        const QString problem = DatabaseStateProblem(state, db);
+        if (!problem.isEmpty())
+            throw EDatabaseError(problem);
+    }
     EnsureSchema(db);
-    if (created)
+    if (state == TDatabaseState::Empty)
         db.ExecSql(QStringLiteral("update operator set Menus=:Menus where LoginId='sa'"),
                    {DBParam(QStringLiteral("Menus"), TDesktopPositions::StarterLayout())});
+    return repairing;
 }
 
 QList<RLink> LoadLinks()

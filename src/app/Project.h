@@ -31,10 +31,16 @@ bool EnsureDefaultDatabaseFile(const QString &folder, QString &error);
 // date. A server database is upgraded by its administrator (xiangbo-admin
 // init): one older than the program is refused with a message saying so,
 // instead of failing later on the first save that needs a new column.
+// Another program's database and one without its operator table are
+// refused (EDatabaseError) before anything is written; a read-only
+// database is only read, and refused when it is older than the program.
 void UpgradeSchema();
 // Creates or upgrades the schema; a database created just now also gets
-// the starter desktop of "sa".
-void EnsureSchemaAndDefaults(TDatabase &db);
+// the starter desktop of "sa". Another program's database is refused. One
+// without its operator table is refused too, unless Repair: then the table
+// is created again with "sa" and an empty password, as in a new database,
+// and the result is true.
+bool EnsureSchemaAndDefaults(TDatabase &db, bool repair = false);
 
 // One row of the table link: an item of the tools menu.
 struct RLink {

@@ -7,17 +7,26 @@
 #include "data/Schema.h"
 #include "data/SqliteEngine.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr int kAdaptCacheLimit = 2000;
 
 QString embeddedProvider() { return QStringLiteral("QSQLITE"); }
 
+std::atomic<int> connectTimeout{10};
+
 } // namespace
 
 const QString ConnectionLostText = QStringLiteral("与数据库服务器的连接已中断,请检查网络或服务器后重试.");
 const QString ConnectionLostInTransactionText =
     QStringLiteral("与数据库服务器的连接已中断,正在进行的操作已撤销,没有保存任何内容.\r\n请检查网络或服务器后重试.");
+const QString ReadOnlyText = QStringLiteral("数据库是只读的,不能保存修改.");
+
+void TDatabase::SetConnectTimeout(int seconds) { connectTimeout = seconds > 0 ? seconds : 10; }
+
+int TDatabase::ConnectTimeout() { return connectTimeout; }
 
 TDatabase::TDatabase() { RegisterIdentifierCase(SchemaIdentifiers()); }
 
@@ -100,6 +109,8 @@ TConnectionSettings TDatabase::ParseConnectionString(const QString &connStr)
             s.Port = value.toInt();
         else if (key == QLatin1String("connect timeout"))
             s.ConnectTimeout = value.toInt();
+        else if (key == QLatin1String("mode"))
+            s.ReadOnly = value.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
     }
     // "host,port" as the server engine's data source names both.
     const int comma = int(s.DataSource.indexOf(QLatin1Char(',')));
@@ -112,8 +123,9 @@ TConnectionSettings TDatabase::ParseConnectionString(const QString &connStr)
     } else {
         s.Host = s.DataSource;
     }
-    if (s.ConnectTimeout <= 0)
-        s.ConnectTimeout = 120;
+    // The shorter of the setting and the string's own time-out.
+    const int setting = ConnectTimeout();
+    s.ConnectTimeout = s.ConnectTimeout > 0 ? qMin(s.ConnectTimeout, setting) : setting;
     return s;
 }
 
@@ -127,6 +139,10 @@ bool TDatabase::TryConnect(const QString &connStr, QString &error)
     broken_ = false;
     connStr_ = connStr;
     const TConnectionSettings settings = ParseConnectionString(connStr);
+    if (connStr.trimmed().isEmpty()) {
+        error = QStringLiteral("没有设置数据库连接.");
+        return false;
+    }
     if (settings.Provider.compare(embeddedProvider(), Qt::CaseInsensitive) == 0)
         engine_ = std::make_unique<TSqliteEngine>();
     else if (settings.Provider.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
@@ -148,6 +164,8 @@ bool TDatabase::Connect(const QString &connStr)
 }
 
 bool TDatabase::Connected() const { return engine_ && engine_->IsOpen(); }
+
+bool TDatabase::ReadOnly() const { return engine_ && engine_->IsOpen() && engine_->IsReadOnly(); }
 
 void TDatabase::SetConnected(bool connected)
 {
@@ -197,6 +215,9 @@ auto TDatabase::run(const QString &sql, bool withSql, Retry retry, Fn fn) -> dec
         try {
             return fn();
         } catch (const EDatabaseError &e) {
+            // The program's own words, not the driver's text and the SQL.
+            if (e.IsReadOnly())
+                throw EDatabaseError(ReadOnlyText, EDatabaseError::Kind::ReadOnly, e.NativeCode());
             if (!e.IsConnectionLost()) {
                 if (withSql)
                     rethrowWithSql(e, sql);

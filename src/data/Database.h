@@ -17,6 +17,8 @@ class TMemDataSet;
 // it broke while a transaction was open (the server has rolled that back).
 extern const QString ConnectionLostText;
 extern const QString ConnectionLostInTransactionText;
+// What the user reads when a save meets a database opened for reading only.
+extern const QString ReadOnlyText;
 
 // The one connection of the program. Runs parameterised statements with the
 // SQL text adapted to the open engine, reports connection failures in the
@@ -43,6 +45,15 @@ public:
     bool TryConnect(const QString &connStr, QString &error);
     bool Connected() const;
     void SetConnected(bool connected);
+    // Open for reading only ("Mode=Read", a write-protected file, a login
+    // without write rights): every write fails with ReadOnlyText.
+    bool ReadOnly() const;
+
+    // Seconds a server connection attempt may take, for every connection
+    // of the process (10 by default); a connection string's own
+    // "Connect Timeout" counts when it is shorter.
+    static void SetConnectTimeout(int seconds);
+    static int ConnectTimeout();
     QString ConnectionString() const { return connStr_; }
 
     int ExecSql(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});

@@ -9,7 +9,9 @@ class EDatabaseError : public std::runtime_error {
 public:
     // ConnectionLost: the connection broke under a statement (server restarted,
     // network gone); the message is the program's own, no driver text.
-    enum class Kind { General, Connection, ForeignKey, UniqueKey, Parameter, ConnectionLost };
+    // ReadOnly: a write to a database opened for reading only; the message
+    // is the program's own.
+    enum class Kind { General, Connection, ForeignKey, UniqueKey, Parameter, ConnectionLost, ReadOnly };
 
     explicit EDatabaseError(const QString &message, Kind kind = Kind::General,
                             const QString &nativeCode = QString())
@@ -22,6 +24,7 @@ public:
     bool IsReferentialError() const { return kind_ == Kind::ForeignKey; }
     bool IsUniqueViolation() const { return kind_ == Kind::UniqueKey; }
     bool IsConnectionLost() const { return kind_ == Kind::ConnectionLost; }
+    bool IsReadOnly() const { return kind_ == Kind::ReadOnly; }
     const QString &NativeCode() const { return nativeCode_; }
 
 private:

@@ -105,6 +105,16 @@ void TKeyValue2::EnsureKey(int keyId)
     const QString select = QStringLiteral("select KeyId, Vint, Vstr, Vfloat, Vbool from keyvalue where KeyId=:KeyId");
     TRecordSet stored;
     if (stored.OpenSql(select, key) == 0) {
+        // A read-only database cannot take the key: it reads as a new key
+        // would, empty.
+        if (Database->ReadOnly()) {
+            if (!dataSet_->Locate(QStringLiteral("KeyId"), keyId)) {
+                dataSet_->Append();
+                KeyIdFld->SetValue(keyId);
+                dataSet_->Post();
+            }
+            return;
+        }
         Database->ExecSql(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId) on conflict (KeyId) do nothing"), key);
         stored.OpenSql(select, key);
     }

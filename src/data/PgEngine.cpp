@@ -55,9 +55,22 @@ bool TPgEngine::Open(const TConnectionSettings &settings, QString &error)
         return false;
     }
     direct_ = std::make_unique<QSqlQuery>(db);
+    readOnly_ = false;
     try {
         ExecDirect(QStringLiteral("set client_min_messages to warning"));
         ExecDirect(QStringLiteral("set statement_timeout to 300000"));
+        if (settings.ReadOnly)
+            ExecDirect(QStringLiteral("set session characteristics as transaction read only"));
+        // A standby server or a login without the right to change the
+        // settings table can only read.
+        if (!direct_->exec(QStringLiteral(
+                "select current_setting('transaction_read_only')='on' or coalesce(not "
+                "(has_table_privilege(to_regclass('keyvalue'), 'INSERT') and "
+                "has_table_privilege(to_regclass('keyvalue'), 'UPDATE')), false)"))
+            || !direct_->next())
+            fail(direct_->lastError());
+        readOnly_ = direct_->value(0).toBool();
+        direct_->finish();
     } catch (const EDatabaseError &e) {
         error = e.Message();
         Close();
@@ -105,6 +118,9 @@ void TPgEngine::fail(const QString &code, const QString &text)
         kind = EDatabaseError::Kind::ForeignKey;
     else if (code == QLatin1String("23505"))
         kind = EDatabaseError::Kind::UniqueKey;
+    // A write in a read-only session, or without the right to write.
+    else if (code == QLatin1String("25006") || (readOnly_ && code == QLatin1String("42501")))
+        kind = EDatabaseError::Kind::ReadOnly;
     // Class 08 and the server's shutdown codes end the session; an error
     // without a code comes from the client library, usually a dead socket.
     else if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")

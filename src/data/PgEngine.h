@@ -19,6 +19,7 @@ public:
     bool Open(const TConnectionSettings &settings, QString &error) override;
     void Close() override;
     bool IsOpen() const override;
+    bool IsReadOnly() const override { return readOnly_; }
     int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) override;
     void Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target) override;
     void ExecDirect(const QString &sql) override;
@@ -33,4 +34,5 @@ private:
     QString connectionName_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
     std::unique_ptr<QSqlQuery> direct_;
+    bool readOnly_ = false;
 };

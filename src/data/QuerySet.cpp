@@ -22,7 +22,7 @@ int TQuerySet::OpenSql(const QString &sql, const TDBParameters &params)
     } catch (const EDatabaseError &e) {
         dataSet_->Close();
         // A broken connection is no fault of the statement: reported as such.
-        if (e.ErrorKind() == EDatabaseError::Kind::Parameter || e.IsConnectionLost())
+        if (e.ErrorKind() == EDatabaseError::Kind::Parameter || e.IsConnectionLost() || e.IsReadOnly())
             throw;
         ReportSqlError(sql, e.Message());
     }

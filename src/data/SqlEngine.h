@@ -20,7 +20,10 @@ struct TConnectionSettings {
     QString Database;
     QString User;
     QString Password;
-    int ConnectTimeout = 120;
+    // Seconds a connection attempt may take (the server engine).
+    int ConnectTimeout = 10;
+    // "Mode=Read": opened for reading only.
+    bool ReadOnly = false;
 };
 
 // One open connection of one engine. Statement texts arrive already adapted;
@@ -33,6 +36,9 @@ public:
     virtual bool Open(const TConnectionSettings &settings, QString &error) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // Opened for reading only: on request, or because the file or the
+    // login allows no writing.
+    virtual bool IsReadOnly() const = 0;
     // Runs a statement that returns no rows; the result is rows affected.
     virtual int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) = 0;
     // Runs a query and moves its rows into Target.

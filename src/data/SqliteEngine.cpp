@@ -81,13 +81,18 @@ bool TSqliteEngine::Open(const TConnectionSettings &settings, QString &error)
 {
     Close();
     const QString path = settings.DataSource;
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        error = QStringLiteral("%1 是一个文件夹,不是数据库文件.").arg(path);
+        return false;
+    }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         error = QStringLiteral("找不到数据库文件: %1").arg(path);
         return false;
     }
     QSqlDatabase db = NamedConnection(connectionName_, QStringLiteral("QSQLITE"));
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(settings.ReadOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                           : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         error = db.lastError().text();
         return false;
@@ -99,12 +104,30 @@ bool TSqliteEngine::Open(const TConnectionSettings &settings, QString &error)
         return false;
     }
     handle_ = *static_cast<sqlite3 *const *>(h.constData());
-    // A file that is not a database fails on its first read, not at open.
+    // A write-protected file is opened for reading only.
+    readOnly_ = sqlite3_db_readonly(handle_, "main") == 1;
     // Reads go through a memory map: large lists then cost no copy per page.
     char *message = nullptr;
-    if (sqlite3_exec(handle_, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                                 "PRAGMA mmap_size=1073741824;",
-                     nullptr, nullptr, &message) != SQLITE_OK) {
+    bool ok = sqlite3_exec(handle_, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824;",
+                           nullptr, nullptr, &message) == SQLITE_OK;
+    // A file that is not a database fails at this first read. The journal
+    // mode is kept in the file: only a file of this program (or one without
+    // tables) is switched, so another program's file is refused later
+    // without a byte of it changed.
+    sqlite3_stmt *probe = nullptr;
+    if (ok) {
+        ok = sqlite3_prepare_v2(handle_,
+                                "select count(*), coalesce(sum(lower(name)='keyvalue'), 0) from sqlite_master "
+                                "where type='table'",
+                                -1, &probe, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(probe) == SQLITE_ROW;
+        const bool ours = ok && (sqlite3_column_int(probe, 0) == 0 || sqlite3_column_int(probe, 1) > 0);
+        sqlite3_finalize(probe);
+        if (ours && !readOnly_)
+            ok = sqlite3_exec(handle_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &message) == SQLITE_OK;
+    }
+    if (!ok) {
         error = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_));
         sqlite3_free(message);
         handle_ = nullptr;
@@ -146,6 +169,8 @@ void TSqliteEngine::fail()
         kind = EDatabaseError::Kind::ForeignKey;
     else if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
         kind = EDatabaseError::Kind::UniqueKey;
+    else if ((code & 0xff) == SQLITE_READONLY)
+        kind = EDatabaseError::Kind::ReadOnly;
     throw EDatabaseError(message, kind, QString::number(code));
 }
 
@@ -296,6 +321,7 @@ void TSqliteEngine::ExecDirect(const QString &sql)
     if (sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_));
         sqlite3_free(message);
-        throw EDatabaseError(text);
+        const bool readOnly = (sqlite3_extended_errcode(handle_) & 0xff) == SQLITE_READONLY;
+        throw EDatabaseError(text, readOnly ? EDatabaseError::Kind::ReadOnly : EDatabaseError::Kind::General);
     }
 }

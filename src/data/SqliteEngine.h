@@ -20,6 +20,7 @@ public:
     bool Open(const TConnectionSettings &settings, QString &error) override;
     void Close() override;
     bool IsOpen() const override { return handle_ != nullptr; }
+    bool IsReadOnly() const override { return readOnly_; }
     int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) override;
     void Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target) override;
     void ExecDirect(const QString &sql) override;
@@ -33,5 +34,6 @@ private:
 
     QString connectionName_;
     sqlite3 *handle_ = nullptr;
+    bool readOnly_ = false;
     QHash<QString, sqlite3_stmt *> cache_;
 };

@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int kWidth = 386;
@@ -35,6 +38,20 @@ TSplashFrm::TSplashFrm(QWidget *parent)
     pal.setColor(QPalette::Window, QColor(0x26, 0x32, 0x38));
     pal.setColor(QPalette::WindowText, QColor(0xc0, 0xc0, 0xc0)); // silver
     status_->setPalette(pal);
+    cancel_ = new QPushButton(QStringLiteral("取消"), status_);
+    cancel_->setObjectName(QStringLiteral("SplashCancel"));
+    cancel_->setFixedHeight(kStatusHeight - 6);
+    cancel_->hide();
+    auto *statusRow = new QHBoxLayout(status_);
+    statusRow->setContentsMargins(0, 3, 4, 3);
+    statusRow->addStretch(1);
+    statusRow->addWidget(cancel_);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        const auto cancel = std::exchange(onCancel_, {});
+        cancel_->hide();
+        if (cancel)
+            cancel();
+    });
     layout->addWidget(status_);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -50,6 +67,19 @@ void TSplashFrm::ShowHint(const QString &text)
 }
 
 QString TSplashFrm::Hint() const { return status_->text(); }
+
+void TSplashFrm::BeginConnecting(const std::function<void()> &cancel)
+{
+    onCancel_ = cancel;
+    ShowHint(QStringLiteral("正在连接..."));
+    cancel_->show();
+}
+
+void TSplashFrm::EndConnecting()
+{
+    onCancel_ = {};
+    cancel_->hide();
+}
 
 QPixmap TSplashFrm::BandPicture(const QSize &size)
 {

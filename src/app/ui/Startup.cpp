@@ -83,8 +83,21 @@ int RunProgram(const QStringList &arguments)
         }
 
         // 6. The connection; false ends the program without a main window.
+        // A server that does not answer can be given up from the splash.
+        TConnectWatch watch;
+        watch.Begin = [](const std::function<void()> &cancel) {
+            if (splash)
+                splash->BeginConnecting(cancel);
+        };
+        watch.End = [] {
+            if (splash) {
+                splash->EndConnecting();
+                splash->ShowHint(QStringLiteral("正在连接数据库,请稍候..."));
+            }
+        };
         if (!prepareDatabase()
-            || !ConnectDatabase([](TConfiger &config) { return ShowDBConfigDialog(config, splash); })) {
+            || !ConnectDatabase([](TConfiger &config) { return ShowDBConfigDialog(config, splash); }, QString(),
+                                watch)) {
             endSplash();
             DoneGlobals();
             return 0;
