@@ -3,7 +3,9 @@
 # SQLite C API, the grid at 200,000 rows, the report engine's PDF output and
 # the purchase plan store, the goods list at 300,000 goods and plan tracking
 # over 100,000 plan lines, price management over 200,000 inquiry lines (all
-# four also on PostgreSQL when XIANGBO_TEST_PG is set), and with
+# four also on PostgreSQL when XIANGBO_TEST_PG is set), order tracking over
+# 100,000 order lines with its summary by goods and an order of 3,000 lines
+# (also on PostgreSQL), and with
 # XIANGBO_TEST_PG the 60 s stress run of four workstations saving the same
 # plans.
 set -e
@@ -25,6 +27,8 @@ echo
 "$ROOT/build/bench/xiangbo-tracking-bench"
 echo
 "$ROOT/build/bench/xiangbo-inquiry-bench"
+echo
+"$ROOT/build/bench/xiangbo-order-bench"
 if [ -n "$XIANGBO_TEST_PG" ]; then
     echo
     "$ROOT/build/bench/xiangbo-plan-stress"

@@ -109,6 +109,9 @@ void AddPurchasingTables(QList<TTableDef> &t)
                      Int(S("TaxRate")), Float(S("TotalFund"))},
                     {fk("SupplierId", "supplier"), fk("BuymanId", "employee"), fk("TypeId", "buytype")}));
     t.append(detail("buydl", "buy", {Float(S("Tax"))}, {"OrdlId", "PlandlId", "AppdlId"}));
+    // Order tracking sums the arrivals of every order line from this index
+    // alone, without reading the lines.
+    t.last().Indexes.append({{S("OrdlId"), S("MastId"), S("Qty"), S("Price")}, false});
 }
 
 } // namespace schema

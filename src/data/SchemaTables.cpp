@@ -112,7 +112,8 @@ void addMaintenanceTables(QList<TTableDef> &t)
 
 // 2: the document headers' Version, the guard against saving a stale copy.
 // 3: the captions of the labels (key 37) in databases made without them.
-int SchemaVersion() { return 3; }
+// 4: the arrival lines' covering index for order tracking.
+int SchemaVersion() { return 4; }
 
 const QList<TTableDef> &SchemaTables()
 {

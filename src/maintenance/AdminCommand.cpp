@@ -1,5 +1,6 @@
 #include "maintenance/AdminCommand.h"
 
+#include "app/Configer.h"
 #include "app/Project.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -28,9 +29,11 @@ const char *kUsage =
     "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
     "                     (N from 1 to 10000 multiplies the amount)\n"
     "  report NAME        print a named report as CSV on standard output; NAME is\n"
-    "                     plan-tracking, app-tracking or price-history; options:\n"
+    "                     plan-tracking, app-tracking, price-history, order-tracking\n"
+    "                     or order-summary; options:\n"
     "                     --from yyyy-mm-dd, --to yyyy-mm-dd (business date range),\n"
-    "                     --completion unfinished|finished|terminated,\n"
+    "                     --completion unfinished|finished|terminated (order-summary:\n"
+    "                     unfinished keeps the goods still to arrive),\n"
     "                     --ware CODE (price-history: the goods' code, required)\n"
     "\n"
     "<database> is either a path of an embedded database file (created when missing)\n"
@@ -266,12 +269,16 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
 
     if (report && !target.contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(target))
         return failure(QStringLiteral("no database file '%1'").arg(target));
+    // The same connection time-out as the program's (cfg.ini, 10 s by default).
+    TDatabase::SetConnectTimeout(TConfiger().ConnectTimeout);
     TDatabase db;
     QString error;
     if (!open(db, target, error))
         return failure(QStringLiteral("cannot open the database: %1").arg(error));
+    bool operatorsRepaired = false;
     try {
-        EnsureSchemaAndDefaults(db);
+        // Only init repairs a missing operator table, on purpose.
+        operatorsRepaired = EnsureSchemaAndDefaults(db, command == QLatin1String("init"));
         if (report) {
             // The figures as the screens show them: the quantity format and
             // the goods captions of this database.
@@ -292,6 +299,10 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
     } catch (const EDatabaseError &e) {
         return failure(e.Message());
     }
+    if (operatorsRepaired)
+        QTextStream(&out) << "the operator table was missing: created it again with the administrator sa and an "
+                             "empty password, as in a new database; log in as sa and set its password at once"
+                          << Qt::endl;
     QTextStream(&out) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
                         << SchemaVersion() << Qt::endl;
     return 0;

@@ -6,6 +6,8 @@
 #include "data/Database.h"
 #include "purchasing/AppProgress.h"
 #include "purchasing/InquiryPriceCurve.h"
+#include "purchasing/OrderProgress.h"
+#include "purchasing/OrderWareSums.h"
 #include "purchasing/PlanProgress.h"
 
 #include <QDateTime>
@@ -69,7 +71,10 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
     return problem.isEmpty();
 }
 
-QStringList AdminReport::Names() { return {S("plan-tracking"), S("app-tracking"), S("price-history")}; }
+QStringList AdminReport::Names()
+{
+    return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary")};
+}
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
 
@@ -124,6 +129,24 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
         set.Where()->EndDateFld->SetValue(date(options.To));
         set.Where()->FinishedFld->SetValue(options.Completion);
         set.Query();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("order-tracking")) {
+        TOrderProgress set;
+        set.Where()->Reset();
+        set.Where()->BeginDateFld->SetValue(date(options.From));
+        set.Where()->EndDateFld->SetValue(date(options.To));
+        set.Where()->FinishedFld->SetValue(options.Completion);
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("order-summary")) {
+        TOrderWareSums set;
+        set.Where()->Reset();
+        set.Where()->BeginDateFld->SetValue(date(options.From));
+        set.Where()->EndDateFld->SetValue(date(options.To));
+        set.Where()->FinishedFld->SetValue(options.Completion);
+        set.OpenWhere();
         return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("price-history")) {

@@ -20,7 +20,8 @@ struct TAdminReportOptions {
 
 namespace AdminReport {
 
-// "plan-tracking", "app-tracking", "price-history".
+// "plan-tracking", "app-tracking", "price-history", "order-tracking",
+// "order-summary".
 QStringList Names();
 bool IsName(const QString &name);
 // "unfinished" -> 1, "finished" -> 2, "terminated" -> 3; false otherwise.

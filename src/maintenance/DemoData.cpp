@@ -72,5 +72,6 @@ void FillDemoData(TDatabase &db, int scale)
     FillPlanDemo(db, scale);
     FillAppDemo(db, scale);
     FillInquiryDemo(db, scale);
+    FillOrderDemo(db, scale);
     transaction.Commit();
 }

@@ -16,6 +16,7 @@
 #include "purchasing/ui/AppPickerFrm.h"
 #include "purchasing/ui/BillConditions.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
 #include "reports/DefaultTemplates.h"
@@ -336,6 +337,16 @@ class TestAppEditor : public QObject
         QVERIFY(f.GenerateButton()->isEnabled());
         sink->Clear();
         action->trigger();
+        if (item == QStringLiteral("生成采购订单")) {
+            // A new order with the application's line.
+            QCOMPARE(sink->Messages, QStringList());
+            TbuOrderBillFrm *order = visibleWindow<TbuOrderBillFrm>();
+            QVERIFY(order);
+            QCOMPARE(order->State(), TBillEditorFrm::bsNew);
+            QCOMPARE(order->Lines()->DataSet()->RecordCount(), 1);
+            QCOMPARE(order->Lines()->AppCodeFld->AsString(), f.Current().Code);
+            return;
+        }
         if (!makesInquiry) {
             QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
             return;

@@ -10,6 +10,7 @@
 #include "screens/ui/zqDateTimePicker.h"
 #include "purchasing/PlandlSet.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "screens/ui/zqBillGrid.h"
 #include "data/Exceptions.h"
@@ -418,6 +419,20 @@ private slots:
         f.AuditBill();
         sink->Clear();
         action->trigger();
+        if (item == QStringLiteral("生成采购订单")) {
+            // A new order with the plan's line.
+            QCOMPARE(sink->Messages, QStringList());
+            TbuOrderBillFrm *order = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *o = qobject_cast<TbuOrderBillFrm *>(w); o && o->isVisible())
+                    order = o;
+            QVERIFY(order);
+            const std::unique_ptr<TbuOrderBillFrm> owned(order);
+            QCOMPARE(order->State(), TBillEditorFrm::bsNew);
+            QCOMPARE(order->Lines()->DataSet()->RecordCount(), 1);
+            QCOMPARE(order->Lines()->PlanCodeFld->AsString(), f.Current().Code);
+            return;
+        }
         if (!makesInquiry) {
             QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
             return;

@@ -16,6 +16,7 @@
 #include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/InquiryFinderFrm.h"
 #include "purchasing/ui/InquiryPickerFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanReportsFrm.h"
 #include "purchasing/ui/PlanSumReportFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
@@ -331,7 +332,7 @@ class TestInquiryEditor : public QObject
         QVERIFY(f.Picker());
     }
 
-    // "生成订单": refused until audited, then not available yet.
+    // "生成订单": refused until audited, then a new order.
     void generateOrder()
     {
         TInquiryBillFrm f;
@@ -348,7 +349,16 @@ class TestInquiryEditor : public QObject
         QVERIFY(f.GenerateButton()->isEnabled());
         sink->Clear();
         order->trigger();
-        QCOMPARE(sink->Messages, QStringList{S("\r\n该功能尚未提供.\t")});
+        QCOMPARE(sink->Messages, QStringList());
+        // A new order to the inquiry's supplier with its line.
+        auto *editor = VisibleWindow<TbuOrderBillFrm>();
+        QVERIFY(editor);
+        QCOMPARE(editor->State(), TBillEditorFrm::bsNew);
+        QCOMPARE(editor->SupplierBox()->SelectedId(), 1);
+        QCOMPARE(editor->DeptBox()->SelectedId(), 1);
+        QCOMPARE(editor->BuymanBox()->SelectedId(), 2);
+        QCOMPARE(editor->Lines()->DataSet()->RecordCount(), 1);
+        QCOMPARE(VariantToDouble(editor->Lines()->DataSet()->ValueAt(0, editor->Lines()->QtyFld->Index())), 2.0);
     }
 
     // The finder: supplier and own number into the search; the chosen

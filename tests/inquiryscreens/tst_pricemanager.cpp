@@ -5,6 +5,8 @@
 
 #include "purchasing/InquiryPriceMgr.h"
 #include "purchasing/InquirySet.h"
+#include "master/ui/UisComboBox.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PriceCurveFrm.h"
 #include "purchasing/ui/PriceManageFrm.h"
 #include "reports/Rep.h"
@@ -281,7 +283,16 @@ class TestPriceManager : public QObject
         QVERIFY(order.Lines[1].Fund.isNull());
         sink->Clear();
         f->MenuAction(S("生成订单"))->trigger();
-        QCOMPARE(sink->Messages, QStringList{S("\r\n该功能尚未提供.\t")});
+        QCOMPARE(sink->Messages, QStringList());
+        // A new order to the inquiry's supplier at the executed prices.
+        auto *editor = VisibleWindow<TbuOrderBillFrm>();
+        QVERIFY(editor);
+        QCOMPARE(editor->State(), TBillEditorFrm::bsNew);
+        QCOMPARE(editor->SupplierBox()->SelectedId(), 1);
+        TMemDataSet *lines = editor->Lines()->DataSet();
+        QCOMPARE(lines->RecordCount(), 2);
+        QCOMPARE(VariantToDouble(lines->ValueAt(0, editor->Lines()->PriceFld->Index())), 11.0);
+        QCOMPARE(VariantToDouble(lines->ValueAt(1, editor->Lines()->PriceFld->Index())), 4.0);
     }
 
     // "查看同期价格": the curve of the current row's goods; its "<" and ">"

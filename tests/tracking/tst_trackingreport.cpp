@@ -178,7 +178,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no name") << QStringList{S("report")};
-        QTest::newRow("unknown name") << QStringList{S("report"), S("order-tracking"), S("x.db")};
+        QTest::newRow("unknown name") << QStringList{S("report"), S("buy-tracking"), S("x.db")};
         QTest::newRow("unknown option") << QStringList{S("report"), S("plan-tracking"), S("--dept"), S("1"), S("x.db")};
         QTest::newRow("bad date") << QStringList{S("report"), S("plan-tracking"), S("--from"), S("2026-02-30"), S("x.db")};
         QTest::newRow("date missing") << QStringList{S("report"), S("plan-tracking"), S("--to")};

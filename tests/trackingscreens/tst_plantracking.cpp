@@ -6,7 +6,9 @@
 #include "purchasing/BillTypes.h"
 #include "purchasing/PlanProgress.h"
 #include "purchasing/ui/AppBillFrm.h"
+#include "purchasing/OrderProgress.h"
 #include "purchasing/ui/AppReportsFrm.h"
+#include "purchasing/ui/OrderReportsFrm.h"
 #include "purchasing/ui/PlanReportsFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
 #include "screens/ui/Mall.h"
@@ -306,10 +308,22 @@ private slots:
         QCOMPARE(Column(open.first()->Progress()->DataSet(), S("AppdlId")), Lines(chain, {S("A1")}));
     }
 
+    // "查看订单信息": order tracking of the current row's plan line.
+    void ordersOfALine()
+    {
+        TbuPlanReportsFrm f;
+        query(f);
+        QVERIFY(f.Progress()->DataSet()->Locate(S("PlandlId"), chain.Line[S("L3")]));
+        f.MenuAction(S("查看订单信息"))->trigger();
+        const QList<TbuOrderReportsFrm *> open = openWindows<TbuOrderReportsFrm>();
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(Column(open.first()->Progress()->DataSet(), S("PlandlId")), Lines(chain, {S("L3")}));
+    }
+
     void screensNotBuiltYetSaySo_data()
     {
         QTest::addColumn<QString>("item");
-        for (const char *item : {"查看询价信息", "查看订单信息", "查看到货信息"})
+        for (const char *item : {"查看询价信息", "查看到货信息"})
             QTest::newRow(item) << S(item);
     }
     void screensNotBuiltYetSaySo()

@@ -9,6 +9,7 @@
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "reports/Rep.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDateTimePicker.h"
@@ -123,13 +124,13 @@ TMemDataSet *TAppBillFrm::FoundSet() const
     return appSet_->DataSet();
 }
 
+QList<TBillEditorFrm::TLineGuard> TAppBillFrm::LineGuards() const
+{
+    return {{dept_, [this] { return dept_->SelectedId() < 1; }, QStringLiteral("请先选择部门.")}};
+}
+
 void TAppBillFrm::ShowPicker()
 {
-    if (dept_->SelectedId() < 1) {
-        ShowMsg(QStringLiteral("请先选择部门."));
-        dept_->setFocus();
-        return;
-    }
     if (!picker_) {
         picker_ = new TAppPickerFrm(this);
         picker_->OnPickWare = [this](const RWare &ware) { return PickWare(ware); };
@@ -155,6 +156,11 @@ void TAppBillFrm::FillGenerateMenu(QMenu *menu)
                             RInquiry inquiry;
                             TInquiryBill2::NewFromApp(current_, inquiry);
                             ShowGeneratedBill<TInquiryBillFrm>(this, inquiry);
+                        },
+                        [this] {
+                            ROrder order;
+                            TOrderBill2::NewFromApp(current_, order);
+                            ShowGeneratedBill<TbuOrderBillFrm>(this, order);
                         });
 }
 

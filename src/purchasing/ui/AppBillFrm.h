@@ -60,6 +60,7 @@ class TAppBillFrm : public TBillEditorOf<TAppBill2, TAppdlSet>
     QList<TRequiredItem> RequiredItems() const override;
     bool RunFinder() override;
     TMemDataSet *FoundSet() const override;
+    QList<TLineGuard> LineGuards() const override;
     void ShowPicker() override;
     void Print() override;
     void FillGenerateMenu(QMenu *menu) override;

@@ -11,6 +11,8 @@
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
+#include "purchasing/ui/OrderReportsFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
@@ -56,9 +58,15 @@ TAppMissionFrm::TAppMissionFrm(QWidget *parent)
         if (RInquiry inquiry; TInquiryBill2::NewFromAppProgress(set_->AsDataChecked(), inquiry))
             ShowBillEditor<TInquiryBillFrm>(this, inquiry);
     });
-    AddMenuItem(QStringLiteral("生成采购订单"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("生成采购订单"), [this] {
+        if (ROrder order; TOrderBill2::NewFromAppProgress(set_->AsDataChecked(), order))
+            ShowBillEditor<TbuOrderBillFrm>(this, order);
+    });
     AddMenuItem(QStringLiteral("生成采购到货单"), [] { ShowNotAvailable(); });
-    AddMenuItem(QStringLiteral("打开订单信息"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("打开订单信息"), [this] {
+        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+            ShowOrderReportsOfLine(this, 0, set_->AppdlIdFld->AsInteger());
+    });
     AddMenuItem(QStringLiteral("调出申请单"), [this] { OpenApplication(); });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
 

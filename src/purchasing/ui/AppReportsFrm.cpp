@@ -14,6 +14,7 @@
 #include "purchasing/BillTypes.h"
 #include "purchasing/PlanProgress.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/OrderReportsFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/PickerFrm.h"
@@ -97,7 +98,10 @@ TAppReportsFrm::TAppReportsFrm(QWidget *parent)
 
     AddMenuItem(QStringLiteral("指定采购员..."), [this] { ChangeBuyer(); });
     AddMenuItem(QStringLiteral("中止/取消"), [this] { ToggleTerminate(); });
-    AddMenuItem(QStringLiteral("打开订单信息"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("打开订单信息"), [this] {
+        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+            ShowOrderReportsOfLine(this, 0, set_->AppdlIdFld->AsInteger());
+    });
     AddMenuItem(QStringLiteral("调出申请单"), [this] { OpenApplication(); });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
 

@@ -161,6 +161,7 @@ void TBillEditorFrm::BuildEditor()
         b->setAutoDefault(false);
         side->addWidget(b);
     }
+    BuildLineSide(side);
     side->addStretch(1);
     middle->addLayout(side);
     layout->addLayout(middle, 1);
@@ -595,6 +596,12 @@ void TBillEditorFrm::AddLines()
 {
     if (state_ == bsClosed || state_ == bsAudited)
         return;
+    for (const TLineGuard &guard : LineGuards())
+        if (guard.IsEmpty()) {
+            ShowMsg(guard.Message);
+            guard.Control->setFocus();
+            return;
+        }
     ShowPicker();
 }
 

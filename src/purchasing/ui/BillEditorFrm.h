@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class TBillFinderFrm;
 class TField;
 class TMemDataSet;
@@ -135,6 +136,16 @@ protected:
     virtual QList<TRequiredItem> RequiredItems() const { return {}; }
     // Whether every line needs a quantity.
     virtual bool RequiresLineQty() const { return true; }
+    // What "增加明细" needs chosen first, in order: the first one missing
+    // shows its message and takes the focus, and no picker opens.
+    struct TLineGuard {
+        QWidget *Control;
+        std::function<bool()> IsEmpty;
+        QString Message;
+    };
+    virtual QList<TLineGuard> LineGuards() const { return {}; }
+    // Widgets under the line buttons of the side panel.
+    virtual void BuildLineSide(QVBoxLayout *side) { Q_UNUSED(side); }
 
     // A finder that lives for one search: true when a document was chosen;
     // the current row of FoundSet() then names it by its Id field.

@@ -24,11 +24,13 @@ QToolButton *PickButton(QWidget *owner, std::function<void()> pick)
 }
 
 void AddGenerateCommands(QMenu *menu, QObject *context, const QString &title, std::function<bool()> audited,
-                         std::function<void()> makeInquiry)
+                         std::function<void()> makeInquiry, std::function<void()> makeOrder)
 {
     for (const QString &target : {QStringLiteral("询价单"), QStringLiteral("采购订单"), QStringLiteral("采购收货单")}) {
         const QString refusal = title + QStringLiteral("必须审核后才能生成") + target;
-        const std::function<void()> make = target == QStringLiteral("询价单") ? makeInquiry : nullptr;
+        const std::function<void()> make = target == QStringLiteral("询价单")     ? makeInquiry
+                                           : target == QStringLiteral("采购订单") ? makeOrder
+                                                                                  : nullptr;
         menu->addAction(QStringLiteral("生成") + target, context, [audited, refusal, make] {
             if (!audited()) {
                 ShowMsg(refusal);

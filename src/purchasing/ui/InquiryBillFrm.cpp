@@ -11,6 +11,7 @@
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
 #include "purchasing/ui/InquiryFinderFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "reports/Rep.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDateTimePicker.h"
@@ -186,13 +187,13 @@ TMemDataSet *TInquiryBillFrm::FoundSet() const
     return inquirySet_->DataSet();
 }
 
+QList<TBillEditorFrm::TLineGuard> TInquiryBillFrm::LineGuards() const
+{
+    return {{dept_, [this] { return dept_->SelectedId() < 1; }, QStringLiteral("请先选择部门.")}};
+}
+
 void TInquiryBillFrm::ShowPicker()
 {
-    if (dept_->SelectedId() < 1) {
-        ShowMsg(QStringLiteral("请先选择部门."));
-        dept_->setFocus();
-        return;
-    }
     if (!picker_) {
         picker_ = new TInquiryPickerFrm(this);
         picker_->OnPickWare = [this](const RWare &ware) { return PickWare(ware); };
@@ -228,8 +229,9 @@ void TInquiryBillFrm::GenerateOrder()
         ShowMsg(QStringLiteral("必须审核后才能生成订单"));
         return;
     }
-    // The purchase order is not part of this build yet.
-    ShowNotAvailable();
+    ROrder order;
+    TOrderBill2::NewFromInquiry(current_, order);
+    ShowGeneratedBill<TbuOrderBillFrm>(this, order);
 }
 
 void TInquiryBillFrm::PreparePrint(TRep &rep)

@@ -69,6 +69,7 @@ class TInquiryBillFrm : public TBillEditorOf<TInquiryBill2, TInquirydlSet>
     QList<TRequiredItem> RequiredItems() const override;
     bool RunFinder() override;
     TMemDataSet *FoundSet() const override;
+    QList<TLineGuard> LineGuards() const override;
     void ShowPicker() override;
     void Print() override;
     void FillGenerateMenu(QMenu *menu) override;

@@ -13,6 +13,7 @@
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanFinderFrm.h"
 #include "purchasing/ui/PlanPickerFrm.h"
 #include "reports/Rep.h"
@@ -143,6 +144,11 @@ void TbuPlanBillFrm::FillGenerateMenu(QMenu *menu)
                             RInquiry inquiry;
                             TInquiryBill2::NewFromPlan(current_, inquiry);
                             ShowGeneratedBill<TInquiryBillFrm>(this, inquiry);
+                        },
+                        [this] {
+                            ROrder order;
+                            TOrderBill2::NewFromPlan(current_, order);
+                            ShowGeneratedBill<TbuOrderBillFrm>(this, order);
                         });
 }
 

@@ -11,6 +11,7 @@
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/OrderReportsFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
@@ -71,7 +72,10 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     AddMenuItem(QStringLiteral("调出计划单"), [this] { OpenPlan(); });
     AddMenuItem(QStringLiteral("查看申请信息"), [this] { ShowApplications(); });
     AddMenuItem(QStringLiteral("查看询价信息"), [] { ShowNotAvailable(); });
-    AddMenuItem(QStringLiteral("查看订单信息"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("查看订单信息"), [this] {
+        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+            ShowOrderReportsOfLine(this, set_->PlandlIdFld->AsInteger(), 0);
+    });
     AddMenuItem(QStringLiteral("查看到货信息"), [] { ShowNotAvailable(); });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
     AddBottomMenuItem(QStringLiteral("完成/取消"), [this] { ToggleTerminate(); });

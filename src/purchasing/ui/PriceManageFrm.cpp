@@ -6,6 +6,7 @@
 #include "data/MessageSink.h"
 #include "purchasing/InquiryPriceMgr.h"
 #include "purchasing/InquirySet.h"
+#include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PriceCurveFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDBGrid.h"
@@ -237,9 +238,10 @@ int TInquiryPriceMgrFrm::SavePrices()
 void TInquiryPriceMgrFrm::GenerateOrder()
 {
     prices_->DataSet()->CheckBrowseMode();
-    // The order is made from AsInquiry (the ticked lines at their executed
-    // prices) once the purchase order is part of the program.
-    ShowNotAvailable();
+    // The ticked lines at their executed prices.
+    ROrder order;
+    TOrderBill2::NewFromInquiry(prices_->AsInquiry(), order);
+    ShowBillEditor<TbuOrderBillFrm>(this, order);
 }
 
 void TInquiryPriceMgrFrm::ShowCurve()

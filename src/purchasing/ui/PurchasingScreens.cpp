@@ -5,5 +5,6 @@ void RegisterPurchasingScreens(Tmall &mall)
     RegisterPlanScreens(mall);
     RegisterAppScreens(mall);
     RegisterInquiryScreens(mall);
+    RegisterOrderScreens(mall);
     RegisterTrackingScreens(mall);
 }

@@ -8,4 +8,5 @@ void RegisterPurchasingScreens(Tmall &mall);
 void RegisterPlanScreens(Tmall &mall); // purchase plans
 void RegisterAppScreens(Tmall &mall);  // purchase applications
 void RegisterInquiryScreens(Tmall &mall); // supplier inquiries, price management
+void RegisterOrderScreens(Tmall &mall);   // purchase orders, order tracking and summary
 void RegisterTrackingScreens(Tmall &mall); // tracking reports, tasks, buyer assignment

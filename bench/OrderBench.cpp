@@ -1,0 +1,287 @@
+// Times order tracking (TOrderProgress::OpenWhere) over 100,000 order lines
+// with 300,000 arrival lines (one arrival in ten a return, one order line in
+// thirty terminated, a third of the lines without a discount) against the
+// same statements run bare (the order lines and the grouped arrivals):
+// through the SQLite C API on the embedded file, every column of every row
+// read, and as plain forward-only queries on the PostgreSQL connection. Then
+// the order summary by goods over the same data (20,000 distinct goods), and
+// opening, editing and saving an order of 3,000 lines.
+// The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
+// server. Best of three runs each. An embedded file named on the command
+// line is filled once and kept for later runs.
+#include "BenchSupport.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+#include "data/Schema.h"
+#include "data/SqlAdapter.h"
+#include "purchasing/OrderBill.h"
+#include "purchasing/OrderProgress.h"
+#include "purchasing/OrderWareSums.h"
+#include "purchasing/OrderdlSet.h"
+#include "session/Operator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace
+{
+
+constexpr int kRepeats = 3;
+constexpr int kOrderLines = 100000;
+constexpr int kArrivalLines = 300000;
+constexpr int kWares = 20000;
+constexpr int kLinesPerDocument = 20;
+constexpr int kEditedLines = 3000;
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// "with recursive" numbers 1..N as the source of one insert statement.
+QString numbers(int n)
+{
+    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
+}
+
+void exec(const QString &sql)
+{
+    Database->ExecDirect(sql);
+}
+
+void fill()
+{
+    EnsureSchema(*Database);
+    const QString date = Database->SqlDate(QDate(2026, 3, 5));
+    const QString later = Database->SqlDate(QDate(2026, 3, 20));
+    TTransaction t(*Database);
+    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
+    exec(S("insert into employee(Id, Name) values (1, '王采购')"));
+    exec(S("insert into buordertype(Id, Name) values (1, '常规')"));
+    exec(S("insert into supplier(Id, Name) ") + numbers(50) + S("select i, 'Supplier ' || i from n"));
+    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(20) +
+         S("select i, 'C' || i || '.', 'Class ' || i, i, 0 from n"));
+    exec(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + numbers(kWares) +
+         S("select i, 'W' || i, 'Goods ' || i, 'G' || i, 'pc', (i % 20) + 1 from n"));
+    const int orders = kOrderLines / kLinesPerDocument;
+    exec(S("insert into buorderfrm(Id, Code, OldCode, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, "
+           "TotalFund, Billman, CheckTime, Checkman) ") +
+         numbers(orders) +
+         S("select i, 'OD2603' || (10000+i), 'HT' || i, (i % 50) + 1, 1, 1, 0, %1, 1, 500, 'sa', %1, 'sa' from n")
+             .arg(date));
+    exec(S("insert into buorderfrmdl(dlId, MastId, WareId, WareColor, Qty, Price, Discount, Fund) ") +
+         numbers(kOrderLines) +
+         S("select i, (i-1)/%1+1, (i % %2)+1, case when i % 4 = 0 then 'red' else null end, 10+(i % 7), 2.5, "
+           "case when i % 3 = 0 then null else 0.95 end, 25 from n")
+             .arg(kLinesPerDocument)
+             .arg(kWares));
+    const int arrivals = kArrivalLines / kLinesPerDocument;
+    exec(S("insert into buy(Id, Code, SupplierId, TypeId, BizDate, DeptId, Billman) ") + numbers(arrivals) +
+         S("select i, 'AR' || i, (i % 50) + 1, case when i % 10 = 0 then 2 else 1 end, %1, 1, 'sa' from n").arg(later));
+    // Three arrival lines per order line.
+    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kArrivalLines) +
+         S("select i, (i-1)/%1+1, ((((i*7) % %2)+1) % %3)+1, 1+(i % 4), 2.5, 2.5, ((i*7) % %2)+1 from n")
+             .arg(kLinesPerDocument)
+             .arg(kOrderLines)
+             .arg(kWares));
+    exec(S("insert into buordercom(OrdlId) select dlId from buorderfrmdl where dlId % 30 = 0"));
+    t.Commit();
+    if (Database->Dialect() == TSqlDialect::Postgres)
+        exec(S("analyze"));
+}
+
+bool orderLinesPresent()
+{
+    try {
+        TMemDataSet ds;
+        Database->OpenQuery(S("select count(*) from buorderfrmdl"), {}, ds);
+        return !ds.IsEmpty() && ds.ValueAt(0, 0).toInt() >= kOrderLines;
+    } catch (const EDatabaseError &) {
+        return false; // no schema yet
+    }
+}
+
+// Every column of every row of each statement read, as a program doing the
+// least would; Rows counts the first statement's rows.
+TTiming bareSqlite(const QString &file, const QStringList &sqls, int &rows)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &raw);
+    QList<QByteArray> texts;
+    for (const QString &sql : sqls)
+        texts << AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
+    const TTiming ms = BestOf(kRepeats, [&] {
+        double sink = 0;
+        for (const QByteArray &text : texts) {
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
+            int n = 0;
+            const int columns = sqlite3_column_count(stmt);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                ++n;
+                for (int c = 0; c < columns; ++c) {
+                    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                        sink += sqlite3_column_bytes(stmt, c);
+                    else
+                        sink += sqlite3_column_double(stmt, c);
+                }
+            }
+            sqlite3_finalize(stmt);
+            if (&text == &texts.first())
+                rows = n;
+        }
+        if (sink == -1)
+            std::printf("-");
+    });
+    sqlite3_close(raw);
+    return ms;
+}
+
+TTiming barePg(const QStringList &sqls, int &rows)
+{
+    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
+    TTiming ms;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bare"));
+        db.setHostName(s.Host);
+        db.setPort(s.Port);
+        db.setDatabaseName(s.Database);
+        db.setUserName(s.User);
+        db.setPassword(s.Password);
+        if (!db.open()) {
+            std::fprintf(stderr, "bare connection failed\n");
+            return ms;
+        }
+        QStringList texts;
+        for (const QString &sql : sqls)
+            texts << AdaptSql(sql, TSqlDialect::Postgres).Text;
+        ms = BestOf(kRepeats, [&] {
+            for (const QString &text : texts) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                q.exec(text);
+                int n = 0;
+                const int columns = q.record().count();
+                QVariant keep;
+                while (q.next()) {
+                    ++n;
+                    for (int c = 0; c < columns; ++c)
+                        keep = q.value(c);
+                }
+                if (&text == &texts.first())
+                    rows = n;
+            }
+        });
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(S("bare"));
+    return ms;
+}
+
+ROrder bigOrder()
+{
+    ROrder o;
+    o.DeptId = 1;
+    o.SupplierId = 1;
+    o.BuymanId = 1;
+    o.TypeId = 1;
+    o.BizDate = QDate(2026, 3, 5);
+    o.Billman = CurOperator.LoginId;
+    for (int i = 0; i < kEditedLines; ++i) {
+        ROrderdl l;
+        l.WareId = 1 + i;
+        l.Qty = 1 + i % 17;
+        l.Price = 2.5 + i % 7;
+        l.Discount = i % 2 ? QVariant() : QVariant(0.9);
+        l.dlNote = QStringLiteral("行%1").arg(i + 1);
+        o.Lines.append(l);
+    }
+    return o;
+}
+
+void line(const char *what, const TTiming &t, int n)
+{
+    std::printf("%-48s %10.1f %10.1f %8d\n", what, t.Wall, t.Cpu, n);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    InitDataAccess();
+    CurOperator.LoginId = S("sa");
+    const QStringList statements{TOrderProgress::StatementSql(QString()), TOrderProgress::ArrivedSql()};
+    const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
+        QElapsedTimer fillTimer;
+        fillTimer.start();
+        if (fresh || !orderLinesPresent())
+            fill();
+        std::printf("%s: %d order lines, %d arrival lines, %d goods (filled in %.1f s)\n", engine, kOrderLines,
+                    kArrivalLines, kWares, fillTimer.elapsed() / 1000.0);
+
+        int rows = 0, unfinishedRows = 0, bareRows = 0, sumRows = 0;
+        TOrderProgress tracking;
+        const TTiming all = BestOf(kRepeats, [&] { rows = tracking.OpenWhere(); });
+        tracking.Where()->FinishedFld->SetValue(1);
+        const TTiming unfinished = BestOf(kRepeats, [&] { unfinishedRows = tracking.OpenWhere(); });
+        TTiming bare;
+        if (Database->Dialect() == TSqlDialect::Postgres) {
+            bare = barePg(statements, bareRows);
+        } else {
+            const QString file = TDatabase::ParseConnectionString(Database->ConnectionString()).DataSource;
+            bare = bareSqlite(file, statements, bareRows);
+        }
+        TOrderWareSums sums;
+        const TTiming summary = BestOf(kRepeats, [&] { sumRows = sums.OpenWhere(); });
+
+        std::printf("%-48s %10s %10s %8s\n", "order tracking (best of 3)", "wall ms", "CPU ms", "rows");
+        line("TOrderProgress::OpenWhere, all lines", all, rows);
+        line("TOrderProgress::OpenWhere, unfinished", unfinished, unfinishedRows);
+        line("the same statements bare", bare, bareRows);
+        std::printf("%-48s %10.2f %10.2f\n", "ratio all lines / bare", all.Wall / bare.Wall, all.Cpu / bare.Cpu);
+        line("TOrderWareSums::OpenWhere (summary by goods)", summary, sumRows);
+
+        // An order of 3,000 lines: saved new, opened into the editor's line
+        // set, 300 lines changed and saved.
+        QString message;
+        ROrder saved;
+        const TTiming saveNew = BestOf(kRepeats, [&] {
+            saved = bigOrder();
+            if (!TOrderBill2::SaveBill(saved, message))
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(message));
+        });
+        ROrder opened;
+        TOrderdlSet set;
+        const TTiming open = BestOf(kRepeats, [&] {
+            opened = ROrder();
+            opened.Id = saved.Id;
+            TOrderBill2::LoadBill(opened);
+            set.SetAsDatas(opened.Lines);
+        });
+        int round = 0;
+        const TTiming edit = BestOf(kRepeats, [&] {
+            ++round;
+            ROrderdls lines = set.AsDatas();
+            for (int i = 0; i < lines.size(); i += 10)
+                lines[i].Qty = 100 + round;
+            opened.Lines = lines;
+            if (!TOrderBill2::SaveBill(opened, message))
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(message));
+            set.SetAsDatas(opened.Lines);
+        });
+        line("order of 3,000 lines: save new", saveNew, kEditedLines);
+        line("order of 3,000 lines: open into the line set", open, int(opened.Lines.size()));
+        line("order of 3,000 lines: edit 300 lines and save", edit, kEditedLines);
+    });
+    DoneDataAccess();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,77 @@
+#include "purchasing/OrderdlSet.h"
+
+namespace
+{
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+QVariant linkOrNull(int id)
+{
+    return id >= 1 ? QVariant(id) : QVariant();
+}
+} // namespace
+
+TOrderdlSet::TOrderdlSet(QObject *owner) : TBilldlSet(owner)
+{
+    AddLeadingFields();
+    FundFld->DisplayFormat = S("0.00");
+    DiscountFld = AddFieldDef(TFieldType::Float, S("Discount"), 0, true, S("折扣"));
+    AddNoteField();
+    PlanCodeFld = AddFieldDef(TFieldType::String, S("PlanCode"), 20, true, S("计划号"));
+    PlanCodeFld->ReadOnly = true;
+    AppCodeFld = AddFieldDef(TFieldType::String, S("AppCode"), 20, true, S("申请号"));
+    AppCodeFld->ReadOnly = true;
+    PlandlIdFld = AddFieldDef(TFieldType::Integer, S("PlandlId"), 0, false, QString());
+    AppdlIdFld = AddFieldDef(TFieldType::Integer, S("AppdlId"), 0, false, QString());
+    Finish();
+}
+
+void TOrderdlSet::readOrder(ROrderdl &line) const
+{
+    ReadLine(line);
+    line.Discount = DiscountFld->Value();
+    line.PlanCode = PlanCodeFld->AsString();
+    line.AppCode = AppCodeFld->AsString();
+    line.PlandlId = PlandlIdFld->AsInteger();
+    line.AppdlId = AppdlIdFld->AsInteger();
+}
+
+void TOrderdlSet::writeOrder(const ROrderdl &line)
+{
+    WriteLine(line);
+    DiscountFld->SetValue(line.Discount);
+    PlanCodeFld->SetValue(line.PlanCode);
+    AppCodeFld->SetValue(line.AppCode);
+    PlandlIdFld->SetValue(linkOrNull(line.PlandlId));
+    AppdlIdFld->SetValue(linkOrNull(line.AppdlId));
+}
+
+ROrderdls TOrderdlSet::AsDatas()
+{
+    return ReadRows<ROrderdl>([this] {
+        ROrderdl line;
+        readOrder(line);
+        return line;
+    });
+}
+
+void TOrderdlSet::SetAsDatas(const ROrderdls &lines)
+{
+    WriteRows(lines, [this](const ROrderdl &line) { writeOrder(line); });
+}
+
+ROrderdl TOrderdlSet::AsData() const
+{
+    ROrderdl line;
+    if (dataSet_->Active() && !dataSet_->IsEmpty())
+        readOrder(line);
+    return line;
+}
+
+void TOrderdlSet::AppendLine(const ROrderdl &line)
+{
+    dataSet_->Append();
+    writeOrder(line);
+    dataSet_->Post();
+}
