@@ -39,6 +39,10 @@ void ShowMsg(const QString &text)
     MessageSink().Show(QStringLiteral("\r\n") + text + QLatin1Char('\t'), TMessageSink::Icon::Information);
 }
 
+void ShowMsgText(const QString &text) { MessageSink().Show(text, TMessageSink::Icon::Information); }
+
+void ShowPlainMsg(const QString &text) { MessageSink().Show(text, TMessageSink::Icon::Plain); }
+
 bool ConfirmDelete(const QString &what)
 {
     const QString subject = what.isEmpty() ? QStringLiteral("当前记录") : what;

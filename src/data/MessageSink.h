@@ -10,7 +10,8 @@ class TMemDataSet;
 // The sink receives the text exactly as the box shows it.
 class TMessageSink {
 public:
-    enum class Icon { Information, Warning, Error, Question };
+    // Plain: a box without an icon.
+    enum class Icon { Information, Warning, Error, Question, Plain };
     enum class Buttons { YesNo, OkCancel };
     enum class Answer { Yes, No, Cancel };
     virtual ~TMessageSink() = default;
@@ -34,6 +35,10 @@ TMessageSink &MessageSink();
 // The message helpers of the screens.
 // Information box: "\r\n" + Text + "\t".
 void ShowMsg(const QString &text);
+// Information box with Text exactly as given (no added framing).
+void ShowMsgText(const QString &text);
+// A box without an icon, Text exactly as given.
+void ShowPlainMsg(const QString &text);
 // Warning, OK/Cancel: "\r您确定要删除 <What> 吗?\t\t" ("当前记录" when empty).
 bool ConfirmDelete(const QString &what = QString());
 // Confirmation, Yes/No: "\r" + Text.

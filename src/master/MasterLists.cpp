@@ -32,7 +32,7 @@ RWare TWareListCore::NewRecord() const
         ware.ClassId = DefaultCata.Id;
         ware.CataCode = DefaultCata.Code;
         ware.CataName = DefaultCata.Name;
-        ware.CataPath = DefaultCata.Path;
+        ware.CataPath = DefaultCata.Name; // as the goods read back show it
     }
     return ware;
 }

@@ -24,7 +24,9 @@ public:
 
 protected:
     // Update by Id when Id > 0, else insert with a new Id written back.
-    bool SaveColumns(int &id, const TColumnValues &columns) { return SaveRecord(table_, id, columns); }
+    // A text longer than its column is refused with a message naming the
+    // field (a server column would refuse it with a database error).
+    bool SaveColumns(int &id, const TColumnValues &columns);
     // Locates the row of Id (editing it) or appends one, runs Assign, posts.
     template <class AssignFn>
     void WriteById(int id, AssignFn assign)

@@ -257,9 +257,9 @@ class TestAppEditor : public QObject
         QTest::addColumn<int>("dept");
         QTest::addColumn<int>("appman");
         QTest::addColumn<QString>("message");
-        QTest::newRow("both missing") << 0 << 0 << "\r\n必须填写以下项目: 部门, 申请人\t";
-        QTest::newRow("applicant missing") << 1 << 0 << "\r\n必须填写以下项目: 申请人\t";
-        QTest::newRow("department missing") << 0 << 2 << "\r\n必须填写以下项目: 部门\t";
+        QTest::newRow("both missing") << 0 << 0 << "\r\n必须填写以下项目: 部门, 申请人";
+        QTest::newRow("applicant missing") << 1 << 0 << "\r\n必须填写以下项目: 申请人";
+        QTest::newRow("department missing") << 0 << 2 << "\r\n必须填写以下项目: 部门";
     }
     void requiredFields()
     {

@@ -249,7 +249,7 @@ private slots:
         setQty(f, 0, 1);
         sink->Clear();
         QVERIFY(!f.SaveBill());
-        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n必须填写以下项目: 部门\t")});
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n必须填写以下项目: 部门")});
         QCOMPARE(f.DeptCaption()->palette().color(QPalette::WindowText), QColor(Qt::red));
         QCOMPARE(f.State(), TBillEditorFrm::bsNew);
         QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
@@ -377,12 +377,29 @@ private slots:
         QCOMPARE(g.Current().Id, 2);
     }
 
+    // An unknown Id: the editor is made, the message says so and the
+    // window shows, empty.
     void unknownIdKeepsTheScreen()
     {
         TbuPlanBillFrm f;
         QVERIFY(!f.OpenBill(42));
+        const auto openEditors = [] {
+            QList<TbuPlanBillFrm *> shown;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *editor = qobject_cast<TbuPlanBillFrm *>(w); editor && editor->isVisible())
+                    shown << editor;
+            return shown;
+        };
+        QVERIFY(openEditors().isEmpty());
         QVERIFY(!OpenPlanBill(nullptr, 42));
-        QCOMPARE(sink->Last(), QStringLiteral("\r\n对不起,找不到单据(42),请刷新检查.\t"));
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n对不起,找不到单据(42),请刷新检查.\t")});
+        const QList<TbuPlanBillFrm *> shown = openEditors();
+        QCOMPARE(shown.size(), 1);
+        QPointer<TbuPlanBillFrm> editor = shown.constFirst();
+        QCOMPARE(editor->State(), TBillEditorFrm::bsClosed);
+        QCOMPARE(editor->Current().Id, 0);
+        editor->close();
+        QTRY_VERIFY(editor.isNull()); // it frees itself when closed
     }
 
     // The generate commands check the audit state; then the inquiry opens

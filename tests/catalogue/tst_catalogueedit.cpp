@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(offered.size(), 1);
         QVERIFY(picker.isVisible());
         QCOMPARE(offered[0].Id, 12);
-        QCOMPARE(offered[0].Path, QStringLiteral("\\全部\\已分类\\Tools\\Hand\\"));
+        QCOMPARE(offered[0].Path, QStringLiteral("Hand")); // the node's record, as stored
 
         emit picker.Tree()->itemDoubleClicked(findNode(picker.Tree(), "Tools"), 0); // has children: nothing
         QCOMPARE(offered.size(), 1);
@@ -294,6 +294,27 @@ private slots:
         QCOMPARE(picker.DistTree()->SelectedDistrict().Name, QStringLiteral("Coast"));
     }
 
+    // Dragging re-parents only in the editors, which store the tree; the
+    // pickers' trees (edit mode included) cannot be dragged.
+    void onlyEditorsDrag()
+    {
+        TDistPickerFrm districts(QString(), nullptr);
+        TWarecataPickerFrm catalogue(false, QString(), nullptr);
+        for (TCatalogueTree *tree : {districts.Tree(), catalogue.Tree()}) {
+            QVERIFY(tree->EditMode());
+            QVERIFY(!tree->dragEnabled());
+            QCOMPARE(tree->dragDropMode(), QAbstractItemView::NoDragDrop);
+            QVERIFY(!tree->viewport()->acceptDrops());
+        }
+        TDistrictEditFrm districtEditor;
+        TWarecataEditFrm catalogueEditor;
+        for (TCatalogueTree *tree : {districtEditor.Tree(), catalogueEditor.Tree()}) {
+            QVERIFY(tree->dragEnabled());
+            QCOMPARE(tree->dragDropMode(), QAbstractItemView::DragDrop);
+            QVERIFY(tree->viewport()->acceptDrops());
+        }
+    }
+
     void pickEditShowsPath_data()
     {
         QTest::addColumn<bool>("districts");
@@ -314,13 +335,13 @@ private slots:
             PickDistrict(edit);
         else
             PickCata(edit);
-        if (districts) {
+        // The chosen node's record shows its Path as read: the name, as a
+        // stored goods item or client shows it when opened again.
+        if (districts)
             QCOMPARE(edit.GetPicked<RDistrict>().Id, 13);
-            QCOMPARE(edit.text(), QStringLiteral("\\Tools\\Hand\\Drill\\"));
-        } else {
+        else
             QCOMPARE(edit.GetPicked<RWareCata>().Id, 13);
-            QCOMPARE(edit.text(), QStringLiteral("\\全部\\已分类\\Tools\\Hand\\Drill\\"));
-        }
+        QCOMPARE(edit.text(), QStringLiteral("Drill"));
         QCOMPARE(changed.count(), 0);
 
         // the held node is preselected next time; cancelling keeps it

@@ -114,10 +114,18 @@ private slots:
                 picker->OkButton()->click();
             });
             editor->DistrictEdit()->PickButton()->click();
-            QCOMPARE(editor->DistrictEdit()->text(), QStringLiteral("\\华南\\深圳\\"));
+            QCOMPARE(editor->DistrictEdit()->text(), QStringLiteral("深圳"));
             editor->OkButton()->click();
         });
         list.EditItem();
+        // Reopened, the district reads as it did when picked.
+        QString reopened;
+        {
+            auto again = AnswerModal<TClientEditorFrm>(
+                [&reopened](TClientEditorFrm *editor) { reopened = editor->DistrictEdit()->text(); });
+            list.EditItem();
+        }
+        QCOMPARE(reopened, QStringLiteral("深圳"));
         QCOMPARE(storedValue("LookId", id).toString(), QStringLiteral("jia"));
         QCOMPARE(storedValue("Note", id).toString(), QStringLiteral("备注"));
         QCOMPARE(VariantToInt(storedValue("DistrictId", id)), 2);

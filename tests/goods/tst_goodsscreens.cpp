@@ -11,6 +11,7 @@
 #include "master/ui/WareList.h"
 #include "master/ui/WareListFrm.h"
 #include "master/ui/WarePick.h"
+#include "master/ui/WarecataPickerFrm.h"
 #include "master/ui/WarecataTree.h"
 #include "master/ui/buWareEditorFrm.h"
 #include "screens/ui/PickEdit.h"
@@ -19,6 +20,7 @@
 #include "GoodsFixture.h"
 #include "maintenance/DemoData.h"
 #include "support/CellText.h"
+#include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -230,6 +232,56 @@ private slots:
         RWare loose;
         QVERIFY(TWareSet::LoadWare(ware.Id, loose));
         QVERIFY(loose.ClassId.isNull());
+    }
+
+    // A catalogue picked in the tree reads as the same goods item does
+    // when it is opened again: the catalogue's name, in the editor, in the
+    // list's row and in the move panel.
+    void catalogueTextTheSameAfterPickingAndReopening()
+    {
+        AddBranches();
+        const auto pickDrill = [] {
+            return AnswerModal<TWarecataPickerFrm>([](TWarecataPickerFrm &picker) {
+                QVERIFY(picker.CataTree()->SelectById(3));
+                picker.OkButton()->click();
+            });
+        };
+        TWareListFrm frm;
+        frm.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(frm.Tree()->SelectByCode(QStringLiteral("sys-all")));
+        QString picked, reopened;
+        {
+            auto adding = AnswerModal<TbuWareEditorFrm>([&](TbuWareEditorFrm &editor) {
+                auto picking = pickDrill();
+                editor.CataEdit()->PickButton()->click();
+                picked = editor.CataEdit()->text();
+                editor.Edit(QStringLiteral("Code"))->setText(QStringLiteral("N1"));
+                editor.Edit(QStringLiteral("Name"))->setText(QStringLiteral("nut"));
+                editor.OkButton()->click();
+            });
+            frm.ToolButton(QStringLiteral("添加"))->click();
+        }
+        QCOMPARE(picked, QStringLiteral("Drill"));
+        TWareList *list = frm.List();
+        QCOMPARE(list->ReadRow().Code, QStringLiteral("N1"));
+        const QString written = list->ReadRow().CataPath;
+        {
+            auto editing = AnswerModal<TbuWareEditorFrm>(
+                [&](TbuWareEditorFrm &editor) { reopened = editor.CataEdit()->text(); });
+            frm.ToolButton(QStringLiteral("修改"))->click();
+        }
+        QCOMPARE(reopened, picked);
+        QCOMPARE(written, picked);
+        frm.ToolButton(QStringLiteral("刷新"))->click();
+        QVERIFY(list->DataSet()->Locate(QStringLiteral("Code"), QStringLiteral("N1")));
+        QCOMPARE(list->ReadRow().CataPath, picked);
+
+        frm.ToolButton(QStringLiteral("移动"))->click();
+        {
+            auto picking = pickDrill();
+            PickCata(*frm.MoveFromEdit());
+        }
+        QCOMPARE(frm.MoveFromEdit()->text(), picked);
     }
 
     void failedSaveKeepsTheEditorOpen()

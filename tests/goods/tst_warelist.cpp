@@ -250,9 +250,11 @@ private slots:
         });
         list.AddItem();
         QCOMPARE(caption, QStringLiteral("添加"));
-        QCOMPARE(path, list.DefaultCata.Path);
+        // The catalogue's name, as the stored goods item shows it reopened.
+        QCOMPARE(path, QStringLiteral("Tools"));
         QCOMPARE(list.DataSet()->RecordCount(), 1);
         const RWare row = list.ReadRow();
+        QCOMPARE(row.CataPath, QStringLiteral("Tools"));
         QCOMPARE(row.Code, QStringLiteral("N1"));
         QCOMPARE(VariantToInt(row.ClassId), 4);
         QCOMPARE(row.CataCode, QStringLiteral("1."));

@@ -158,13 +158,16 @@ private slots:
         dlg.NextButton()->click();
         dlg.NextButton()->click();
         QCOMPARE(sink->Last(), QStringLiteral("没有选择任何要导出的列,请返回上一步并选择."));
+        QCOMPARE(sink->Icons.last(), TMessageSink::Icon::Plain);
         dlg.SetSelectedFields(QStringLiteral("编码"));
         dlg.NextButton()->click();
         QCOMPARE(sink->Last(), QStringLiteral("必须指定要导出的格式."));
+        QCOMPARE(sink->Icons.last(), TMessageSink::Icon::Plain);
         dlg.SetFormatIndex(0);
         dlg.FileEdit()->setText(QStringLiteral("   "));
         dlg.NextButton()->click();
         QCOMPARE(sink->Last(), QStringLiteral("必须指定要导出的文件位置."));
+        QCOMPARE(sink->Icons.last(), TMessageSink::Icon::Plain);
         QVERIFY(dlg.isVisible());
 
         const QString file = dir.filePath(QStringLiteral("old.txt"));

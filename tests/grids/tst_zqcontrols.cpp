@@ -212,6 +212,11 @@ private slots:
         QTest::keyClick(combo, Qt::Key_Delete);
         QCOMPARE(combo->currentIndex(), -1);
         QCOMPARE(changed.count(), 1);
+        // Nothing selected: the change still fires, with no item.
+        QTest::keyClick(combo, Qt::Key_Delete);
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().constFirst().toInt(), -1);
         QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), next);
         QCOMPARE(combo->palette().color(QPalette::Base), QColor(Qt::white));

@@ -263,7 +263,7 @@ class TestInquiryEditor : public QObject
         f.BuymanBox()->SelectId(buyman);
         sink->Clear();
         QVERIFY(!f.SaveBill());
-        QCOMPARE(sink->Messages, QStringList{S("\r\n必须填写以下项目: %1\t").arg(missing)});
+        QCOMPARE(sink->Messages, QStringList{S("\r\n必须填写以下项目: %1").arg(missing)});
         const QColor red(Qt::red);
         QCOMPARE(f.SupplierCaption()->palette().color(QPalette::WindowText) == red, supplier == 0);
         QCOMPARE(f.DeptCaption()->palette().color(QPalette::WindowText) == red, dept == 0);
@@ -313,7 +313,7 @@ class TestInquiryEditor : public QObject
         f.DeptBox()->SelectId(1);
         sink->Clear();
         QVERIFY(!f.SaveBill());
-        QCOMPARE(sink->Messages, QStringList{S("\r\n必须填写以下项目: 经办人\t")});
+        QCOMPARE(sink->Messages, QStringList{S("\r\n必须填写以下项目: 经办人")});
     }
 
     // "增加明细" before a department: the message and no picker.

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
@@ -33,6 +34,7 @@
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,19 @@ std::unique_ptr<TmainBuFrm> openWindow()
     frm->show();
     return frm;
 }
+
+// A window that, like an editor holding changes, asks before it closes.
+class TAskingWindow : public QWidget {
+public:
+    explicit TAskingWindow(const QString &name) { setWindowTitle(name); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        AskYesNo(windowTitle());
+        event->accept();
+    }
+};
 
 } // namespace
 
@@ -554,6 +569,27 @@ private slots:
         QVERIFY(!Database->Connected());
         QVERIFY(Database->Connect(db->ConnectionString()));
         QVERIFY(sink->Messages.isEmpty());
+    }
+
+    // Windows opened one after the other are asked to close in reverse
+    // order (whatever the order they were made in); one shown again counts
+    // as opened last.
+    void windowsCloseLastOpenedFirst()
+    {
+        login(QStringLiteral("sa"));
+        auto frm = openWindow();
+        frm->SetCloseConnection(false);
+        std::vector<std::unique_ptr<TAskingWindow>> windows;
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            windows.push_back(std::make_unique<TAskingWindow>(QString::fromLatin1(name)));
+        for (int i : {3, 0, 4, 1, 2})
+            windows[size_t(i)]->show();
+        windows[3]->hide();
+        windows[3]->show();
+        frm->close();
+        QCOMPARE(sink->Messages, (QStringList{"\rD", "\rC", "\rB", "\rE", "\rA"}));
+        for (const auto &w : windows)
+            QVERIFY(!w->isVisible());
     }
 
     void aFailingSaveDoesNotStopTheClosing()

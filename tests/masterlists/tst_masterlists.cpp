@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(VariantToInt(ware.ClassId), 4);
         QCOMPARE(ware.CataCode, QStringLiteral("1."));
         QCOMPARE(ware.CataName, QStringLiteral("Tools"));
-        QCOMPARE(ware.CataPath, list.DefaultCata.Path);
+        QCOMPARE(ware.CataPath, QStringLiteral("Tools")); // the name, as goods read back show it
     }
 
     void editOfASupplierReadsTheStoredRecord()

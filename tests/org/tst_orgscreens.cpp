@@ -9,6 +9,9 @@
 #include "data/RecordSet.h"
 #include "master/BuyTypeSet.h"
 #include "master/ui/BankList.h"
+#include "master/ui/ShldoutItemList.h"
+#include "master/ui/buOrderTypeList.h"
+#include "master/ui/buPlanTypeList.h"
 #include "master/ui/DeptEditorFrm.h"
 #include "master/ui/EmployeeEditorFrm.h"
 #include "master/ui/EmployeeList.h"
@@ -342,12 +345,25 @@ private slots:
         QVERIFY(employees.SelectedRecord<REmployee>().Name.isEmpty());
     }
 
+    // Delete fires the change also when nothing was selected.
+    void deleteKeyClearsAndFiresChange_data()
+    {
+        QTest::addColumn<bool>("withRows");
+        QTest::addColumn<int>("selectedId");
+        QTest::newRow("selected") << true << 1;
+        QTest::newRow("nothing selected") << true << 0;
+        QTest::newRow("empty list") << false << 0;
+    }
     void deleteKeyClearsAndFiresChange()
     {
-        addRow(QStringLiteral("fn_bank"), 1, QStringLiteral("工行"));
+        QFETCH(bool, withRows);
+        QFETCH(int, selectedId);
+        if (withRows)
+            addRow(QStringLiteral("fn_bank"), 1, QStringLiteral("工行"));
         TComboBox box;
         LoadBanks(box);
-        box.SelectId(1);
+        box.SelectId(selectedId);
+        QCOMPARE(box.currentIndex(), selectedId ? 0 : -1);
         QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
         QTest::keyClick(&box, Qt::Key_Delete);
         QCOMPARE(box.currentIndex(), -1);
@@ -499,6 +515,9 @@ private slots:
         other->setFocus();
         dialog->OkButton()->click();
         QCOMPARE(sink->Messages, QStringList{message});
+        // The unit dialog's message is a plain box, the others inform.
+        QCOMPARE(sink->Icons, QList<TMessageSink::Icon>{editor == 4 ? TMessageSink::Icon::Plain
+                                                                    : TMessageSink::Icon::Information});
         QCOMPARE(saves, 0);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->focusWidget(), name);
@@ -516,6 +535,42 @@ private slots:
         QCOMPARE(editor.windowTitle(), QStringLiteral("包装单位"));
         QVERIFY(editor.RateEdit()->alignment() & Qt::AlignRight);
         QCOMPARE(editor.RateEdit()->EditType, TEditType::etNumber);
+    }
+
+    // The lists open the name-and-remark dialog with their columns'
+    // lengths: typing past them adds nothing.
+    void nameAndRemarkFieldsTakeTheColumnLength_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<int>("noteLength");
+        QTest::newRow("banks") << 0 << 30 << 50;
+        QTest::newRow("plan types") << 1 << 30 << 250;
+        QTest::newRow("order types") << 2 << 30 << 250;
+        QTest::newRow("payables items") << 3 << 30 << 50;
+    }
+    void nameAndRemarkFieldsTakeTheColumnLength()
+    {
+        QFETCH(int, list);
+        QFETCH(int, nameLength);
+        QFETCH(int, noteLength);
+        int seenName = -1, seenNote = -1;
+        QString typed;
+        auto answer = AnswerModal<TFnItemEditorFrm>([&](TFnItemEditorFrm &editor) {
+            seenName = editor.NameEdit()->maxLength();
+            seenNote = editor.NoteEdit()->maxLength();
+            editor.NameEdit()->setFocus();
+            QTest::keyClicks(editor.NameEdit(), QString(nameLength + 1, QLatin1Char('a')));
+            typed = editor.NameEdit()->text();
+            editor.CancelButton()->click();
+        });
+        std::unique_ptr<IViewList> lists[] = {std::make_unique<TBankList>(), std::make_unique<TbuPlanTypeList>(),
+                                              std::make_unique<TbuOrderTypeList>(),
+                                              std::make_unique<TShldoutItemList>()};
+        lists[list]->AddItem();
+        QCOMPARE(seenName, nameLength);
+        QCOMPARE(seenNote, noteLength);
+        QCOMPARE(typed.size(), nameLength);
     }
 
     void nameAndRemarkCaptionFollowsTheId()

@@ -186,6 +186,79 @@ private slots:
                                        nameNote<RShldoutItem>(QStringLiteral("装卸费"), QStringLiteral("人工")));
     }
 
+    // A text as long as its column is stored; one character more is
+    // refused with a message naming the field and nothing is stored (the
+    // server engine would otherwise end in a database error).
+    void overlongTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("inNote");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bank name") << QStringLiteral("fn_bank") << false << 30
+                                   << QStringLiteral("\r\n帐户名称不能超过30个字符.\t");
+        QTest::newRow("bank note") << QStringLiteral("fn_bank") << true << 50
+                                   << QStringLiteral("\r\n备注不能超过50个字符.\t");
+        QTest::newRow("plan type name") << QStringLiteral("buplantype") << false << 30
+                                        << QStringLiteral("\r\n类别不能超过30个字符.\t");
+        QTest::newRow("order type note") << QStringLiteral("buordertype") << true << 250
+                                         << QStringLiteral("\r\n备注不能超过250个字符.\t");
+        QTest::newRow("payables item name") << QStringLiteral("shouldout_item") << false << 30
+                                            << QStringLiteral("\r\n应付项目不能超过30个字符.\t");
+        QTest::newRow("department name") << QStringLiteral("departments") << false << 20
+                                         << QStringLiteral("\r\n名称不能超过20个字符.\t");
+        QTest::newRow("unit note") << QStringLiteral("unit") << true << 50
+                                   << QStringLiteral("\r\n备注不能超过50个字符.\t");
+        QTest::newRow("employee name") << QStringLiteral("employee") << false << 30
+                                       << QStringLiteral("\r\n姓名不能超过30个字符.\t");
+    }
+    void overlongTextIsRefused()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, inNote);
+        QFETCH(int, size);
+        QFETCH(QString, message);
+        const auto save = [&](int length) -> bool {
+            const QString text(length, QChar(0x7532)); // "甲" repeated
+            const QString name = inNote ? QStringLiteral("名") : text;
+            const QString note = inNote ? text : QString();
+            if (table == QLatin1String("fn_bank")) {
+                auto r = nameNote<RBank>(name, note);
+                return TBankSet().Save(r);
+            }
+            if (table == QLatin1String("buplantype")) {
+                auto r = nameNote<RbuPlanType>(name, note);
+                return TbuPlanTypeSet().Save(r);
+            }
+            if (table == QLatin1String("buordertype")) {
+                auto r = nameNote<RbuOrderType>(name, note);
+                return TbuOrderTypeSet().Save(r);
+            }
+            if (table == QLatin1String("shouldout_item")) {
+                auto r = nameNote<RShldoutItem>(name, note);
+                return TShldoutItemSet().Save(r);
+            }
+            if (table == QLatin1String("departments")) {
+                RDept r{0, name, {}, {}, {}, note};
+                return TDeptSet().Save(r);
+            }
+            if (table == QLatin1String("unit")) {
+                RUnit r{0, name, 1, note};
+                return TUnitSet().Save(r);
+            }
+            REmployee r{0, name, {}, QStringLiteral("男"), {}, note};
+            return TEmployeeSet().Save(r);
+        };
+        const int before = scalar(QStringLiteral("select count(*) from %1").arg(table));
+        QVERIFY(!save(size + 1));
+        QCOMPARE(sink->Messages, QStringList{message});
+        QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(table)), before);
+        sink->Clear();
+        QVERIFY(save(size));
+        QVERIFY(sink->Messages.isEmpty());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(table)), before + 1);
+    }
+
     void listCaptionsAndHiddenIds()
     {
         TEmployeeSet employees;

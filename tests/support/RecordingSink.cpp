@@ -8,11 +8,16 @@ TRecordingSink *TRecordingSink::Install()
     return raw;
 }
 
-void TRecordingSink::Show(const QString &text, Icon) { Messages << text; }
-
-bool TRecordingSink::Ask(const QString &text, Icon, Buttons)
+void TRecordingSink::Show(const QString &text, Icon icon)
 {
     Messages << text;
+    Icons << icon;
+}
+
+bool TRecordingSink::Ask(const QString &text, Icon icon, Buttons)
+{
+    Messages << text;
+    Icons << icon;
     return Answers.isEmpty() ? false : Answers.takeFirst();
 }
 
@@ -21,5 +26,6 @@ TMessageSink::Answer TRecordingSink::AskYesNoCancel(const QString &text, Icon ic
     if (Choices.isEmpty())
         return Ask(text, icon, Buttons::YesNo) ? Answer::Yes : Answer::No;
     Messages << text;
+    Icons << icon;
     return Choices.takeFirst();
 }

@@ -17,9 +17,14 @@ public:
     Answer AskYesNoCancel(const QString &text, Icon icon) override;
 
     QStringList Messages;
+    QList<Icon> Icons; // the icon of each message, in the same order
     QList<bool> Answers;
     QList<Answer> Choices;
 
     QString Last() const { return Messages.isEmpty() ? QString() : Messages.last(); }
-    void Clear() { Messages.clear(); }
+    void Clear()
+    {
+        Messages.clear();
+        Icons.clear();
+    }
 };

@@ -115,6 +115,8 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     resize(1024, 700);
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Qt keeps no opening order of the windows; the closing sequence needs it.
+    qApp->installEventFilter(this);
 }
 
 TmainBuFrm::~TmainBuFrm()
@@ -449,6 +451,14 @@ void TmainBuFrm::loadNavPictures()
 
 bool TmainBuFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
+            openedWindows_.removeIf([w](const QPointer<QWidget> &p) { return p.isNull() || p == w; });
+            openedWindows_.append(w);
+        }
+    }
     if (watched == navDesktop_ || watched == navExit_) {
         auto *button = static_cast<QToolButton *>(watched);
         const int i = watched == navExit_ ? 1 : 0;
@@ -529,13 +539,15 @@ void TmainBuFrm::closeEvent(QCloseEvent *event)
         return;
     }
     closing_ = true;
-    // Other windows first, the last opened first.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (int i = int(windows.size()) - 1; i >= 0; --i) {
-        QWidget *w = windows.at(i);
+    // Other windows first, the last opened first (several editors asking
+    // to save ask in that order); then any shown before this window was.
+    const QList<QPointer<QWidget>> opened = openedWindows_;
+    for (auto it = opened.crbegin(); it != opened.crend(); ++it)
+        if (QWidget *w = *it; w && w->isVisible())
+            w->close();
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible())
             w->close();
-    }
     QApplication::processEvents();
     hide();
     RunGuarded([this] {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -91,6 +92,8 @@ private:
     QAction *popLeft_ = nullptr;
     bool closing_ = false;
     bool closeConnection_ = true;
+    // The other windows in the order they were last shown.
+    QList<QPointer<QWidget>> openedWindows_;
 };
 
 // The main window of the program while it exists.

@@ -5,5 +5,5 @@
 TBankList::TBankList(QObject *owner) : TOrgList(owner)
 {
     PrintGroup = 1045;
-    Editor = NameNoteEditor<RBank>();
+    Editor = NameNoteEditor<RBank>(NameFld->Size, NoteFld->Size);
 }

@@ -90,6 +90,7 @@ TCatalogueEditFrm::TCatalogueEditFrm(TCatalogueTree *tree, int settingKey, const
     connect(add_, &QPushButton::clicked, this, &TCatalogueEditFrm::AddNode);
     connect(delete_, &QPushButton::clicked, this, &TCatalogueEditFrm::DeleteNode);
 
+    tree_->SetDragMoves(true); // the editor stores what is dragged
     tree_->LoadCatalogue(nullptr);
     tree_->expandAll();
     if (!tree_->SelectById(ReadIntSetting(settingKey_)))

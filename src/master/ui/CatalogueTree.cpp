@@ -36,11 +36,18 @@ void TCatalogueTree::setEditMode(bool on)
 {
     editMode_ = on;
     setRootIsDecorated(on);
-    setDragEnabled(on);
-    setAcceptDrops(on);
-    viewport()->setAcceptDrops(on);
-    setDropIndicatorShown(on);
-    setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    const bool drag = on && dragMoves_;
+    setDragEnabled(drag);
+    setAcceptDrops(drag);
+    viewport()->setAcceptDrops(drag);
+    setDropIndicatorShown(drag);
+    setDragDropMode(drag ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
+void TCatalogueTree::SetDragMoves(bool on)
+{
+    dragMoves_ = on;
+    setEditMode(editMode_);
 }
 
 TCatalogueNode *TCatalogueTree::AddFixedNode(QTreeWidgetItem *parent, const QString &caption, const QString &code,
@@ -153,9 +160,7 @@ RCatalogueRow TCatalogueTree::SelectedRow() const
         none.Id = -1;
         return none;
     }
-    RCatalogueRow row = *NodeData(item);
-    row.Path = RecordPathOf(item);
-    return row;
+    return *NodeData(item);
 }
 
 QString TCatalogueTree::CataPathOf(const QTreeWidgetItem *node)
@@ -194,6 +199,7 @@ void TCatalogueTree::RenameNode(QTreeWidgetItem *node, const QString &name)
 {
     if (RCatalogueRow *data = NodeData(node)) {
         data->Name = name;
+        data->Path = name;
         node->setText(0, name);
     }
 }
@@ -280,7 +286,7 @@ void TCatalogueTree::onCollapsed(QTreeWidgetItem *item)
 void TCatalogueTree::dragMoveEvent(QDragMoveEvent *event)
 {
     QTreeWidget::dragMoveEvent(event);
-    if (event->source() != this || !CanMoveTo(currentItem(), itemAt(event->position().toPoint())))
+    if (!dragMoves_ || event->source() != this || !CanMoveTo(currentItem(), itemAt(event->position().toPoint())))
         event->ignore();
     else
         event->acceptProposedAction();
@@ -288,7 +294,7 @@ void TCatalogueTree::dragMoveEvent(QDragMoveEvent *event)
 
 void TCatalogueTree::dropEvent(QDropEvent *event)
 {
-    if (event->source() != this) {
+    if (!dragMoves_ || event->source() != this) {
         event->ignore();
         return;
     }

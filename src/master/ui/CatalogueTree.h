@@ -45,8 +45,9 @@ public:
 
     // The node's record (nullptr for a foreign item).
     static RCatalogueRow *NodeData(QTreeWidgetItem *item);
-    // Copy of the selected node's record with Path set to its path; Id -1
-    // when nothing is selected.
+    // Copy of the selected node's record, Path as read (the node's name),
+    // so that a choice shows as the same record reopened later; Id -1 when
+    // nothing is selected.
     RCatalogueRow SelectedRow() const;
     // "\A\B\C": the captions from the root down, each after a backslash.
     static QString CataPathOf(const QTreeWidgetItem *node);
@@ -72,6 +73,11 @@ public:
     // selects its node, shows the warning and stores nothing. On success
     // the nodes carry their stored Ids. Failures of the store propagate.
     bool SaveTree();
+
+    // Whether the user may drag nodes to a new parent in edit mode: only
+    // the editors, which store the tree; pickers never.
+    void SetDragMoves(bool on);
+    bool DragMoves() const { return dragMoves_; }
 
     QSize sizeHint() const override;
 
@@ -105,4 +111,5 @@ private:
 
     const TCatalogueTable &table_;
     bool editMode_ = false;
+    bool dragMoves_ = false;
 };

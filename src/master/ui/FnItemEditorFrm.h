@@ -16,7 +16,14 @@ public:
     TFnItemEditorFrm(int id, const QString &name, const QString &note, TSave onSave, QWidget *parent = nullptr);
 
     // Modal; true when the callback stored the row.
-    static bool Execute(int id, const QString &name, const QString &note, const TSave &onSave, QWidget *owner);
+    static bool Execute(int id, const QString &name, const QString &note, const TSave &onSave, QWidget *owner,
+                        int nameLength = NameLength, int noteLength = NoteLength);
+
+    static constexpr int NameLength = 30;
+    static constexpr int NoteLength = 50;
+
+    // The fields take at most their columns' lengths (30 and 50 until set).
+    void SetMaxLengths(int nameLength, int noteLength);
 
     TzqEdit *NameEdit() const { return name_; }
     TzqEdit *NoteEdit() const { return note_; }
@@ -32,11 +39,13 @@ private:
 };
 
 // The editor of a list of Id, Name and Note records, as a list class
-// opens it: the dialog's (Id, Name, Note) go back into a copy of the record.
+// opens it with its columns' lengths: the dialog's (Id, Name, Note) go back
+// into a copy of the record.
 template <class Rec>
-std::function<bool(const Rec &, const std::function<bool(Rec &)> &, QWidget *)> NameNoteEditor()
+std::function<bool(const Rec &, const std::function<bool(Rec &)> &, QWidget *)> NameNoteEditor(int nameLength,
+                                                                                             int noteLength)
 {
-    return [](const Rec &rec, const std::function<bool(Rec &)> &onSave, QWidget *owner) {
+    return [nameLength, noteLength](const Rec &rec, const std::function<bool(Rec &)> &onSave, QWidget *owner) {
         return TFnItemEditorFrm::Execute(
             rec.Id, rec.Name, rec.Note,
             [&rec, &onSave](int id, const QString &name, const QString &note) {
@@ -46,6 +55,6 @@ std::function<bool(const Rec &, const std::function<bool(Rec &)> &, QWidget *)> 
                 r.Note = note;
                 return onSave(r);
             },
-            owner);
+            owner, nameLength, noteLength);
     };
 }

@@ -5,5 +5,5 @@
 TShldoutItemList::TShldoutItemList(QObject *owner) : TOrgList(owner)
 {
     PrintGroup = 1060;
-    Editor = NameNoteEditor<RShldoutItem>();
+    Editor = NameNoteEditor<RShldoutItem>(NameFld->Size, NoteFld->Size);
 }

@@ -32,8 +32,7 @@ bool TUnitEditorFrm::FieldsValid()
 {
     if (name_->text().trimmed().isEmpty()) {
         // This dialog's own wording, without the usual blank first line.
-        MessageSink().Show(QStringLiteral("%1必须填写\t").arg(QStringLiteral("单位名称")),
-                           TMessageSink::Icon::Information);
+        ShowPlainMsg(QStringLiteral("%1必须填写\t").arg(QStringLiteral("单位名称")));
         name_->setFocus();
         return false;
     }

@@ -5,5 +5,5 @@
 TbuOrderTypeList::TbuOrderTypeList(QObject *owner) : TOrgList(owner)
 {
     PrintGroup = 1069;
-    Editor = NameNoteEditor<RbuOrderType>();
+    Editor = NameNoteEditor<RbuOrderType>(NameFld->Size, NoteFld->Size);
 }

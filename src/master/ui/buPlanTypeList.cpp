@@ -5,5 +5,5 @@
 TbuPlanTypeList::TbuPlanTypeList(QObject *owner) : TOrgList(owner)
 {
     PrintGroup = 1070;
-    Editor = NameNoteEditor<RbuPlanType>();
+    Editor = NameNoteEditor<RbuPlanType>(NameFld->Size, NoteFld->Size);
 }

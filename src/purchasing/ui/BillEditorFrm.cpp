@@ -443,7 +443,8 @@ bool TBillEditorFrm::SaveBill()
     }
     if (!missing.isEmpty()) {
         firstMissing->setFocus();
-        ShowMsg(QStringLiteral("必须填写以下项目: %1").arg(missing.join(QStringLiteral(", "))));
+        // This message has no tab after it.
+        ShowMsgText(QStringLiteral("\r\n必须填写以下项目: %1").arg(missing.join(QStringLiteral(", "))));
         return false;
     }
 

@@ -142,18 +142,17 @@ private:
 // TBillEditorOf that can be made with an owner alone.
 //
 // Document Id (Id <= 0: the latest one) in a new editor beside Owner's
-// window; false, after the message, when it is not found.
+// window. When it is not found the message says so and the editor still
+// opens, empty; the answer is then false.
 template <class Frm>
 bool OpenBillEditor(QWidget *owner, int id)
 {
     auto *frm = new Frm(owner ? owner->window() : nullptr);
-    if (!frm->OpenBill(id)) {
+    const bool found = frm->OpenBill(id);
+    if (!found)
         ShowMsg(QStringLiteral("对不起,找不到单据(%1),请刷新检查.").arg(id));
-        frm->deleteLater();
-        return false;
-    }
     frm->ShowBeside(owner);
-    return true;
+    return found;
 }
 
 // A document made elsewhere (a generate command's, Id 0) or a stored one in

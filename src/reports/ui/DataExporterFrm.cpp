@@ -280,19 +280,18 @@ void TDataExporterFrm::Browse()
 
 bool TDataExporterFrm::finish()
 {
-    auto say = [](const QString &text) { MessageSink().Show(text, TMessageSink::Icon::Warning); };
     if (selected_->count() == 0) {
-        say(QStringLiteral("没有选择任何要导出的列,请返回上一步并选择."));
+        ShowPlainMsg(QStringLiteral("没有选择任何要导出的列,请返回上一步并选择."));
         return false;
     }
     const int format = FormatIndex();
     if (format < 0) {
-        say(QStringLiteral("必须指定要导出的格式."));
+        ShowPlainMsg(QStringLiteral("必须指定要导出的格式."));
         return false;
     }
     const QString fileName = file_->text().trimmed();
     if (fileName.isEmpty()) {
-        say(QStringLiteral("必须指定要导出的文件位置."));
+        ShowPlainMsg(QStringLiteral("必须指定要导出的文件位置."));
         file_->setFocus();
         return false;
     }

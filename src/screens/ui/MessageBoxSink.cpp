@@ -51,6 +51,7 @@ QMessageBox::Icon boxIcon(TMessageSink::Icon icon)
     case TMessageSink::Icon::Warning: return QMessageBox::Warning;
     case TMessageSink::Icon::Error: return QMessageBox::Critical;
     case TMessageSink::Icon::Question: return QMessageBox::Question;
+    case TMessageSink::Icon::Plain: return QMessageBox::NoIcon;
     default: return QMessageBox::Information;
     }
 }

@@ -18,7 +18,12 @@ void TzqComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Delete && !isEditable()) {
-        setCurrentIndex(-1); // currentIndexChanged is the change event
+        // currentIndexChanged is the change event; it fires also when
+        // nothing was selected (Qt stays silent when the index is the same).
+        if (currentIndex() == -1)
+            emit currentIndexChanged(-1);
+        else
+            setCurrentIndex(-1);
         event->accept();
         return;
     }
