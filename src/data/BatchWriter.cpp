@@ -1,13 +1,12 @@
 #include "data/BatchWriter.h"
 
 #include "data/Database.h"
+#include "data/Utf8.h"
 
 #include <QDateTime>
 #include <cmath>
 
 namespace {
-
-QString S(const char *text) { return QString::fromLatin1(text); }
 
 // The errors a row's own values cause: on the server SQLSTATE classes 22
 // (data exception) and 23 (integrity constraint violation), on the embedded

@@ -275,6 +275,13 @@ void TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, TMemD
     run(sql, false, Retry::Once, [&] { engine_->Query(adapt(sql), params, target); });
 }
 
+QVariant TDatabase::QueryValue(const QString &sql, const TDBParameters &params)
+{
+    TMemDataSet ds;
+    OpenQuery(sql, params, ds);
+    return ds.IsEmpty() || ds.FieldCount() == 0 ? QVariant() : ds.ValueAt(0, 0);
+}
+
 QString TDatabase::ConnProperty(const QString &name) const
 {
     const int at = int(connStr_.indexOf(name, 0, Qt::CaseSensitive));

@@ -64,6 +64,8 @@ public:
     // Reads a query into an in-memory data set; failures are thrown with the
     // driver's text only (the readers add their own report).
     void OpenQuery(const QString &sql, const TDBParameters &params, TMemDataSet &target);
+    // The first column of the first row, or NULL when the query returns no row.
+    QVariant QueryValue(const QString &sql, const TDBParameters &params = {});
 
     QString ConnProperty(const QString &name) const;
     QString DataSource() const { return ConnProperty(QStringLiteral("Data Source")); }

@@ -6,20 +6,11 @@ namespace schema {
 
 namespace {
 
-QString S(const char *name) { return QString::fromLatin1(name); }
-
 // Id, Name and a remark: the shape of most small lists.
 TTableDef nameNoteTable(const char *table, int nameSize, int noteSize)
 {
     return {S(table), {Int(S("Id"), true), Text(S("Name"), nameSize), Text(S("Note"), noteSize)}, {S("Id")}, {}, {}, {}};
 }
-
-TForeignKeyDef fk(const char *column, const char *table, const char *refColumn = "Id")
-{
-    return {{S(column)}, S(table), {S(refColumn)}};
-}
-
-TIndexDef index(const char *column, bool unique = false) { return {{S(column)}, unique}; }
 
 void addOrganisationTables(QList<TTableDef> &t)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/Utf8.h"
 
 #include <QVariantMap>
 #include <initializer_list>
@@ -11,6 +12,13 @@
 // of its own.
 namespace schema {
 QVariantMap Row(std::initializer_list<std::pair<const char *, QVariant>> values);
+
+// A single-column foreign key and index of a table definition.
+inline TForeignKeyDef fk(const char *column, const char *table, const char *refColumn = "Id")
+{
+    return {{S(column)}, S(table), {S(refColumn)}};
+}
+inline TIndexDef index(const char *column, bool unique = false) { return {{S(column)}, unique}; }
 
 // Organisation lists, goods and catalogue, suppliers, clients and districts.
 void AddMasterTables(QList<TTableDef> &t);

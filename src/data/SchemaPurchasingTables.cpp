@@ -11,15 +11,6 @@ namespace schema {
 
 namespace {
 
-QString S(const char *name) { return QString::fromLatin1(name); }
-
-TForeignKeyDef fk(const char *column, const char *table, const char *refColumn = "Id")
-{
-    return {{S(column)}, S(table), {S(refColumn)}};
-}
-
-TIndexDef index(const char *column, bool unique = false) { return {{S(column)}, unique}; }
-
 // A header with the common columns around the type's own ones (after Code).
 // Version counts the saves of the document: a save or delete names the
 // version it loaded, so that a copy another workstation changed meanwhile

@@ -4,6 +4,7 @@
 #include "data/MemDataSet.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "data/Utf8.h"
 #include "purchasing/AppProgress.h"
 #include "purchasing/InquiryPriceCurve.h"
 #include "purchasing/OrderProgress.h"
@@ -13,8 +14,6 @@
 #include <QDateTime>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QString csvCell(const QString &text)
 {

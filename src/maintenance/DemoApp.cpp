@@ -1,5 +1,6 @@
 #include "maintenance/DemoParts.h"
 
+#include "data/Utf8.h"
 #include "maintenance/AdminSession.h"
 
 #include "session/Operator.h"
@@ -16,18 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-QList<int> column(TDatabase &db, const QString &sql)
-{
-    TMemDataSet ds;
-    db.OpenQuery(sql, {}, ds);
-    QList<int> out;
-    for (int i = 0; i < ds.RecordCount(); ++i)
-        out << VariantToInt(ds.ValueAt(i, 0));
-    return out;
-}
 
 void saveAudited(RApp &app, bool audited, const QDate &bizDate)
 {
@@ -55,23 +44,23 @@ void setBuyer(RAppdl &line)
 void FillAppDemo(TDatabase &db, int scale)
 {
     const TAdminSession session(db, S("sa"));
-    QList<int> employees = column(db, S("select Id from employee order by Id"));
+    QList<int> employees = IntColumn(db, S("select Id from employee order by Id"));
     if (employees.isEmpty()) {
         for (int i = 1; i <= 3; ++i)
             db.ExecSql(S("insert into employee(Id, Name) values (:Id, :Name)"),
                        {DBParam(S("Id"), i), DBParam(S("Name"), S("采购员%1").arg(i))});
-        employees = column(db, S("select Id from employee order by Id"));
+        employees = IntColumn(db, S("select Id from employee order by Id"));
     }
-    QRandomGenerator random(quint32(20130117 + column(db, S("select count(*) from buappfrm")).value(0)));
+    QRandomGenerator random(quint32(20130117 + IntColumn(db, S("select count(*) from buappfrm")).value(0)));
 
     // Catalogue buyers: every other node without one gets an employee.
-    const QList<int> nodes = column(db, S("select Id from wareclass where BuymanId is null order by Id"));
+    const QList<int> nodes = IntColumn(db, S("select Id from wareclass where BuymanId is null order by Id"));
     for (int i = 0; i < nodes.size(); i += 2)
         db.ExecSql(S("update wareclass set BuymanId=:BuymanId where Id=:Id"),
                    {DBParam(S("BuymanId"), employees[random.bounded(int(employees.size()))]), DBParam(S("Id"), nodes[i])});
 
     // Applications from audited plans that have none yet.
-    const QList<int> plans = column(db, S("select Id from buplanfrm p where CheckTime is not null and not exists "
+    const QList<int> plans = IntColumn(db, S("select Id from buplanfrm p where CheckTime is not null and not exists "
                                           "(select 1 from buplanfrmdl pd inner join buappfrmdl ad on "
                                           "ad.PlandlId=pd.dlId where pd.MastId=p.Id) order by Id"));
     const int fromPlans = qMin(int(plans.size()), 3 * scale);
@@ -93,8 +82,8 @@ void FillAppDemo(TDatabase &db, int scale)
     }
 
     // Applications of goods not planned.
-    const QList<int> wares = column(db, S("select Id from ware order by Id"));
-    const QList<int> depts = column(db, S("select Id from departments order by Id"));
+    const QList<int> wares = IntColumn(db, S("select Id from ware order by Id"));
+    const QList<int> depts = IntColumn(db, S("select Id from departments order by Id"));
     const QDate today = db.ServerNow().date();
     for (int n = 0; n < 2 * scale && !wares.isEmpty() && !depts.isEmpty(); ++n) {
         RApp app;
@@ -116,11 +105,11 @@ void FillAppDemo(TDatabase &db, int scale)
     }
 
     // Lines stopped by hand.
-    for (int id : column(db, S("select dlId from buplanfrmdl d where not exists (select 1 from buplancom c where "
+    for (int id : IntColumn(db, S("select dlId from buplanfrmdl d where not exists (select 1 from buplancom c where "
                                 "c.PlandlId=d.dlId) order by dlId")))
         if (random.bounded(15) == 0)
             db.ExecSql(S("insert into buplancom(PlandlId) values (:Id)"), {DBParam(S("Id"), id)});
-    for (int id : column(db, S("select dlId from buappfrmdl d where not exists (select 1 from buappcom c where "
+    for (int id : IntColumn(db, S("select dlId from buappfrmdl d where not exists (select 1 from buappcom c where "
                                 "c.AppdlId=d.dlId) order by dlId")))
         if (random.bounded(10) == 0)
             db.ExecSql(S("insert into buappcom(AppdlId) values (:Id)"), {DBParam(S("Id"), id)});

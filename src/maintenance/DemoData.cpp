@@ -59,6 +59,16 @@ void fillLinks(TDatabase &db, int scale)
 
 } // namespace
 
+QList<int> IntColumn(TDatabase &db, const QString &sql)
+{
+    TMemDataSet ds;
+    db.OpenQuery(sql, {}, ds);
+    QList<int> out;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        out << VariantToInt(ds.ValueAt(i, 0));
+    return out;
+}
+
 void FillDemoData(TDatabase &db, int scale)
 {
     TTransaction transaction(db);

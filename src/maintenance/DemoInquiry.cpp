@@ -1,5 +1,6 @@
 #include "maintenance/DemoParts.h"
 
+#include "data/Utf8.h"
 #include "maintenance/AdminSession.h"
 
 #include "data/DataAccess.h"
@@ -16,18 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-QList<int> column(TDatabase &db, const QString &sql)
-{
-    TMemDataSet ds;
-    db.OpenQuery(sql, {}, ds);
-    QList<int> out;
-    for (int i = 0; i < ds.RecordCount(); ++i)
-        out << VariantToInt(ds.ValueAt(i, 0));
-    return out;
-}
 
 // The prices of the demo: each goods has a base price that drifts up a few
 // percent a year, with some noise per inquiry; the quotation lies around the
@@ -84,13 +73,13 @@ void savePriced(TDatabase &db, RInquiry &bill, TDemoPrices &prices, QRandomGener
 void FillInquiryDemo(TDatabase &db, int scale)
 {
     const TAdminSession session(db, S("sa"));
-    const QList<int> suppliers = column(db, S("select Id from supplier order by Id"));
-    const QList<int> employees = column(db, S("select Id from employee order by Id"));
-    const QList<int> depts = column(db, S("select Id from departments order by Id"));
-    const QList<int> wares = column(db, S("select Id from ware order by Id"));
+    const QList<int> suppliers = IntColumn(db, S("select Id from supplier order by Id"));
+    const QList<int> employees = IntColumn(db, S("select Id from employee order by Id"));
+    const QList<int> depts = IntColumn(db, S("select Id from departments order by Id"));
+    const QList<int> wares = IntColumn(db, S("select Id from ware order by Id"));
     if (suppliers.isEmpty() || employees.isEmpty() || depts.isEmpty() || wares.isEmpty())
         return;
-    QRandomGenerator random(quint32(20140305 + column(db, S("select count(*) from buinquiryfrm")).value(0)));
+    QRandomGenerator random(quint32(20140305 + IntColumn(db, S("select count(*) from buinquiryfrm")).value(0)));
     auto pick = [&random](const QList<int> &ids) { return ids[random.bounded(int(ids.size()))]; };
     const QDate today = db.ServerNow().date();
     TDemoPrices prices(random, today.year());
@@ -131,7 +120,7 @@ void FillInquiryDemo(TDatabase &db, int scale)
     }
 
     // Inquiries from audited plans and applications, a few days after them.
-    const QList<int> plans = column(db, S("select Id from buplanfrm p where CheckTime is not null and not exists "
+    const QList<int> plans = IntColumn(db, S("select Id from buplanfrm p where CheckTime is not null and not exists "
                                           "(select 1 from buplanfrmdl pd inner join buinquiryfrmdl d on "
                                           "d.PlandlId=pd.dlId where pd.MastId=p.Id) order by Id"));
     for (int n = 0; n < qMin(int(plans.size()), 2 * scale); ++n) {
@@ -144,7 +133,7 @@ void FillInquiryDemo(TDatabase &db, int scale)
         header(bill, qMin(today, plan.BizDate.toDateTime().date().addDays(1 + random.bounded(5))));
         savePriced(db, bill, prices, random);
     }
-    const QList<int> apps = column(db, S("select Id from buappfrm a where CheckTime is not null and not exists "
+    const QList<int> apps = IntColumn(db, S("select Id from buappfrm a where CheckTime is not null and not exists "
                                          "(select 1 from buappfrmdl ad inner join buinquiryfrmdl d on "
                                          "d.AppdlId=ad.dlId where ad.MastId=a.Id) order by Id"));
     for (int n = 0; n < qMin(int(apps.size()), 2 * scale); ++n) {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 class TDatabase;
+
+// The first column of a query's rows as integers (keys of earlier parts).
+QList<int> IntColumn(TDatabase &db, const QString &sql);
 
 // The parts of the demo data, each in a file of its own, run in this order
 // inside one transaction by FillDemoData. Rows already present are kept;

@@ -3,13 +3,12 @@
 #include "data/Database.h"
 #include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
+#include "data/Utf8.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QList<int> ids(TDatabase &db, const QString &table)
 {

@@ -4,12 +4,9 @@
 #include "data/Database.h"
 #include "data/QuerySet.h"
 #include "data/TableClass.h"
+#include "data/Utf8.h"
 
 #include <QFile>
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 TSupplierDocsSet::TSupplierDocsSet(QObject *owner) : TZqClientDataSet(owner)
 {

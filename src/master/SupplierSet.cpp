@@ -3,10 +3,9 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/TableClass.h"
+#include "data/Utf8.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // Fills a record from any data set that carries the supplier columns.
 RSupplier readSupplier(const TMemDataSet &ds)

@@ -3,12 +3,11 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/TableClass.h"
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "session/CommonSettings.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QString wareName(int i) { return QStringLiteral("WareS%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
 

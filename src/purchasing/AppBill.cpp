@@ -1,5 +1,6 @@
 #include "purchasing/AppBill.h"
 
+#include "data/Utf8.h"
 #include "master/EmployeeSet.h"
 #include "master/WareSet.h"
 #include "purchasing/AppdlSet.h"
@@ -8,8 +9,6 @@
 #include "purchasing/PlanBill.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 TBillDescriptor appDescriptor()
 {

@@ -1,5 +1,6 @@
 #include "purchasing/AppProgress.h"
 
+#include "data/Utf8.h"
 #include "session/CommonSettings.h"
 #include "master/EmployeeSet.h"
 #include "master/WareCaptions.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-inline QVariant at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
 
 } // namespace
 
@@ -194,15 +192,15 @@ RAppProgress TAppProgress::AsData() const
     if (!dataSet_->Active() || dataSet_->IsEmpty() || dataSet_->RecNo() < 0)
         return p;
     const TFilterExpr::Row &row = dataSet_->RowAt(dataSet_->RecNo());
-    auto str = [&row](const TField *f) { return at(row, f).toString(); };
-    auto num = [&row](const TField *f) { return VariantToInt(at(row, f)); };
+    auto str = [&row](const TField *f) { return Tracking::At(row, f).toString(); };
+    auto num = [&row](const TField *f) { return VariantToInt(Tracking::At(row, f)); };
     Tracking::ReadLine(p, row, Tracking::LineFieldsOf(*this, AppdlIdFld));
-    p.Checked = at(row, CheckBoxFld).toBool();
+    p.Checked = Tracking::At(row, CheckBoxFld).toBool();
     p.AppCode = str(AppCodeFld);
     p.AppName = str(AppNameFld);
     p.AppdlId = num(AppdlIdFld);
-    p.AppQty = at(row, AppQtyFld);
-    p.Deadline = at(row, DeadlineFld);
+    p.AppQty = Tracking::At(row, AppQtyFld);
+    p.Deadline = Tracking::At(row, DeadlineFld);
     p.AppmanId = num(AppmanIdFld);
     p.AppmanName = str(AppmanNameFld);
     p.BuymanId = num(BuymanIdFld);

@@ -1,12 +1,9 @@
 #include "purchasing/AppSet.h"
 
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/TrackingSupport.h"
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 TAppWhere::TAppWhere(QObject *owner) : TCustomWhere(owner)
 {

@@ -1,10 +1,7 @@
 #include "purchasing/AppdlSet.h"
 
+#include "data/Utf8.h"
 #include "session/CommonSettings.h"
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 TAppdlSet::TAppdlSet(QObject *owner) : TBilldlSet(owner)
 {

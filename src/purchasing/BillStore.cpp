@@ -1,5 +1,6 @@
 #include "purchasing/BillStore.h"
 
+#include "data/Utf8.h"
 #include "session/Operator.h"
 #include "data/BatchWriter.h"
 #include "data/DataAccess.h"
@@ -21,19 +22,10 @@ QString BillStore::StaleMessage() { return QString::fromUtf8("单据已被其他
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-
 void hook(const char *step, int attempt)
 {
     if (BillStore::SaveHook)
         BillStore::SaveHook(step, attempt);
-}
-
-QVariant scalar(const QString &sql, const TDBParameters &params = {})
-{
-    TMemDataSet ds;
-    Database->OpenQuery(sql, params, ds);
-    return ds.IsEmpty() || ds.FieldCount() == 0 ? QVariant() : ds.ValueAt(0, 0);
 }
 
 // The login the update and delete guards accept as the maker.
@@ -113,7 +105,7 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
 {
     TDBParameters params = w.Header;
     if (w.Id < 1) {
-        w.Id = VariantToInt(scalar(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable))) + 1;
+        w.Id = VariantToInt(Database->QueryValue(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable))) + 1;
         w.BillTime = workstationNow();
         w.Code = GetNewCode(d.Prefix, d.HeaderTable);
         if (w.Billman.isEmpty()) // else nobody could ever change the document
@@ -294,7 +286,7 @@ bool saveLines(const TBillDescriptor &d, TBillWrite &w, const QList<QVariantList
         if (w.LineIds[i] >= 1)
             continue;
         if (nextId == 0) {
-            nextId = VariantToInt(scalar(QStringLiteral("select max(dlId) from %1").arg(d.DetailTable))) + 1;
+            nextId = VariantToInt(Database->QueryValue(QStringLiteral("select max(dlId) from %1").arg(d.DetailTable))) + 1;
             hook("lineids", attempt);
         }
         w.LineIds[i] = nextId++;
@@ -334,7 +326,7 @@ QString joinedReferences(const QList<TBillRefCheck> &checks, const TDBParameter 
 {
     QString message;
     for (const TBillRefCheck &check : checks) {
-        const QVariant code = scalar(check.Sql, {key});
+        const QVariant code = Database->QueryValue(check.Sql, {key});
         if (!code.isNull())
             message = check.Message.arg(code.toString()) + QStringLiteral("\r\n") + message;
     }
@@ -498,7 +490,7 @@ bool BillStore::Load(const TBillDescriptor &d, int id, TMemDataSet &header, TMem
     const bool versionApart = !d.LoadHeaderSql.contains(QLatin1String("Version"), Qt::CaseInsensitive);
     QVariant v;
     if (versionApart)
-        v = scalar(QStringLiteral("select Version from %1 where Id=:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)});
+        v = Database->QueryValue(QStringLiteral("select Version from %1 where Id=:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)});
     Database->OpenQuery(d.LoadHeaderSql, {DBParam(S("Id"), id)}, header);
     if (header.RecordCount() != 1)
         return false;
@@ -593,17 +585,17 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
 
 int BillStore::PriorBillId(const TBillDescriptor &d, int id)
 {
-    return VariantToInt(scalar(QStringLiteral("select max(Id) from %1 where Id<:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)}));
+    return VariantToInt(Database->QueryValue(QStringLiteral("select max(Id) from %1 where Id<:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)}));
 }
 
 int BillStore::NextBillId(const TBillDescriptor &d, int id)
 {
-    return VariantToInt(scalar(QStringLiteral("select min(Id) from %1 where Id>:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)}));
+    return VariantToInt(Database->QueryValue(QStringLiteral("select min(Id) from %1 where Id>:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)}));
 }
 
 bool BillStore::LastBillId(const TBillDescriptor &d, int &id)
 {
-    id = VariantToInt(scalar(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable)));
+    id = VariantToInt(Database->QueryValue(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable)));
     return id >= 1;
 }
 

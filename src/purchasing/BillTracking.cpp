@@ -4,10 +4,9 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
+#include "data/Utf8.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // Link columns are the system's own names, never user text.
 const QString &checkedLink(const QString &link)

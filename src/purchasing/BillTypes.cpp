@@ -1,10 +1,7 @@
 #include "purchasing/BillTypes.h"
 
 #include "data/Labels.h"
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
+#include "data/Utf8.h"
 
 const QList<TBillType> &BillTypes()
 {

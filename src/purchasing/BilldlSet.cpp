@@ -1,11 +1,8 @@
 #include "purchasing/BilldlSet.h"
 
+#include "data/Utf8.h"
 #include "session/CommonSettings.h"
 #include "master/WareCaptions.h"
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 TBilldlSet::TBilldlSet(QObject *owner) : TZqClientDataSet(owner) {}
 

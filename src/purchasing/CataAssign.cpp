@@ -1,20 +1,12 @@
 #include "purchasing/CataAssign.h"
 
+#include "data/Utf8.h"
 #include "master/EmployeeSet.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-QVariant scalar(const QString &sql, const TDBParameters &params)
-{
-    TMemDataSet ds;
-    Database->OpenQuery(sql, params, ds);
-    return ds.IsEmpty() ? QVariant() : ds.ValueAt(0, 0);
-}
 
 bool loadEmployee(int id, REmployee &employee)
 {
@@ -56,14 +48,14 @@ bool TCataAssignSet::SaveAssignments(const RCataAssigns &assignments)
 
 bool TCataAssignSet::BuyerOfWare(int wareId, REmployee &buyer)
 {
-    const QVariant id = scalar(S("select BuymanId from ware w left join wareclass c on w.ClassId=c.Id where w.Id=:WareId"),
+    const QVariant id = Database->QueryValue(S("select BuymanId from ware w left join wareclass c on w.ClassId=c.Id where w.Id=:WareId"),
                                {DBParam(S("WareId"), wareId)});
     return loadEmployee(VariantToInt(id), buyer);
 }
 
 bool TCataAssignSet::EmployeeOfLogin(const QString &loginId, REmployee &employee)
 {
-    const QVariant id = scalar(S("select EmployeeId from [operator] where LoginId=:LoginId"),
+    const QVariant id = Database->QueryValue(S("select EmployeeId from [operator] where LoginId=:LoginId"),
                                {DBParam(S("LoginId"), loginId)});
     return loadEmployee(VariantToInt(id), employee);
 }

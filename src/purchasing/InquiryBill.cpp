@@ -1,6 +1,7 @@
 #include "purchasing/InquiryBill.h"
 
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/SupplierSet.h"
 #include "master/WareSet.h"
 #include "purchasing/AppBill.h"
@@ -8,8 +9,6 @@
 #include "purchasing/PlanBill.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 TBillDescriptor inquiryDescriptor()
 {

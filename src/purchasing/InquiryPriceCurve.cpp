@@ -4,12 +4,9 @@
 #include "data/Database.h"
 #include "data/FormatFloat.h"
 #include "data/Field.h"
+#include "data/Utf8.h"
 #include "purchasing/BillStore.h"
 #include "purchasing/TrackingSupport.h"
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 TInquiryPriceCurve::TInquiryPriceCurve(QObject *owner) : TZqClientDataSet(owner)
 {

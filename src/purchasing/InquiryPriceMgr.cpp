@@ -4,14 +4,13 @@
 #include "data/Database.h"
 #include "data/FormatFloat.h"
 #include "data/Field.h"
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/InquirySet.h"
 #include "purchasing/TrackingSupport.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // The lines of one inquiry with the prices of the previous inquiry line of
 // the same goods: the latest line of an inquiry dated strictly before the

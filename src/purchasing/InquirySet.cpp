@@ -1,13 +1,12 @@
 #include "purchasing/InquirySet.h"
 
 #include "data/Labels.h"
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/TrackingSupport.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 // The day of a date condition at midnight (a condition may come as text).
 QDate dayOf(const QVariant &value)

@@ -1,7 +1,8 @@
 #include "purchasing/InquirydlSet.h"
 
+#include "data/Utf8.h"
+
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QVariant linkOrNull(int id) { return id >= 1 ? QVariant(id) : QVariant(); }
 } // namespace

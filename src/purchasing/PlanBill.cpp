@@ -1,10 +1,9 @@
 #include "purchasing/PlanBill.h"
 
+#include "data/Utf8.h"
 #include "purchasing/PlandlSet.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 TBillDescriptor planDescriptor()
 {

@@ -1,5 +1,6 @@
 #include "purchasing/PlanProgress.h"
 
+#include "data/Utf8.h"
 #include "session/CommonSettings.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-
 // A field of the set's own row by index.
-inline QVariant at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
 
 } // namespace
 
@@ -197,17 +195,17 @@ RPlanProgress TPlanProgress::AsData() const
     if (!dataSet_->Active() || dataSet_->IsEmpty() || dataSet_->RecNo() < 0)
         return p;
     const TFilterExpr::Row &row = dataSet_->RowAt(dataSet_->RecNo());
-    auto str = [&row](const TField *f) { return at(row, f).toString(); };
-    auto num = [&row](const TField *f) { return VariantToInt(at(row, f)); };
+    auto str = [&row](const TField *f) { return Tracking::At(row, f).toString(); };
+    auto num = [&row](const TField *f) { return VariantToInt(Tracking::At(row, f)); };
     Tracking::ReadLine(p, row, Tracking::LineFieldsOf(*this, PlandlIdFld));
-    p.Checked = at(row, CheckBoxFld).toBool();
+    p.Checked = Tracking::At(row, CheckBoxFld).toBool();
     p.PlanName = str(PlanNameFld);
     p.BatchNo = str(BatchNoFld);
     p.TypeId = num(TypeIdFld);
     p.TypeName = str(TypeNameFld);
     p.PlandlId = num(PlandlIdFld);
-    p.PlanQty = at(row, PlanQtyFld);
-    p.AppQty = at(row, AppQtyFld);
+    p.PlanQty = Tracking::At(row, PlanQtyFld);
+    p.AppQty = Tracking::At(row, AppQtyFld);
     return p;
 }
 

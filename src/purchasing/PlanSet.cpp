@@ -1,11 +1,8 @@
 #include "purchasing/PlanSet.h"
 
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
-
-namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 TPlanWhere::TPlanWhere(QObject *owner) : TCustomWhere(owner)
 {

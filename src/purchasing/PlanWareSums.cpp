@@ -1,5 +1,6 @@
 #include "purchasing/PlanWareSums.h"
 
+#include "data/Utf8.h"
 #include "session/CommonSettings.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
@@ -12,10 +13,6 @@
 #include <cmath>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-inline QVariant at(const TFilterExpr::Row &row, const TField *f) { return row[size_t(f->Index())]; }
 
 // Goods and attributes: the key of a summary row.
 struct TKey {
@@ -193,13 +190,13 @@ RPlanWareSum TPlanWareSums::AsData() const
         return p;
     const TFilterExpr::Row &row = dataSet_->RowAt(dataSet_->RecNo());
     Tracking::ReadWare(p, row, Tracking::WareFieldsOf(*this));
-    p.Checked = at(row, CheckBoxFld).toBool();
-    p.PlanQty = at(row, PlanQtyFld);
-    p.InquiryTimes = at(row, InquiryTimesFld);
-    p.OrderQty = at(row, OrderQtyFld);
-    p.BuyQty = at(row, BuyQtyFld);
-    p.BuyFund = at(row, BuyFundFld);
-    p.ResidualQty = at(row, ResidualQtyFld);
+    p.Checked = Tracking::At(row, CheckBoxFld).toBool();
+    p.PlanQty = Tracking::At(row, PlanQtyFld);
+    p.InquiryTimes = Tracking::At(row, InquiryTimesFld);
+    p.OrderQty = Tracking::At(row, OrderQtyFld);
+    p.BuyQty = Tracking::At(row, BuyQtyFld);
+    p.BuyFund = Tracking::At(row, BuyFundFld);
+    p.ResidualQty = Tracking::At(row, ResidualQtyFld);
     return p;
 }
 

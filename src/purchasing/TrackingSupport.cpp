@@ -1,5 +1,6 @@
 #include "purchasing/TrackingSupport.h"
 
+#include "data/Utf8.h"
 #include "session/CommonSettings.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/BillTracking.h"
@@ -10,8 +11,6 @@
 #include "data/LikeText.h"
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QString dateLiteral(const QVariant &date)
 {

@@ -56,6 +56,9 @@ private:
 // The like-value of "starts with Text", matched literally with escape '!'.
 QString LikePrefix(const QString &text);
 
+// The value of Field in a loaded row.
+inline QVariant At(const TFilterExpr::Row &row, const TField *field) { return row[size_t(field->Index())]; }
+
 // True when the condition value is empty (NULL, invalid or empty text).
 bool IsEmpty(const QVariant &value);
 // A date or date-time value read back from a query (the embedded engine

@@ -22,8 +22,6 @@ using namespace appfix;
 
 namespace {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 int buyerOfNode(const QString &code)
 {
     return VariantToInt(Scalar(S("select BuymanId from wareclass where Code=:Code"), {DBParam(S("Code"), code)}));

@@ -19,8 +19,6 @@ using namespace planfix;
 
 namespace {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 QString headerTable(const char *name, const char *own)
 {
     return S("create table %1 (Id integer primary key, Code varchar(20), BizDate timestamp, Billman varchar(50), "

@@ -30,12 +30,6 @@
 
 namespace {
 
-QVariant scalar(const QString &sql)
-{
-    SharedRecordSet->OpenSql(sql);
-    return SharedRecordSet->FirstValue();
-}
-
 RBuyAprice goods(int id, const QString &name, const QVariant &lprice)
 {
     RBuyAprice r;
@@ -164,8 +158,8 @@ private slots:
             QVERIFY2(!enabled(f, c), c);
         QVERIFY(f.SaveBill());
         QCOMPARE(lineIds(f), ids);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 2);
-        QCOMPARE(scalar(QStringLiteral("select max(Qty) from buplanfrmdl")).toDouble(), 4.0);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 2);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select max(Qty) from buplanfrmdl")).toDouble(), 4.0);
 
         // Audit and un-audit.
         f.AuditBill();
@@ -193,7 +187,7 @@ private slots:
         QVERIFY(f.SaveBill());
         QVERIFY(f.Current().Code != firstCode);
         QVERIFY(f.Current().CheckTime.isNull());
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 4);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 4);
 
         // Delete asks with the code, then shows nothing.
         sink->Clear();
@@ -203,7 +197,7 @@ private slots:
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(copyCode)});
         QCOMPARE(f.State(), TBillEditorFrm::bsClosed);
         QCOMPARE(f.CodeLabel()->text(), QStringLiteral("NO. "));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 1);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrm")).toInt(), 1);
     }
 
     void deleteAnsweredNoKeepsThePlan()
@@ -213,7 +207,7 @@ private slots:
         sink->Answers = {false};
         f.DeleteBill();
         QCOMPARE(f.State(), TBillEditorFrm::bsBrowse);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 1);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrm")).toInt(), 1);
     }
 
     void onlyTheMakerDeletes()
@@ -252,7 +246,7 @@ private slots:
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n必须填写以下项目: 部门")});
         QCOMPARE(f.DeptCaption()->palette().color(QPalette::WindowText), QColor(Qt::red));
         QCOMPARE(f.State(), TBillEditorFrm::bsNew);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
         // Chosen, the caption turns back.
         f.DeptBox()->setCurrentIndex(0);
         QVERIFY(f.SaveBill());
@@ -342,7 +336,7 @@ private slots:
         QCOMPARE(sink->Messages.value(0), QStringLiteral("\r\n单据已修改,是否保存?\t\t"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(f.isNull(), closes);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), plans);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrm")).toInt(), plans);
         delete f.data();
     }
 
@@ -475,7 +469,7 @@ private slots:
         f.DeleteLine();
         QCOMPARE(f.State(), TBillEditorFrm::bsModified);
         QVERIFY(f.SaveBill());
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 1);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrmdl")).toInt(), 1);
         QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
     }
 
@@ -586,7 +580,7 @@ private slots:
         BillStore::SaveHook = nullptr;
         QCOMPARE(f.State(), TBillEditorFrm::bsNew);
         QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from buplanfrm")).toInt(), 0);
         QVERIFY(f.SaveBill());
         if (!qEnvironmentVariableIsEmpty("XIANGBO_KEEP_EDITOR_PNG")) {
             f.resize(900, 520);

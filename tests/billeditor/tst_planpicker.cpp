@@ -29,12 +29,6 @@
 
 namespace {
 
-QVariant scalar(const QString &sql)
-{
-    SharedRecordSet->OpenSql(sql);
-    return SharedRecordSet->FirstValue();
-}
-
 // Makes the row of a goods item current in the picker's grid.
 void choose(TbuPlanPickerFrm *picker, int wareId)
 {
@@ -248,13 +242,13 @@ private slots:
         picker->DeleteWare();
         QCOMPARE(sink->Messages.value(0), QStringLiteral("\r\n确定需要删除吗?\t\t\r\n\tW2\r\n\t扳手\r\n\t\r\n\t"));
         QCOMPARE(shownWares(picker), (QList<int>{1, 3}));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from ware")).toInt(), 2);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from ware")).toInt(), 2);
 
         choose(picker, 1); // bought: the arrival line refers to it
         sink->Answers = {true};
         picker->DeleteWare();
         QCOMPARE(shownWares(picker), (QList<int>{1, 3}));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from ware")).toInt(), 2);
+        QCOMPARE(Database->QueryValue(QStringLiteral("select count(*) from ware")).toInt(), 2);
     }
 
     void writtenGoodsFollowIntoTheRows()

@@ -28,7 +28,7 @@
 namespace {
 
 // Tools(11) holding Hand(12) holding Drill(13), then Paint(14).
-void insertExample(const QString &table)
+void insertCodedExample(const QString &table)
 {
     const QList<std::tuple<int, QString, QString, int, int>> rows{
         {11, "Tools", "1.", 1, 0}, {12, "Hand", "1.2.", 2, 1}, {13, "Drill", "1.2.3.", 3, 2}, {14, "Paint", "4.", 4, 0}};
@@ -78,8 +78,8 @@ private slots:
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
-        insertExample(QStringLiteral("wareclass"));
-        insertExample(QStringLiteral("districts"));
+        insertCodedExample(QStringLiteral("wareclass"));
+        insertCodedExample(QStringLiteral("districts"));
     }
     void cleanup()
     {

@@ -22,8 +22,6 @@ using namespace inqfix;
 
 namespace {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 QStringList codesOf(const TInquirySet &set)
 {
     QStringList codes;

@@ -38,12 +38,6 @@ void addOperator(const QString &loginId, const QString &password)
     QVERIFY(TOperator::SaveOperator(op, true));
 }
 
-bool canLogin(const QString &loginId, const QString &password)
-{
-    TOperator op;
-    return op.Login(loginId, password);
-}
-
 } // namespace
 
 class TestLoginDialog : public QObject
@@ -276,8 +270,8 @@ class TestLoginDialog : public QObject
         dlg.OkButton()->click();
         QCOMPARE(sink->Messages, QStringList{message});
         QCOMPARE(dlg.isVisible(), !changed);
-        QCOMPARE(canLogin(QStringLiteral("bob"), QStringLiteral("secret")), !changed);
-        QCOMPARE(canLogin(QStringLiteral("bob"), newPassword), changed);
+        QCOMPARE(TOperator().Login(QStringLiteral("bob"), QStringLiteral("secret")), !changed);
+        QCOMPARE(TOperator().Login(QStringLiteral("bob"), newPassword), changed);
         if (changed) {
             QVERIFY(CurOperator.CheckPassword(newPassword));
         } else if (message == kNewMismatch) {
@@ -308,7 +302,7 @@ class TestLoginDialog : public QObject
         dlg.CurrentEdit()->setText(QStringLiteral("other"));
         dlg.OkButton()->click();
         QCOMPARE(sink->Last(), kChanged);
-        QVERIFY(canLogin(QStringLiteral("bob"), QStringLiteral("n1")));
+        QVERIFY(TOperator().Login(QStringLiteral("bob"), QStringLiteral("n1")));
     }
 
     void cancelChangesNothing()
@@ -322,7 +316,7 @@ class TestLoginDialog : public QObject
         });
         ShowChangePasswordDialog();
         QVERIFY(sink->Messages.isEmpty());
-        QVERIFY(canLogin(QStringLiteral("bob"), QStringLiteral("secret")));
+        QVERIFY(TOperator().Login(QStringLiteral("bob"), QStringLiteral("secret")));
     }
 };
 

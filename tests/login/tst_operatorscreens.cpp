@@ -57,12 +57,6 @@ bool loginExists(const QString &loginId)
                       {DBParam(QStringLiteral("LoginId"), loginId)}) > 0;
 }
 
-bool canLogin(const QString &loginId, const QString &password)
-{
-    TOperator op;
-    return op.Login(loginId, password);
-}
-
 QStringList listed(const QListWidget *list)
 {
     QStringList items;
@@ -255,9 +249,9 @@ class TestOperatorScreens : public QObject
         QVERIFY(sink->Messages.isEmpty());
         QCOMPARE(storedRights(QStringLiteral("bob")), QStringLiteral(",1012,,1013,,10002,"));
         QCOMPARE(screen.OperatorAt(0).Rights, QStringLiteral(",1012,,1013,,10002,"));
-        QVERIFY(canLogin(QStringLiteral("bob"), valid));
+        QVERIFY(TOperator().Login(QStringLiteral("bob"), valid));
         if (touch)
-            QVERIFY(!canLogin(QStringLiteral("bob"), QStringLiteral("secret")));
+            QVERIFY(!TOperator().Login(QStringLiteral("bob"), QStringLiteral("secret")));
     }
 
     void addThroughTheScreenThenLogIn()
@@ -313,7 +307,7 @@ class TestOperatorScreens : public QObject
         QVERIFY(stayedOpen);
         QCOMPARE(sink->Messages, QStringList{kLoginExists});
         QCOMPARE(listed(screen.UserList()), QStringList{"bob"});
-        QVERIFY(canLogin(QStringLiteral("bob"), QStringLiteral("secret")));
+        QVERIFY(TOperator().Login(QStringLiteral("bob"), QStringLiteral("secret")));
     }
 
     void deleteAsksWithTheLoginName_data()

@@ -5,6 +5,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
+#include "data/Utf8.h"
 #include "purchasing/PlanBill.h"
 #include "support/MasterFixtures.h"
 
@@ -13,7 +14,8 @@
 
 namespace planfix {
 
-inline QString S(const char *text) { return QString::fromUtf8(text); }
+// The store tests' clock: documents are saved and audited at this time.
+inline const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
 
 inline void Exec(const QString &sql, const TDBParameters &params = {}) { Database->ExecSql(sql, params); }
 

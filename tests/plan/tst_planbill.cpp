@@ -20,8 +20,6 @@ using namespace planfix;
 
 namespace {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 QVariant storedCheckman(int id) { return Scalar(S("select Checkman from buplanfrm where Id=:Id"), {DBParam(S("Id"), id)}); }
 
 int lineCount(int mastId)

@@ -20,8 +20,6 @@ using namespace trackfix;
 
 namespace {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 // The values of one column of the visible rows, sorted.
 QStringList columnOf(const TZqClientDataSet &set, const QString &field)
 {

@@ -4,6 +4,7 @@
 #include "data/Field.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
+#include "data/Utf8.h"
 #include "maintenance/AdminCommand.h"
 #include "maintenance/AdminReport.h"
 #include "maintenance/AdminSession.h"
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 QString connStrOf(const QString &target)
 {

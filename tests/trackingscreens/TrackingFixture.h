@@ -18,6 +18,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
+#include "data/Utf8.h"
 #include "purchasing/AppBill.h"
 #include "purchasing/PlanBill.h"
 #include "session/Operator.h"
@@ -30,11 +31,6 @@
 #include <QtTest>
 
 namespace trackfix {
-
-inline QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct TChain {
     QMap<QString, int> Line; // "L1" ... "L4", "A1" ... "A4" -> dlId

@@ -3,6 +3,7 @@
 #include "data/MessageSink.h"
 #include "master/EmployeeSet.h"
 #include "master/ui/UisComboBox.h"
+#include "screens/ui/zqEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -50,20 +51,13 @@ class TCheckList : public QListWidget
     }
 };
 
-QLineEdit *maskedEdit(QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-
 } // namespace
 
 TOperatorEditorFrm::TOperatorEditorFrm(const ROperator &op, bool isNew, const TRightItems &items, TSaveOperator onSave,
                                        QWidget *parent)
     : TaFrm(parent), op_(op), isNew_(isNew), items_(items), onSave_(std::move(onSave)), login_(new QLineEdit(this)),
       name_(new TComboBox(this)), pickName_(new QToolButton(this)), contact_(new QLineEdit(this)),
-      note_(new QLineEdit(this)), password_(maskedEdit(this)), confirm_(maskedEdit(this)),
+      note_(new QLineEdit(this)), password_(NewPasswordEdit(this)), confirm_(NewPasswordEdit(this)),
       rights_(new TCheckList(this)), ok_(new QPushButton(QStringLiteral("确定"), this)),
       cancel_(new QPushButton(QStringLiteral("取消"), this))
 {

@@ -2,26 +2,15 @@
 
 #include "session/Operator.h"
 #include "data/MessageSink.h"
+#include "screens/ui/zqEdit.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace
-{
-
-QLineEdit *maskedEdit(QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-
-} // namespace
-
 TPasswordChangerFrm::TPasswordChangerFrm(QWidget *parent)
-    : TADlgFrm(parent), current_(maskedEdit(this)), new_(maskedEdit(this)), confirm_(maskedEdit(this))
+    : TADlgFrm(parent), current_(NewPasswordEdit(this)), new_(NewPasswordEdit(this)), confirm_(NewPasswordEdit(this))
 {
     setObjectName(QStringLiteral("PasswordChangerFrm"));
     setWindowTitle(QStringLiteral("更改密码"));

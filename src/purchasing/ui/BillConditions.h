@@ -13,6 +13,17 @@ class TCustomWhere;
 class TzqDateTimePicker;
 class TzqEdit;
 
+// Condition captions several finders show; a screen finds its control by
+// its caption.
+namespace FinderCaption {
+inline const QString Supplier = QStringLiteral("供货商");
+inline const QString Dept = QStringLiteral("部门");
+inline const QString Type = QStringLiteral("类别");
+inline const QString Audit = QStringLiteral("审核");
+inline const QString Batch = QStringLiteral("批号");
+inline const QString Code = QStringLiteral("编号");
+} // namespace FinderCaption
+
 // The condition controls of a finder or a list screen, each bound to field
 // names of the list set's conditions row: Reset empties the controls, Write
 // copies them into the row. A screen states its pieces and places, nothing

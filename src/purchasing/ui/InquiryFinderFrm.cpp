@@ -10,14 +10,6 @@
 
 std::function<void(TInquiryFinderFrm *)> TInquiryFinderFrm::OnCreated;
 
-namespace
-{
-const QString Supplier = QStringLiteral("供货商");
-const QString Dept = QStringLiteral("部门");
-const QString Audit = QStringLiteral("审核");
-const QString Code = QStringLiteral("编号");
-} // namespace
-
 TInquiryFinderFrm::TInquiryFinderFrm(TInquirySet *set, QWidget *parent)
     : TBillFinderFrm(set->DataSet(), BillType(TBillKind::Inquiry).FinderLayoutId, parent),
       oldCodeCaption_(TLabels().GetLabel(QStringLiteral("InquiryBillCode")))
@@ -26,13 +18,13 @@ TInquiryFinderFrm::TInquiryFinderFrm(TInquirySet *set, QWidget *parent)
     TBillConditions *c = Conds();
     c->AddDateRange(0, 0);
     c->AddKey(
-        1, 0, Supplier, [](TComboBox &b) { LoadSuppliers(b); }, QStringLiteral("SupplierId"),
+        1, 0, FinderCaption::Supplier, [](TComboBox &b) { LoadSuppliers(b); }, QStringLiteral("SupplierId"),
         QStringLiteral("SupplierName"));
     c->AddKey(
-        1, 2, Dept, [](TComboBox &b) { LoadDepts(b); }, QStringLiteral("DeptId"), QStringLiteral("DeptName"), false);
-    c->AddAudit(1, 4, QStringLiteral("Checks"), Audit);
+        1, 2, FinderCaption::Dept, [](TComboBox &b) { LoadDepts(b); }, QStringLiteral("DeptId"), QStringLiteral("DeptName"), false);
+    c->AddAudit(1, 4, QStringLiteral("Checks"), FinderCaption::Audit);
     c->AddText(2, 0, oldCodeCaption_, QStringLiteral("OldCode"));
-    c->AddText(2, 2, Code, QStringLiteral("Code"));
+    c->AddText(2, 2, FinderCaption::Code, QStringLiteral("Code"));
     c->AddWareTexts(3, 0);
     SetSearch(set->Where(), [set] { set->OpenWhere(); });
 }
@@ -48,15 +40,15 @@ bool TInquiryFinderFrm::ShowForm(TInquirySet *set)
 
 TComboBox *TInquiryFinderFrm::SupplierBox() const
 {
-    return static_cast<TComboBox *>(Conds()->Control(Supplier));
+    return static_cast<TComboBox *>(Conds()->Control(FinderCaption::Supplier));
 }
 TComboBox *TInquiryFinderFrm::DeptBox() const
 {
-    return static_cast<TComboBox *>(Conds()->Control(Dept));
+    return static_cast<TComboBox *>(Conds()->Control(FinderCaption::Dept));
 }
 TComboBox *TInquiryFinderFrm::AuditBox() const
 {
-    return static_cast<TComboBox *>(Conds()->Control(Audit));
+    return static_cast<TComboBox *>(Conds()->Control(FinderCaption::Audit));
 }
 TzqEdit *TInquiryFinderFrm::OldCodeEdit() const
 {
@@ -64,5 +56,5 @@ TzqEdit *TInquiryFinderFrm::OldCodeEdit() const
 }
 TzqEdit *TInquiryFinderFrm::CodeEdit() const
 {
-    return static_cast<TzqEdit *>(Conds()->Control(Code));
+    return static_cast<TzqEdit *>(Conds()->Control(FinderCaption::Code));
 }

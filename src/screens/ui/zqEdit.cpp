@@ -187,3 +187,10 @@ void TzqEdit::SetAsVariant(const QVariant &value)
     else
         setText(value.toString());
 }
+
+QLineEdit *NewPasswordEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}

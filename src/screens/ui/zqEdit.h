@@ -56,3 +56,5 @@ private:
 void MoveFocusFrom(QWidget *control, bool backwards);
 // Paints a control's base colour (background of edits and lists).
 void SetBaseColor(QWidget *control, const QColor &color);
+// A one-line edit that shows its text masked (passwords).
+QLineEdit *NewPasswordEdit(QWidget *parent);
