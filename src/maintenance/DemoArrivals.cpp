@@ -4,21 +4,10 @@
 #include "data/Database.h"
 #include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
+#include "data/Utf8.h"
 
 namespace
 {
-
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QVariant scalar(const QString &sql, const TDBParameters &params = {})
-{
-    TMemDataSet ds;
-    Database->OpenQuery(sql, params, ds);
-    return ds.IsEmpty() ? QVariant() : ds.ValueAt(0, 0);
-}
 
 QVariant keyOrNull(int id)
 {
@@ -35,8 +24,8 @@ int DemoArrivals::Insert(const QDate &bizDate, int supplierId, int deptId, const
                          const QString &code)
 {
     TTransaction transaction(*Database);
-    const int id = VariantToInt(scalar(S("select max(Id) from buy"))) + 1;
-    int dlId = VariantToInt(scalar(S("select max(dlId) from buydl")));
+    const int id = VariantToInt(Database->QueryValue(S("select max(Id) from buy"))) + 1;
+    int dlId = VariantToInt(Database->QueryValue(S("select max(dlId) from buydl")));
     double total = 0;
     for (const RLine &l : lines)
         total += VariantToDouble(l.Qty) * VariantToDouble(l.Price);

@@ -1,5 +1,6 @@
 #include "maintenance/DemoParts.h"
 
+#include "data/Utf8.h"
 #include "maintenance/AdminSession.h"
 #include "maintenance/DemoArrivals.h"
 
@@ -19,28 +20,13 @@
 namespace
 {
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QList<int> column(TDatabase &db, const QString &sql)
-{
-    TMemDataSet ds;
-    db.OpenQuery(sql, {}, ds);
-    QList<int> out;
-    for (int i = 0; i < ds.RecordCount(); ++i)
-        out << VariantToInt(ds.ValueAt(i, 0));
-    return out;
-}
-
 class TOrderMaker
 {
   public:
     TOrderMaker(TDatabase &db, QRandomGenerator &random) : db_(db), random_(random)
     {
-        suppliers_ = column(db, S("select Id from supplier order by Id"));
-        employees_ = column(db, S("select Id from employee order by Id"));
+        suppliers_ = IntColumn(db, S("select Id from supplier order by Id"));
+        employees_ = IntColumn(db, S("select Id from employee order by Id"));
         today_ = db.ServerNow().date();
     }
     bool Ready() const { return !suppliers_.isEmpty() && !employees_.isEmpty(); }
@@ -117,15 +103,15 @@ class TOrderMaker
 void FillOrderDemo(TDatabase &db, int scale)
 {
     const TAdminSession session(db, S("sa"));
-    QRandomGenerator random(quint32(20150412 + column(db, S("select count(*) from buorderfrm")).value(0)));
+    QRandomGenerator random(quint32(20150412 + IntColumn(db, S("select count(*) from buorderfrm")).value(0)));
     TOrderMaker maker(db, random);
-    const QList<int> depts = column(db, S("select Id from departments order by Id"));
-    const QList<int> wares = column(db, S("select Id from ware order by Id"));
+    const QList<int> depts = IntColumn(db, S("select Id from departments order by Id"));
+    const QList<int> wares = IntColumn(db, S("select Id from ware order by Id"));
     if (!maker.Ready() || depts.isEmpty() || wares.isEmpty())
         return;
 
     // From audited plans, applications and inquiries that have no order yet.
-    const QList<int> plans = column(db, S("select Id from buplanfrm p where CheckTime is not null and not exists "
+    const QList<int> plans = IntColumn(db, S("select Id from buplanfrm p where CheckTime is not null and not exists "
                                           "(select 1 from buplanfrmdl pd inner join buorderfrmdl d on "
                                           "d.PlandlId=pd.dlId where pd.MastId=p.Id) order by Id"));
     for (int n = 0; n < qMin(int(plans.size()), 2 * scale); ++n) {
@@ -137,7 +123,7 @@ void FillOrderDemo(TDatabase &db, int scale)
         TOrderBill2::NewFromPlan(plan, bill);
         maker.Save(bill, plan.BizDate.toDateTime().date().addDays(2 + random.bounded(6)));
     }
-    const QList<int> apps = column(db, S("select Id from buappfrm a where CheckTime is not null and not exists "
+    const QList<int> apps = IntColumn(db, S("select Id from buappfrm a where CheckTime is not null and not exists "
                                          "(select 1 from buappfrmdl ad inner join buorderfrmdl d on "
                                          "d.AppdlId=ad.dlId where ad.MastId=a.Id) order by Id"));
     for (int n = 0; n < qMin(int(apps.size()), 2 * scale); ++n) {
@@ -149,7 +135,7 @@ void FillOrderDemo(TDatabase &db, int scale)
         TOrderBill2::NewFromApp(app, bill);
         maker.Save(bill, app.BizDate.toDateTime().date().addDays(2 + random.bounded(6)));
     }
-    const QList<int> inquiries = column(db, S("select Id from buinquiryfrm where CheckTime is not null order by "
+    const QList<int> inquiries = IntColumn(db, S("select Id from buinquiryfrm where CheckTime is not null order by "
                                               "BizDate desc, Id desc"));
     for (int n = 0; n < qMin(int(inquiries.size()), 2 * scale); ++n) {
         RInquiry inquiry;
@@ -188,7 +174,7 @@ void FillOrderDemo(TDatabase &db, int scale)
     }
 
     // Open lines stopped by hand.
-    for (int id : column(db, S("select dlId from buorderfrmdl d where not exists (select 1 from buordercom c where "
+    for (int id : IntColumn(db, S("select dlId from buorderfrmdl d where not exists (select 1 from buordercom c where "
                                "c.OrdlId=d.dlId) order by dlId")))
         if (random.bounded(12) == 0)
             db.ExecSql(S("insert into buordercom(OrdlId) values (:Id)"), {DBParam(S("Id"), id)});

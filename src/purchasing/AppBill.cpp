@@ -46,8 +46,6 @@ TBillDescriptor appDescriptor()
     return d;
 }
 
-QString dateText(const QVariant &v) { return v.isNull() ? QString() : DateTimeToText(v.toDateTime()); }
-
 // The buyer of the goods' own catalogue node, when there is one.
 void setBuyer(RAppdl &line)
 {
@@ -180,13 +178,13 @@ QList<QPair<QString, QString>> TAppBill2::PrintValues(const RApp &app)
     return {{S("Code"), app.Code},
             {S("AppName"), app.AppName},
             {S("Dept"), app.DeptName},
-            {S("BizDate"), dateText(app.BizDate)},
-            {S("TimeLimit"), dateText(app.TimeLimit)},
+            {S("BizDate"), StoredDateText(app.BizDate)},
+            {S("TimeLimit"), StoredDateText(app.TimeLimit)},
             {S("AppCode"), app.AppCode},
             {S("AppmanName"), app.AppmanName},
             {S("Billman"), app.Billman},
-            {S("BillTime"), dateText(app.BillTime)},
+            {S("BillTime"), StoredDateText(app.BillTime)},
             {S("Checkman"), app.Checkman},
-            {S("CheckTime"), dateText(app.CheckTime)},
+            {S("CheckTime"), StoredDateText(app.CheckTime)},
             {S("Note"), app.Note}};
 }

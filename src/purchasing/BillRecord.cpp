@@ -40,3 +40,5 @@ void NormaliseBillLine(QVariant &qty, QVariant &price, QVariant &fund)
 }
 
 QVariant KeyOrNull(int id) { return id >= 1 ? QVariant(id) : QVariant(); }
+
+QString StoredDateText(const QVariant &value) { return value.isNull() ? QString() : DateTimeToText(value.toDateTime()); }

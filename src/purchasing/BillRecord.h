@@ -61,3 +61,6 @@ void NormaliseBillLine(QVariant &qty, QVariant &price, QVariant &fund);
 
 // A key for a column with a foreign key: NULL for "none" (0 or -1).
 QVariant KeyOrNull(int id);
+
+// The date-and-time text of a stored value; empty for NULL.
+QString StoredDateText(const QVariant &value);

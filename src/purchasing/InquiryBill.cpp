@@ -32,10 +32,6 @@ TBillDescriptor inquiryDescriptor()
     return d;
 }
 
-QString dateText(const QVariant &v) { return v.isNull() ? QString() : DateTimeToText(v.toDateTime()); }
-
-QVariant linkOrNull(int id) { return id >= 1 ? QVariant(id) : QVariant(); }
-
 // The header of a new inquiry: stamped, no supplier, buyer, validity date
 // or total.
 void newHeader(RInquiry &bill, int deptId, const QString &note)
@@ -68,7 +64,7 @@ void TInquiryTraits::HeaderValues(const RInquiry &bill, TDBParameters &values)
 void TInquiryTraits::LineValues(const RInquirydl &line, TDBParameters &values)
 {
     BillStore::AddLineValues(line, values);
-    values << DBParam(S("PlandlId"), linkOrNull(line.PlandlId)) << DBParam(S("AppdlId"), linkOrNull(line.AppdlId));
+    values << DBParam(S("PlandlId"), KeyOrNull(line.PlandlId)) << DBParam(S("AppdlId"), KeyOrNull(line.AppdlId));
 }
 
 void TInquiryTraits::ReadHeader(const TMemDataSet &ds, RInquiry &bill)
@@ -211,7 +207,7 @@ QList<QPair<QString, QString>> TInquiryBill2::PrintValues(const RInquiry &bill)
     return {{S("Code"), bill.Code},
             {S("UserCode"), bill.OldCode},
             {S("Dept"), bill.DeptName},
-            {S("BizDate"), dateText(bill.BizDate)},
+            {S("BizDate"), StoredDateText(bill.BizDate)},
             {S("Supplier"), supplier.Id >= 1 ? supplier.Name : bill.SupplierName},
             {S("SupplierLinkman"), supplier.Linkman},
             {S("SupplierTel"), supplier.Tel},
@@ -221,11 +217,11 @@ QList<QPair<QString, QString>> TInquiryBill2::PrintValues(const RInquiry &bill)
             {S("SupplierAccName"), supplier.AccName},
             {S("SupplierBankId"), supplier.BankId},
             {S("Buyman"), bill.BuymanName},
-            {S("TimeLimit"), dateText(bill.TimeLimit)},
+            {S("TimeLimit"), StoredDateText(bill.TimeLimit)},
             {S("TotalFund"), total},
             {S("Billman"), bill.Billman},
-            {S("BillTime"), dateText(bill.BillTime)},
+            {S("BillTime"), StoredDateText(bill.BillTime)},
             {S("Checkman"), bill.Checkman},
-            {S("CheckTime"), dateText(bill.CheckTime)},
+            {S("CheckTime"), StoredDateText(bill.CheckTime)},
             {S("Note"), bill.Note}};
 }

@@ -2,6 +2,7 @@
 
 #include "data/Field.h"
 #include "data/Labels.h"
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/TrackingSupport.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 int intOf(const TField *f)
 {

@@ -9,11 +9,6 @@
 namespace {
 
 // The day of a date condition at midnight (a condition may come as text).
-QDate dayOf(const QVariant &value)
-{
-    return Tracking::DateValue(value).toDateTime().date();
-}
-
 } // namespace
 
 TInquiryWhere::TInquiryWhere(QObject *owner) : TCustomWhere(owner)
@@ -95,8 +90,8 @@ int TInquirySet::OpenWhere()
     const RInquiryWhere w = where_->AsData();
     Tracking::TConditions c;
     // Dates bound as days: the end day counts whole.
-    const QDate begin = dayOf(w.BeginDate);
-    const QDate end = dayOf(w.EndDate);
+    const QDate begin = Tracking::DayOf(w.BeginDate);
+    const QDate end = Tracking::DayOf(w.EndDate);
     if (begin.isValid())
         c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
     if (end.isValid())

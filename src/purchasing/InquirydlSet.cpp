@@ -4,7 +4,6 @@
 
 namespace {
 
-QVariant linkOrNull(int id) { return id >= 1 ? QVariant(id) : QVariant(); }
 } // namespace
 
 TInquirydlSet::TInquirydlSet(QObject *owner) : TBilldlSet(owner)
@@ -34,8 +33,8 @@ void TInquirydlSet::writeInquiry(const RInquirydl &line)
     WriteLine(line);
     PlanCodeFld->SetValue(line.PlanCode);
     AppCodeFld->SetValue(line.AppCode);
-    PlandlIdFld->SetValue(linkOrNull(line.PlandlId));
-    AppdlIdFld->SetValue(linkOrNull(line.AppdlId));
+    PlandlIdFld->SetValue(KeyOrNull(line.PlandlId));
+    AppdlIdFld->SetValue(KeyOrNull(line.AppdlId));
 }
 
 RInquirydls TInquirydlSet::AsDatas()

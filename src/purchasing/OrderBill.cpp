@@ -3,6 +3,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/SupplierSet.h"
 #include "master/WareSet.h"
 #include "purchasing/AppBill.h"
@@ -15,11 +16,6 @@
 
 namespace
 {
-
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 TBillDescriptor orderDescriptor()
 {
@@ -52,16 +48,6 @@ TBillDescriptor orderDescriptor()
     };
     d.Prepare();
     return d;
-}
-
-QString dateText(const QVariant &v)
-{
-    return v.isNull() ? QString() : DateTimeToText(v.toDateTime());
-}
-
-QVariant linkOrNull(int id)
-{
-    return id >= 1 ? QVariant(id) : QVariant();
 }
 
 // A discount never typed stays NULL (an empty text included).
@@ -127,8 +113,8 @@ void TOrderTraits::HeaderValues(const ROrder &bill, TDBParameters &values)
 void TOrderTraits::LineValues(const ROrderdl &line, TDBParameters &values)
 {
     BillStore::AddLineValues(line, values);
-    values << DBParam(S("Discount"), discountValue(line.Discount)) << DBParam(S("PlandlId"), linkOrNull(line.PlandlId))
-           << DBParam(S("AppdlId"), linkOrNull(line.AppdlId));
+    values << DBParam(S("Discount"), discountValue(line.Discount)) << DBParam(S("PlandlId"), KeyOrNull(line.PlandlId))
+           << DBParam(S("AppdlId"), KeyOrNull(line.AppdlId));
 }
 
 void TOrderTraits::ReadHeader(const TMemDataSet &ds, ROrder &bill)
@@ -356,7 +342,7 @@ QList<QPair<QString, QString>> TOrderBill2::PrintValues(const ROrder &bill)
     return {{S("Code"), bill.Code},
             {S("UserCode"), bill.OldCode},
             {S("Dept"), bill.DeptName},
-            {S("BizDate"), dateText(bill.BizDate)},
+            {S("BizDate"), StoredDateText(bill.BizDate)},
             {S("Supplier"), supplier.Id >= 1 ? supplier.Name : bill.SupplierName},
             {S("SupplierLinkman"), supplier.Linkman},
             {S("SupplierTel"), supplier.Tel},
@@ -369,10 +355,10 @@ QList<QPair<QString, QString>> TOrderBill2::PrintValues(const ROrder &bill)
             {S("Paymethod"), bill.Paymethod},
             {S("Buyman"), bill.BuymanName},
             {S("TotalFund"), total},
-            {S("TimeLimit"), dateText(bill.TimeLimit)},
+            {S("TimeLimit"), StoredDateText(bill.TimeLimit)},
             {S("Billman"), bill.Billman},
-            {S("BillTime"), dateText(bill.BillTime)},
+            {S("BillTime"), StoredDateText(bill.BillTime)},
             {S("Checkman"), bill.Checkman},
-            {S("CheckTime"), dateText(bill.CheckTime)},
+            {S("CheckTime"), StoredDateText(bill.CheckTime)},
             {S("Note"), bill.Note}};
 }

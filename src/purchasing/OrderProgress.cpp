@@ -3,6 +3,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/PlanProgress.h"
@@ -13,16 +14,6 @@
 
 namespace
 {
-
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QDate dayOf(const QVariant &value)
-{
-    return Tracking::DateValue(value).toDateTime().date();
-}
 
 // The arrivals of every order line in one grouped pass: the signed
 // quantity, the last date and the signed amount.
@@ -179,9 +170,9 @@ QString TOrderProgress::ConditionsOf(TOrderWhere &where, TDBParameters &params)
     where.PostEdits();
     const TOrderWhere &w = where;
     Tracking::TConditions c;
-    const QDate begin = dayOf(w.BeginDateFld->Value());
-    const QDate end = dayOf(w.EndDateFld->Value());
-    const QDate due = dayOf(w.TimeLimitFld->Value());
+    const QDate begin = Tracking::DayOf(w.BeginDateFld->Value());
+    const QDate end = Tracking::DayOf(w.EndDateFld->Value());
+    const QDate due = Tracking::DayOf(w.TimeLimitFld->Value());
     if (begin.isValid())
         c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
     if (end.isValid())

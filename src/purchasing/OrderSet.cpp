@@ -1,5 +1,6 @@
 #include "purchasing/OrderSet.h"
 
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/TrackingSupport.h"
@@ -7,17 +8,7 @@
 namespace
 {
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // The day of a date condition (a condition may come as text).
-QDate dayOf(const QVariant &value)
-{
-    return Tracking::DateValue(value).toDateTime().date();
-}
-
 } // namespace
 
 TOrderWhere::TOrderWhere(QObject *owner) : TCustomWhere(owner)
@@ -101,9 +92,9 @@ int TOrderSet::OpenWhere()
     const TOrderWhere &w = *where_;
     Tracking::TConditions c;
     // Dates bound as days: the end day counts whole.
-    const QDate begin = dayOf(w.BeginDateFld->Value());
-    const QDate end = dayOf(w.EndDateFld->Value());
-    const QDate due = dayOf(w.TimeLimitFld->Value());
+    const QDate begin = Tracking::DayOf(w.BeginDateFld->Value());
+    const QDate end = Tracking::DayOf(w.EndDateFld->Value());
+    const QDate due = Tracking::DayOf(w.TimeLimitFld->Value());
     if (begin.isValid())
         c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
     if (end.isValid())

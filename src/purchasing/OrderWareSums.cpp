@@ -3,6 +3,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/OrderProgress.h"
@@ -16,26 +17,6 @@
 
 namespace
 {
-
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Goods and attributes: the key of a summary row.
-struct TKey {
-    int WareId;
-    QString Color, Size, Prop;
-    bool operator==(const TKey &o) const
-    {
-        return WareId == o.WareId && Color == o.Color && Size == o.Size && Prop == o.Prop;
-    }
-};
-
-size_t qHash(const TKey &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.WareId, k.Color, k.Size, k.Prop);
-}
 
 // The tracking figures of one goods variant.
 struct TFigures {
@@ -84,13 +65,13 @@ int TOrderWareSums::OpenWhere()
 
     // One pass over the tracking rows, grouped by goods variant.
     struct TVariant {
-        TKey Key;
+        Tracking::TWareKey Key;
         int FirstRow = 0;
         double Ordered = 0, OrderFund = 0;
         TFigures F;
     };
     QList<TVariant> variants;
-    QHash<TKey, int> index;
+    QHash<Tracking::TWareKey, int> index;
     const TMemDataSet &ds = *progress.DataSet();
     {
         const size_t ware = size_t(progress.WareIdFld->Index()), color = size_t(progress.WareColorFld->Index()),
@@ -103,7 +84,7 @@ int TOrderWareSums::OpenWhere()
         index.reserve(ds.RecordCount());
         for (int r = 0; r < ds.RecordCount(); ++r) {
             const TRowRef row = ds.RowAt(r);
-            TKey key{VariantToInt(row[ware]), row[color].toString(), row[size].toString(), row[prop].toString()};
+            Tracking::TWareKey key{VariantToInt(row[ware]), row[color].toString(), row[size].toString(), row[prop].toString()};
             auto it = index.constFind(key);
             if (it == index.cend()) {
                 it = index.insert(key, int(variants.size()));

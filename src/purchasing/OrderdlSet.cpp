@@ -1,15 +1,9 @@
 #include "purchasing/OrderdlSet.h"
 
+#include "data/Utf8.h"
+
 namespace
 {
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-QVariant linkOrNull(int id)
-{
-    return id >= 1 ? QVariant(id) : QVariant();
-}
 } // namespace
 
 TOrderdlSet::TOrderdlSet(QObject *owner) : TBilldlSet(owner)
@@ -43,8 +37,8 @@ void TOrderdlSet::writeOrder(const ROrderdl &line)
     DiscountFld->SetValue(line.Discount);
     PlanCodeFld->SetValue(line.PlanCode);
     AppCodeFld->SetValue(line.AppCode);
-    PlandlIdFld->SetValue(linkOrNull(line.PlandlId));
-    AppdlIdFld->SetValue(linkOrNull(line.AppdlId));
+    PlandlIdFld->SetValue(KeyOrNull(line.PlandlId));
+    AppdlIdFld->SetValue(KeyOrNull(line.AppdlId));
 }
 
 ROrderdls TOrderdlSet::AsDatas()

@@ -14,19 +14,7 @@
 
 namespace {
 
-// Goods and attributes: the key of a summary row.
-struct TKey {
-    int WareId;
-    QString Color, Size, Prop;
-    bool operator==(const TKey &o) const
-    {
-        return WareId == o.WareId && Color == o.Color && Size == o.Size && Prop == o.Prop;
-    }
-};
-
-size_t qHash(const TKey &k, size_t seed = 0) { return qHashMulti(seed, k.WareId, k.Color, k.Size, k.Prop); }
-
-TKey keyOf(const TRowRef &row)
+Tracking::TWareKey keyOf(const TRowRef &row)
 {
     return {VariantToInt(row[0]), row[1].toString(), row[2].toString(), row[3].toString()};
 }
@@ -37,11 +25,11 @@ struct TSums {
 };
 
 // Runs a grouped statement whose first four columns are the key.
-QHash<TKey, TSums> grouped(const QString &sql, const TDBParameters &params)
+QHash<Tracking::TWareKey, TSums> grouped(const QString &sql, const TDBParameters &params)
 {
     TMemDataSet ds;
     Database->OpenQuery(sql, params, ds);
-    QHash<TKey, TSums> out;
+    QHash<Tracking::TWareKey, TSums> out;
     out.reserve(ds.RecordCount());
     for (int i = 0; i < ds.RecordCount(); ++i) {
         const TRowRef row = ds.RowAt(i);
@@ -150,7 +138,7 @@ void TPlanWareSums::Query()
     auto text = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
     for (int r = 0; r < total; ++r) {
         const TRowRef s = plans.RowAt(r);
-        const TKey key = keyOf(s);
+        const Tracking::TWareKey key = keyOf(s);
         const QVariant planQty = Tracking::NumberOrNull(s[4]);
         QVariant residual = planQty;
         TMemDataSet::Row row = dataSet_->NewLoadedRow();

@@ -109,6 +109,8 @@ void Tracking::TConditions::AnyContains(const QStringList &columns, const QVaria
     text_ += S(" and (") + terms.join(S(" or ")) + QLatin1Char(')');
 }
 
+QDate Tracking::DayOf(const QVariant &value) { return DateValue(value).toDateTime().date(); }
+
 QVariant Tracking::DateValue(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())

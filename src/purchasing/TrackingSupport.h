@@ -59,6 +59,20 @@ QString LikePrefix(const QString &text);
 // The value of Field in a loaded row.
 inline QVariant At(const TFilterExpr::Row &row, const TField *field) { return row[size_t(field->Index())]; }
 
+// The day of a stored date (text or date-time).
+QDate DayOf(const QVariant &value);
+
+// Goods and attributes: the key of a summary row.
+struct TWareKey {
+    int WareId;
+    QString Color, Size, Prop;
+    bool operator==(const TWareKey &o) const
+    {
+        return WareId == o.WareId && Color == o.Color && Size == o.Size && Prop == o.Prop;
+    }
+};
+inline size_t qHash(const TWareKey &k, size_t seed = 0) { return qHashMulti(seed, k.WareId, k.Color, k.Size, k.Prop); }
+
 // True when the condition value is empty (NULL, invalid or empty text).
 bool IsEmpty(const QVariant &value);
 // A date or date-time value read back from a query (the embedded engine

@@ -24,8 +24,6 @@ using namespace ordfix;
 namespace
 {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 // The own numbers (OldCode) of the list's orders, sorted.
 QStringList userCodesOf(const TOrderSet &set)
 {

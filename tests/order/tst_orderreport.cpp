@@ -5,6 +5,7 @@
 #include "data/Field.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
+#include "data/Utf8.h"
 #include "maintenance/AdminCommand.h"
 #include "maintenance/AdminSession.h"
 #include "purchasing/OrderProgress.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString connStrOf(const QString &target)
 {

@@ -24,8 +24,6 @@ using namespace ordfix;
 namespace
 {
 
-const QDateTime kMarch(QDate(2026, 3, 6), QTime(9, 30, 0));
-
 void terminate(int ordlId)
 {
     Exec(S("insert into buordercom(OrdlId) values (:Id)"), {DBParam(S("Id"), ordlId)});
