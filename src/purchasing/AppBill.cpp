@@ -153,22 +153,14 @@ bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &rows, RApp &app)
 
 RAppdl TAppBill2::LineFromWare(const RWare &ware)
 {
-    RAppdl line;
-    line.WareId = ware.Id;
-    const QString texts[12] = {ware.Code,    ware.Name,    ware.LookId, ware.PartNo, ware.Brand, ware.Package,
-                               ware.Barcode, ware.S08,     ware.S09,    ware.S10,    ware.S11,   ware.Unit};
-    for (int i = 0; i < 12; ++i)
-        line.WareS[i] = texts[i];
+    RAppdl line = BillNewFrom::WareLine<RAppdl>(ware);
     setBuyer(line);
     return line;
 }
 
 RAppdl TAppBill2::LineFromPlanProgress(const RPlanProgress &row)
 {
-    RAppdl line = BillNewFrom::GoodsLine<RAppdl>(row, row.PlanQty);
-    line.dlNote.clear();
-    line.PlanCode = row.Code;
-    line.PlandlId = row.PlandlId;
+    RAppdl line = BillNewFrom::PlanRowLine<RAppdl>(row);
     setBuyer(line);
     return line;
 }

@@ -3,7 +3,7 @@
 #include "data/Utf8.h"
 #include "session/CommonSettings.h"
 
-TAppdlSet::TAppdlSet(QObject *owner) : TBilldlSet(owner)
+TAppdlSet::TAppdlSet(QObject *owner) : TBilldlSetOf<RAppdl>(owner)
 {
     AddLeadingFields();
     PrePriceFld = AddFieldDef(TFieldType::Float, S("PrePrice"), 0, true, S("上次单价"));
@@ -19,7 +19,7 @@ TAppdlSet::TAppdlSet(QObject *owner) : TBilldlSet(owner)
     Finish();
 }
 
-void TAppdlSet::readApp(RAppdl &line) const
+void TAppdlSet::ReadAs(RAppdl &line) const
 {
     ReadLine(line);
     line.PrePrice = PrePriceFld->Value();
@@ -31,7 +31,7 @@ void TAppdlSet::readApp(RAppdl &line) const
     line.PlandlId = PlandlIdFld->AsInteger();
 }
 
-void TAppdlSet::writeApp(const RAppdl &line)
+void TAppdlSet::WriteAs(const RAppdl &line)
 {
     WriteLine(line);
     PrePriceFld->SetValue(line.PrePrice);
@@ -41,33 +41,4 @@ void TAppdlSet::writeApp(const RAppdl &line)
     BuymanNameFld->SetValue(line.BuymanName);
     PlanCodeFld->SetValue(line.PlanCode);
     PlandlIdFld->SetValue(line.PlandlId >= 1 ? QVariant(line.PlandlId) : QVariant());
-}
-
-RAppdls TAppdlSet::AsDatas()
-{
-    return ReadRows<RAppdl>([this] {
-        RAppdl line;
-        readApp(line);
-        return line;
-    });
-}
-
-void TAppdlSet::SetAsDatas(const RAppdls &lines)
-{
-    WriteRows(lines, [this](const RAppdl &line) { writeApp(line); });
-}
-
-RAppdl TAppdlSet::AsData() const
-{
-    RAppdl line;
-    if (dataSet_->Active() && !dataSet_->IsEmpty())
-        readApp(line);
-    return line;
-}
-
-void TAppdlSet::AppendLine(const RAppdl &line)
-{
-    dataSet_->Append();
-    writeApp(line);
-    dataSet_->Post();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "purchasing/AppBill.h"
-#include "purchasing/BilldlSet.h"
+#include "purchasing/BilldlSetOf.h"
 
 // The lines of an application in its editor.
-class TAppdlSet : public TBilldlSet {
+class TAppdlSet : public TBilldlSetOf<RAppdl> {
     Q_OBJECT
 public:
     explicit TAppdlSet(QObject *owner = nullptr);
@@ -17,14 +17,7 @@ public:
     TField *PlanCodeFld = nullptr;   // "计划号", read-only
     TField *PlandlIdFld = nullptr;   // hidden
 
-    RAppdls AsDatas();
-    void SetAsDatas(const RAppdls &lines);
-    // The current row as a line (a cleared line when empty).
-    RAppdl AsData() const;
-    // Appends Line as a new row and posts it; the new row is current.
-    void AppendLine(const RAppdl &line);
-
 protected:
-    void readApp(RAppdl &line) const;
-    void writeApp(const RAppdl &line);
+    void ReadAs(RAppdl &line) const override;
+    void WriteAs(const RAppdl &line) override;
 };

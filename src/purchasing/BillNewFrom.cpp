@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Field.h"
 #include "data/FormatFloat.h"
+#include "master/WareSet.h"
 
 void BillNewFrom::Stamp(RBillHead &head)
 {
@@ -22,4 +23,13 @@ void BillNewFrom::Stamp(RBillHead &head)
 QVariant BillNewFrom::Remaining(const QVariant &qty, const QVariant &done)
 {
     return RoundTo(VariantToDouble(qty) - VariantToDouble(done), FormatDecimals(QtyFormat));
+}
+
+void BillNewFrom::SetWare(RBillLine &line, const RWare &ware)
+{
+    line.WareId = ware.Id;
+    const QString texts[12] = {ware.Code,    ware.Name, ware.LookId, ware.PartNo, ware.Brand, ware.Package,
+                               ware.Barcode, ware.S08,  ware.S09,    ware.S10,    ware.S11,   ware.Unit};
+    for (int i = 0; i < 12; ++i)
+        line.WareS[i] = texts[i];
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+struct RWare;
+
 // Documents made from other documents (the NewFrom operations): the result
 // is never saved here; it opens in a new editor as a new document.
 namespace BillNewFrom {
@@ -31,6 +33,45 @@ Line GoodsLine(const Source &source, const QVariant &qty)
     line.WareProp = source.WareProp;
     line.dlNote = source.dlNote;
     line.Qty = qty;
+    return line;
+}
+
+// Line's goods are Ware: WareId and the twelve goods texts.
+void SetWare(RBillLine &line, const RWare &ware);
+
+// The lines the pickers append (note empty, Price and Fund NULL); the
+// caller adds what its own document keeps besides.
+// A goods row: the goods only.
+template <class Line>
+Line WareLine(const RWare &ware)
+{
+    Line line;
+    SetWare(line, ware);
+    return line;
+}
+
+// A plan tracking row: the planned quantity, the plan's Code and line.
+template <class Line, class PlanRow>
+Line PlanRowLine(const PlanRow &row)
+{
+    Line line = GoodsLine<Line>(row, row.PlanQty);
+    line.dlNote.clear();
+    line.PlanCode = row.Code;
+    line.PlandlId = row.PlandlId;
+    return line;
+}
+
+// An application tracking row: the applied quantity, the application's
+// Code and line, and the plan link the row carries.
+template <class Line, class AppRow>
+Line AppRowLine(const AppRow &row)
+{
+    Line line = GoodsLine<Line>(row, row.AppQty);
+    line.dlNote.clear();
+    line.PlanCode = row.PlanCode;
+    line.PlandlId = row.PlandlId;
+    line.AppCode = row.Code;
+    line.AppdlId = row.AppdlId;
     return line;
 }
 

@@ -169,33 +169,17 @@ bool TInquiryBill2::NewFromAppProgress(const RAppProgresses &rows, RInquiry &bil
 
 RInquirydl TInquiryBill2::LineFromWare(const RWare &ware)
 {
-    RInquirydl line;
-    line.WareId = ware.Id;
-    const QString texts[12] = {ware.Code,    ware.Name, ware.LookId, ware.PartNo, ware.Brand, ware.Package,
-                               ware.Barcode, ware.S08,  ware.S09,    ware.S10,    ware.S11,   ware.Unit};
-    for (int i = 0; i < 12; ++i)
-        line.WareS[i] = texts[i];
-    return line;
+    return BillNewFrom::WareLine<RInquirydl>(ware);
 }
 
 RInquirydl TInquiryBill2::LineFromPlanProgress(const RPlanProgress &row)
 {
-    RInquirydl line = BillNewFrom::GoodsLine<RInquirydl>(row, row.PlanQty);
-    line.dlNote.clear();
-    line.PlanCode = row.Code;
-    line.PlandlId = row.PlandlId;
-    return line;
+    return BillNewFrom::PlanRowLine<RInquirydl>(row);
 }
 
 RInquirydl TInquiryBill2::LineFromAppProgress(const RAppProgress &row)
 {
-    RInquirydl line = BillNewFrom::GoodsLine<RInquirydl>(row, row.AppQty);
-    line.dlNote.clear();
-    line.PlanCode = row.PlanCode;
-    line.PlandlId = row.PlandlId;
-    line.AppCode = row.Code;
-    line.AppdlId = row.AppdlId;
-    return line;
+    return BillNewFrom::AppRowLine<RInquirydl>(row);
 }
 
 QList<QPair<QString, QString>> TInquiryBill2::PrintValues(const RInquiry &bill)

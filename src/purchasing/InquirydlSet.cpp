@@ -6,7 +6,7 @@ namespace {
 
 } // namespace
 
-TInquirydlSet::TInquirydlSet(QObject *owner) : TBilldlSet(owner)
+TInquirydlSet::TInquirydlSet(QObject *owner) : TBilldlSetOf<RInquirydl>(owner)
 {
     AddLeadingFields();
     AddNoteField();
@@ -19,7 +19,7 @@ TInquirydlSet::TInquirydlSet(QObject *owner) : TBilldlSet(owner)
     Finish();
 }
 
-void TInquirydlSet::readInquiry(RInquirydl &line) const
+void TInquirydlSet::ReadAs(RInquirydl &line) const
 {
     ReadLine(line);
     line.PlanCode = PlanCodeFld->AsString();
@@ -28,40 +28,11 @@ void TInquirydlSet::readInquiry(RInquirydl &line) const
     line.AppdlId = AppdlIdFld->AsInteger();
 }
 
-void TInquirydlSet::writeInquiry(const RInquirydl &line)
+void TInquirydlSet::WriteAs(const RInquirydl &line)
 {
     WriteLine(line);
     PlanCodeFld->SetValue(line.PlanCode);
     AppCodeFld->SetValue(line.AppCode);
     PlandlIdFld->SetValue(KeyOrNull(line.PlandlId));
     AppdlIdFld->SetValue(KeyOrNull(line.AppdlId));
-}
-
-RInquirydls TInquirydlSet::AsDatas()
-{
-    return ReadRows<RInquirydl>([this] {
-        RInquirydl line;
-        readInquiry(line);
-        return line;
-    });
-}
-
-void TInquirydlSet::SetAsDatas(const RInquirydls &lines)
-{
-    WriteRows(lines, [this](const RInquirydl &line) { writeInquiry(line); });
-}
-
-RInquirydl TInquirydlSet::AsData() const
-{
-    RInquirydl line;
-    if (dataSet_->Active() && !dataSet_->IsEmpty())
-        readInquiry(line);
-    return line;
-}
-
-void TInquirydlSet::AppendLine(const RInquirydl &line)
-{
-    dataSet_->Append();
-    writeInquiry(line);
-    dataSet_->Post();
 }

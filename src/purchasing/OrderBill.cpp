@@ -258,33 +258,17 @@ bool TOrderBill2::NewFromPlanProgress(const RPlanProgresses &rows, ROrder &bill)
 
 ROrderdl TOrderBill2::LineFromWare(const RWare &ware)
 {
-    ROrderdl line;
-    line.WareId = ware.Id;
-    const QString texts[12] = {ware.Code,    ware.Name, ware.LookId, ware.PartNo, ware.Brand, ware.Package,
-                               ware.Barcode, ware.S08,  ware.S09,    ware.S10,    ware.S11,   ware.Unit};
-    for (int i = 0; i < 12; ++i)
-        line.WareS[i] = texts[i];
-    return line;
+    return BillNewFrom::WareLine<ROrderdl>(ware);
 }
 
 ROrderdl TOrderBill2::LineFromPlanProgress(const RPlanProgress &row)
 {
-    ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(row, row.PlanQty);
-    line.dlNote.clear();
-    line.PlanCode = row.Code;
-    line.PlandlId = row.PlandlId;
-    return line;
+    return BillNewFrom::PlanRowLine<ROrderdl>(row);
 }
 
 ROrderdl TOrderBill2::LineFromAppProgress(const RAppProgress &row)
 {
-    ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(row, row.AppQty);
-    line.dlNote.clear();
-    line.PlanCode = row.PlanCode;
-    line.PlandlId = row.PlandlId;
-    line.AppCode = row.Code;
-    line.AppdlId = row.AppdlId;
-    return line;
+    return BillNewFrom::AppRowLine<ROrderdl>(row);
 }
 
 ROrderdl TOrderBill2::LineFromInquiryLine(const RInquirydl &il)

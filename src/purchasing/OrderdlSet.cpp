@@ -2,11 +2,7 @@
 
 #include "data/Utf8.h"
 
-namespace
-{
-} // namespace
-
-TOrderdlSet::TOrderdlSet(QObject *owner) : TBilldlSet(owner)
+TOrderdlSet::TOrderdlSet(QObject *owner) : TBilldlSetOf<ROrderdl>(owner)
 {
     AddLeadingFields();
     FundFld->DisplayFormat = S("0.00");
@@ -21,7 +17,7 @@ TOrderdlSet::TOrderdlSet(QObject *owner) : TBilldlSet(owner)
     Finish();
 }
 
-void TOrderdlSet::readOrder(ROrderdl &line) const
+void TOrderdlSet::ReadAs(ROrderdl &line) const
 {
     ReadLine(line);
     line.Discount = DiscountFld->Value();
@@ -31,7 +27,7 @@ void TOrderdlSet::readOrder(ROrderdl &line) const
     line.AppdlId = AppdlIdFld->AsInteger();
 }
 
-void TOrderdlSet::writeOrder(const ROrderdl &line)
+void TOrderdlSet::WriteAs(const ROrderdl &line)
 {
     WriteLine(line);
     DiscountFld->SetValue(line.Discount);
@@ -39,33 +35,4 @@ void TOrderdlSet::writeOrder(const ROrderdl &line)
     AppCodeFld->SetValue(line.AppCode);
     PlandlIdFld->SetValue(KeyOrNull(line.PlandlId));
     AppdlIdFld->SetValue(KeyOrNull(line.AppdlId));
-}
-
-ROrderdls TOrderdlSet::AsDatas()
-{
-    return ReadRows<ROrderdl>([this] {
-        ROrderdl line;
-        readOrder(line);
-        return line;
-    });
-}
-
-void TOrderdlSet::SetAsDatas(const ROrderdls &lines)
-{
-    WriteRows(lines, [this](const ROrderdl &line) { writeOrder(line); });
-}
-
-ROrderdl TOrderdlSet::AsData() const
-{
-    ROrderdl line;
-    if (dataSet_->Active() && !dataSet_->IsEmpty())
-        readOrder(line);
-    return line;
-}
-
-void TOrderdlSet::AppendLine(const ROrderdl &line)
-{
-    dataSet_->Append();
-    writeOrder(line);
-    dataSet_->Post();
 }

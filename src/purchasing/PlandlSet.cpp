@@ -1,22 +1,8 @@
 #include "purchasing/PlandlSet.h"
 
-TPlandlSet::TPlandlSet(QObject *owner) : TBilldlSet(owner)
+TPlandlSet::TPlandlSet(QObject *owner) : TBilldlSetOf<RPlandl>(owner)
 {
     AddLeadingFields();
     AddNoteField();
     Finish();
-}
-
-RPlandls TPlandlSet::AsDatas()
-{
-    return ReadRows<RPlandl>([this] {
-        RPlandl line;
-        ReadLine(line);
-        return line;
-    });
-}
-
-void TPlandlSet::SetAsDatas(const RPlandls &lines)
-{
-    WriteRows(lines, [this](const RPlandl &line) { WriteLine(line); });
 }

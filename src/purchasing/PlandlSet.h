@@ -1,16 +1,15 @@
 #pragma once
 
-#include "purchasing/BilldlSet.h"
+#include "purchasing/BilldlSetOf.h"
 #include "purchasing/PlanBill.h"
 
-// The lines of a plan in its editor.
-class TPlandlSet : public TBilldlSet {
+// The lines of a plan in its editor: the common line fields only.
+class TPlandlSet : public TBilldlSetOf<RPlandl> {
     Q_OBJECT
 public:
     explicit TPlandlSet(QObject *owner = nullptr);
 
-    // Every row as a line (a pending edit is posted first; the current row
-    // stays), and every row replaced by Lines.
-    RPlandls AsDatas();
-    void SetAsDatas(const RPlandls &lines);
+protected:
+    void ReadAs(RPlandl &line) const override { ReadLine(line); }
+    void WriteAs(const RPlandl &line) override { WriteLine(line); }
 };
