@@ -170,30 +170,13 @@ QString TOrderProgress::ConditionsOf(TOrderWhere &where, TDBParameters &params)
     where.PostEdits();
     const TOrderWhere &w = where;
     Tracking::TConditions c;
-    const QDate begin = Tracking::DayOf(w.BeginDateFld->Value());
-    const QDate end = Tracking::DayOf(w.EndDateFld->Value());
-    const QDate due = Tracking::DayOf(w.TimeLimitFld->Value());
-    if (begin.isValid())
-        c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
-    if (end.isValid())
-        c.Bound(S("m.BizDate<%1"), QDateTime(end.addDays(1), QTime(0, 0)));
-    c.Key(S("m.SupplierId"), w.SupplierIdFld->Value());
-    c.Key(S("m.DeptId"), w.DeptIdFld->Value());
-    c.Key(S("m.BuymanId"), w.BuymanIdFld->Value());
-    c.Key(S("d.WareId"), w.WareIdFld->Value());
-    if (due.isValid())
-        c.Bound(S("m.TimeLimit<%1"), QDateTime(due.addDays(1), QTime(0, 0)));
-    c.Key(S("m.TypeId"), w.OrderTypeIdFld->Value());
-    c.Contains(S("m.Code"), w.CodeFld->Value());
-    c.Contains(S("m.OldCode"), w.UserCodeFld->Value());
+    w.AddOrderConditions(c);
     if (!Tracking::IsEmpty(w.PlanCodeFld->Value()))
         c.Bound(S("d.PlandlId in (select pd.dlId from buplanfrmdl pd inner join buplanfrm pm on pm.Id=pd.MastId "
                   "where pm.Code like %1 escape '!')"),
                 QLatin1Char('%') + Tracking::LikePrefix(w.PlanCodeFld->AsString()));
     c.Key(S("d.AppdlId"), w.AppdlIdFld->Value());
     c.Key(S("d.PlandlId"), w.PlandlIdFld->Value());
-    c.Checked(S("m.CheckTime"), w.ChecksFld->Value());
-    c.Contains(S("d.dlNote"), w.dlNoteFld->Value());
     c.StartsWith(S("a.Code"), w.CataCodeFld->Value());
     if (w.WareIdFld->AsInteger() < 1) {
         c.Contains(S("w.Code"), w.WareSFld[0]->Value());

@@ -86,30 +86,35 @@ QString TOrderSet::StatementSql(const QString &conditions)
              "m.TotalFund, m.Note, m.TimeLimit order by m.BizDate, m.Id");
 }
 
+void TOrderWhere::AddOrderConditions(Tracking::TConditions &c) const
+{
+    // Dates bound as days: the end day counts whole.
+    const QDate begin = Tracking::DayOf(BeginDateFld->Value());
+    const QDate end = Tracking::DayOf(EndDateFld->Value());
+    const QDate due = Tracking::DayOf(TimeLimitFld->Value());
+    if (begin.isValid())
+        c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
+    if (end.isValid())
+        c.Bound(S("m.BizDate<%1"), QDateTime(end.addDays(1), QTime(0, 0)));
+    c.Key(S("m.SupplierId"), SupplierIdFld->Value());
+    c.Key(S("m.DeptId"), DeptIdFld->Value());
+    c.Key(S("m.BuymanId"), BuymanIdFld->Value());
+    c.Key(S("d.WareId"), WareIdFld->Value());
+    if (due.isValid())
+        c.Bound(S("m.TimeLimit<%1"), QDateTime(due.addDays(1), QTime(0, 0)));
+    c.Key(S("m.TypeId"), OrderTypeIdFld->Value());
+    c.Contains(S("m.Code"), CodeFld->Value());
+    c.Contains(S("m.OldCode"), UserCodeFld->Value());
+    c.Checked(S("m.CheckTime"), ChecksFld->Value());
+    c.Contains(S("d.dlNote"), dlNoteFld->Value());
+}
+
 int TOrderSet::OpenWhere()
 {
     where_->PostEdits();
     const TOrderWhere &w = *where_;
     Tracking::TConditions c;
-    // Dates bound as days: the end day counts whole.
-    const QDate begin = Tracking::DayOf(w.BeginDateFld->Value());
-    const QDate end = Tracking::DayOf(w.EndDateFld->Value());
-    const QDate due = Tracking::DayOf(w.TimeLimitFld->Value());
-    if (begin.isValid())
-        c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
-    if (end.isValid())
-        c.Bound(S("m.BizDate<%1"), QDateTime(end.addDays(1), QTime(0, 0)));
-    c.Key(S("m.SupplierId"), w.SupplierIdFld->Value());
-    c.Key(S("m.DeptId"), w.DeptIdFld->Value());
-    c.Key(S("m.BuymanId"), w.BuymanIdFld->Value());
-    c.Key(S("d.WareId"), w.WareIdFld->Value());
-    if (due.isValid())
-        c.Bound(S("m.TimeLimit<%1"), QDateTime(due.addDays(1), QTime(0, 0)));
-    c.Key(S("m.TypeId"), w.OrderTypeIdFld->Value());
-    c.Contains(S("m.Code"), w.CodeFld->Value());
-    c.Contains(S("m.OldCode"), w.UserCodeFld->Value());
-    c.Checked(S("m.CheckTime"), w.ChecksFld->Value());
-    c.Contains(S("d.dlNote"), w.dlNoteFld->Value());
+    w.AddOrderConditions(c);
     const QString cata = w.CataCodeFld->AsString();
     if (!cata.trimmed().isEmpty())
         c.Bound(S("d.WareId in (select ww.Id from ware ww inner join wareclass wa on ww.ClassId=wa.Id where wa.Code "

@@ -3,6 +3,10 @@
 #include "data/CustomWhere.h"
 #include "data/QuerySet.h"
 
+namespace Tracking {
+class TConditions;
+}
+
 // The conditions of the order list, order tracking and the order summary by
 // goods; an empty field is no condition. Every value is bound and typed text
 // matches literally. WareS01, WareS02 and WareS03 match the goods' code,
@@ -38,6 +42,11 @@ class TOrderWhere : public TCustomWhere
     TField *CataCodeFld; // the catalogue node and everything below it
     TField *CataNameFld; // kept for the screens; not searched
     TField *ChecksFld;   // true: audited only, false: not audited only
+
+    // The conditions of the order and its lines that the order list and
+    // order tracking share (dates, keys, deadline, type, numbers, audit,
+    // line note), on m (buorderfrm) and d (buorderfrmdl).
+    void AddOrderConditions(Tracking::TConditions &c) const;
 
     // Writes every condition of Other into this row (a copy of the
     // conditions for another set).
