@@ -13,10 +13,13 @@ inline const QString DefaultTemplateTitle = QStringLiteral("默认样式");
 // Builds a plain tabular list of DataSet's visible fields into Report
 // (cleared first): company name and address from the "u" variables, Title,
 // column captions repeated on every page, one framed row per record of the
-// data set named DataSetName, the sums of the numeric fields in the report
-// summary and "第[Page]页 共[TotalPages]页" at the foot of every page. The
-// page turns to landscape when the columns do not fit across A4, and the
-// columns shrink when they do not fit across that either.
+// data set named DataSetName, the sums of the quantity and amount columns
+// in the report summary ("合计" under the first text column) and
+// "第[Page]页 共[TotalPages]页" at the foot of every page. Columns are as
+// wide as their caption and a sample of their values need; the page turns
+// to landscape when they do not fit across A4, and when they do not fit
+// across that either the font gets smaller and text columns narrower, their
+// texts wrapping inside the cell (numbers never wrap).
 void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, const QString &title,
                        const QString &dataSetName = QStringLiteral("d0"));
 

@@ -82,7 +82,8 @@ TRenderedPages TRep::Render()
 {
     TReportRenderer renderer(*report_, data_);
     prepared_ = renderer.Render();
-    renderErrors_ = renderer.Errors();
+    // What the template kept without drawing it is shown with the render problems.
+    renderErrors_ = report_->Warnings + renderer.Errors();
     return prepared_;
 }
 

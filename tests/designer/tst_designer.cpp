@@ -150,6 +150,9 @@ private slots:
         QCOMPARE(memo->Font.Height, -16);
         QCOMPARE(memo->Font.Style, 1);
 
+        // The serif face itself is drawn now (no longer the CJK face), which
+        // is wider than a new memo: give the text one line's room.
+        memo->Width = 240;
         rep->Render();
         QCOMPARE(rep->Prepared().size(), 1);
         QCOMPARE(rep->Prepared()[0].Texts(), QStringList{QStringLiteral("P=1,001.50湘博")});

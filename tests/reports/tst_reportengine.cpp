@@ -532,7 +532,10 @@ private slots:
                                  "<Item Kind=\"fkNumeric\">%2.2n</Item>", "Font.Charset=\"134\"", "Rotation=\"0\"",
                                  "PaperSize=\"9\"", "ScriptLanguage=\"PascalScript\"", "Shape=\"skTriangle\"",
                                  "<TfrxChild Name=\"Child1\" Height=\"20\" Top=\"100\"/>",
-                                 "<Item Name=\"Extra\" Value=\"1\"/>", "Left=\"0\" Width=\"718.1107\""})
+                                 "<Item Name=\"Extra\" Value=\"1\"/>",
+                                 // as the file had it: order and text
+                                 "<TfrxReportTitle Name=\"ReportTitle1\" Height=\"60\" Left=\"0\" Top=\"18.89765\" "
+                                 "Width=\"718.1107\">"})
             QVERIFY2(saved.contains(kept), kept);
         TReportTemplate again;
         again.LoadFromXml(saved);

@@ -24,8 +24,10 @@ bool TMemoView::ReadAttr(const QString &name, const QString &value)
 {
     if (TReportObject::ReadAttr(name, value) || Font.ReadAttr(name, value) || Frame.ReadAttr(name, value))
         return true;
-    if (name == QLatin1String("Text"))
+    if (name == QLatin1String("Text") || name == QLatin1String("Memo.Text") || name == QLatin1String("Memo.UTF8W")) {
         Text = value;
+        textAttr_ = name;
+    }
     else if (name == QLatin1String("DataSetName"))
         DataSetName = value;
     else if (name == QLatin1String("DataField"))
@@ -34,14 +36,18 @@ bool TMemoView::ReadAttr(const QString &name, const QString &value)
         DisplayKind = enumOf(Kinds, value, FormatKind::Text);
     else if (name == QLatin1String("DisplayFormat.FormatStr"))
         DisplayFormat = value;
-    else if (name == QLatin1String("Color"))
-        Fill = ColorFromInt(value.toInt());
+    else if (name == QLatin1String("Color") || name == QLatin1String("Fill.BackColor")) {
+        Fill = ParseColor(value);
+        fillAttr_ = name;
+    }
     else if (name == QLatin1String("HAlign"))
         HAlignment = enumOf(HAligns, value, HAlign::Left);
     else if (name == QLatin1String("VAlign"))
         VAlignment = enumOf(VAligns, value, VAlign::Top);
     else if (name == QLatin1String("WordWrap"))
         WordWrap = ParseBool(value);
+    else if (name == QLatin1String("AutoWidth"))
+        AutoWidth = ParseBool(value);
     else if (name == QLatin1String("StretchMode"))
         StretchMode = enumOf(Stretches, value, Stretch::None);
     else if (name == QLatin1String("GapX"))
@@ -61,7 +67,7 @@ void TMemoView::WriteAttrs(TXmlAttrs &attrs) const
 {
     TReportObject::WriteAttrs(attrs);
     attrs.append({QStringLiteral("AllowExpressions"), BoolText(AllowExpressions)});
-    attrs.append({QStringLiteral("Color"), QString::number(ColorToInt(Fill))});
+    attrs.append({fillAttr_, QString::number(ColorToInt(Fill))});
     if (!DataSetName.isEmpty())
         attrs.append({QStringLiteral("DataSetName"), DataSetName});
     if (!DataField.isEmpty())
@@ -76,6 +82,7 @@ void TMemoView::WriteAttrs(TXmlAttrs &attrs) const
     attrs.append({QStringLiteral("HideZeros"), BoolText(HideZeros)});
     attrs.append({QStringLiteral("StretchMode"), QLatin1String(Stretches[int(StretchMode)])});
     attrs.append({QStringLiteral("VAlign"), QLatin1String(VAligns[int(VAlignment)])});
+    attrs.append({QStringLiteral("AutoWidth"), BoolText(AutoWidth)});
     attrs.append({QStringLiteral("WordWrap"), BoolText(WordWrap)});
-    attrs.append({QStringLiteral("Text"), Text});
+    attrs.append({textAttr_, Text});
 }

@@ -18,6 +18,7 @@ struct TDrawItem {
     Kind ItemKind = Kind::Text;
     QString Source; // the template object it comes from
     QRectF Rect; // Text: the line's box; Bars/Image/shapes: the box
+    QRectF Clip; // Text: the box it is cut to; null when it fits
     QPointF Baseline; // Text: start of the baseline
     QLineF Line;
     QString Text; // Text: one laid-out line; Bars: the symbol's human-readable data

@@ -5,7 +5,7 @@
 namespace {
 const char *const ClassNames[] = {"TfrxReportTitle", "TfrxPageHeader",   "TfrxColumnHeader", "TfrxHeader",
                                   "TfrxGroupHeader", "TfrxMasterData",   "TfrxGroupFooter",  "TfrxFooter",
-                                  "TfrxReportSummary", "TfrxPageFooter"};
+                                  "TfrxReportSummary", "TfrxPageFooter", "TfrxColumnFooter", "TfrxChild"};
 }
 
 QString TReportBand::ClassNameOf(Kind kind) { return QLatin1String(ClassNames[int(kind)]); }
@@ -48,7 +48,7 @@ bool TReportBand::readAttr(const QString &name, const QString &value)
     else if (data && name == QLatin1String("DataSetName"))
         DataSetName = value;
     else if (data && name == QLatin1String("RowCount"))
-        RowCount = value.toInt();
+        RowCount = ParseInt(value);
     else if (data && name == QLatin1String("PrintIfDetailEmpty"))
         PrintIfDetailEmpty = ParseBool(value);
     else if (group && name == QLatin1String("Condition"))
@@ -61,6 +61,12 @@ bool TReportBand::readAttr(const QString &name, const QString &value)
         PrintOnFirstPage = ParseBool(value);
     else if (page && name == QLatin1String("PrintOnLastPage"))
         PrintOnLastPage = ParseBool(value);
+    else if (name == QLatin1String("Child"))
+        ChildName = value;
+    else if (name == QLatin1String("Fill.BackColor") || name == QLatin1String("Color")) {
+        Fill = ParseColor(value);
+        fillAttr_ = name;
+    }
     else
         return false;
     return true;
@@ -83,13 +89,18 @@ void TReportBand::FromElement(const TXmlElement &element)
             Unknown.append(child);
         }
     }
+    // What the engine writes for what it read (every attribute in the
+    // engine's text; the file's optional ones included).
+    Origin.Clear();
+    Origin.Read = element.Attrs;
+    Origin.Normal = ToElement().Attrs;
 }
 
 TXmlElement TReportBand::ToElement() const
 {
     TXmlElement e;
     e.Name = ClassName();
-    auto &a = e.Attrs;
+    TXmlAttrs a;
     a.append({QStringLiteral("Name"), Name});
     a.append({QStringLiteral("Top"), NumText(Top)});
     a.append({QStringLiteral("Height"), NumText(Height)});
@@ -115,7 +126,19 @@ TXmlElement TReportBand::ToElement() const
     default:
         break;
     }
+    // Written when set, or when the file had them (even empty or "no colour").
+    auto hadAttr = [this](const QString &name) {
+        for (const auto &r : Origin.Read)
+            if (r.first == name)
+                return true;
+        return false;
+    };
+    if (!ChildName.isEmpty() || hadAttr(QStringLiteral("Child")))
+        a.append({QStringLiteral("Child"), ChildName});
+    if (Fill.isValid() || hadAttr(fillAttr_))
+        a.append({fillAttr_, QString::number(ColorToInt(Fill))});
     a += Extra;
+    e.Attrs = Origin.Merge(a);
     for (const auto &o : Objects)
         e.Children.append(o->ToElement());
     e.Children += Unknown;

@@ -20,7 +20,9 @@ public:
         GroupFooter,
         Footer, // totals of a data band
         ReportSummary,
-        PageFooter
+        PageFooter,
+        ColumnFooter, // at the foot of every page's data, above the page footer
+        Child // printed right after the band that names it as its Child
     };
 
     explicit TReportBand(Kind kind) : BandKind(kind) {}
@@ -37,9 +39,12 @@ public:
     bool ReprintOnNewPage = false; // Header, GroupHeader: repeated on a continuation page
     bool PrintOnFirstPage = true; // PageHeader, PageFooter
     bool PrintOnLastPage = true; // PageHeader, PageFooter
+    QString ChildName; // the child band printed after this one
+    QColor Fill; // the band's background across the page; invalid: none
     std::vector<std::unique_ptr<TReportObject>> Objects;
     TXmlAttrs Extra;
     QList<TXmlElement> Unknown;
+    TAttrOrigin Origin;
 
     QString ClassName() const { return ClassNameOf(BandKind); }
     static QString ClassNameOf(Kind kind);
@@ -54,4 +59,5 @@ public:
 
 private:
     bool readAttr(const QString &name, const QString &value);
+    QString fillAttr_ = QStringLiteral("Fill.BackColor"); // the name the file used
 };

@@ -18,7 +18,7 @@ QString stripAngles(QString s)
 
 bool parseFieldRef(const QString &text, QString &ds, QString &field)
 {
-    static const QRegularExpression re(QStringLiteral(R"re(^([A-Za-z_][\w]*)\s*\.\s*"([^"]*)"$)re"));
+    static const QRegularExpression re(QStringLiteral(R"re(^([^\s".<>\[\]()',][^".<>\[\]()',]*?)\s*\.\s*"([^"]*)"$)re"));
     const auto m = re.match(stripAngles(text));
     if (!m.hasMatch())
         return false;
@@ -122,6 +122,16 @@ QList<TReportExpr> TReportExpr::ParseText(const QString &text, bool allowExpress
             break;
         }
         literal(text.mid(i, open - i));
+        // [[X]]: the brackets themselves, as text.
+        if (text.mid(open, 2) == QLatin1String("[[")) {
+            const int end = text.indexOf(QLatin1String("]]"), open + 2);
+            const QString inner = end < 0 ? QString() : text.mid(open + 2, end - open - 2);
+            if (end >= 0 && !inner.contains(QLatin1Char('[')) && !inner.contains(QLatin1Char(']'))) {
+                literal(QLatin1Char('[') + inner + QLatin1Char(']'));
+                i = end + 2;
+                continue;
+            }
+        }
         int depth = 0, close = -1;
         bool quoted = false;
         for (int k = open; k < text.size(); ++k) {
@@ -166,8 +176,10 @@ TReportExpr TReportExpr::Parse(const QString &exprText)
                                                    : Func::Max;
         const QStringList args = splitArgs(m.captured(2));
         e.ExprKind = Kind::Aggregate;
-        if (parseFieldRef(args.value(0), e.DataSet, e.Field))
+        if (parseFieldRef(args.value(0), e.DataSet, e.Field)) {
             e.BandName = args.value(1);
+            e.Flags = args.value(2).toInt();
+        }
         else if (e.Function == Func::Count && !args.value(0).isEmpty())
             e.BandName = args.value(0);
         else

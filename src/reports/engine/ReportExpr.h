@@ -10,11 +10,14 @@ class TField;
 
 // The bracket expressions of memo and barcode texts, parsed once per text:
 //   ds."Field" (also <ds."Field">)   a field of the data set's current row;
-//                                    the data set "u" is the print variables
+//                                    the data set "u" is the print variables;
+//                                    a data set name may hold spaces
+//   [[X]] in a text                  the literal text [X]
 //   Name                             a print variable (unknown: the name)
 //   Page, TotalPages, Line, Date, Time  (Page#, TotalPages#, Line# alike)
-//   SUM(<ds."Field">[,Band])         also COUNT, AVG, MIN, MAX: over the rows
-//                                    of the band's range (group, page, report)
+//   SUM(<ds."Field">[,Band[,Flags]]) also COUNT, AVG, MIN, MAX: over the rows
+//                                    of the band's range (group, page, report);
+//                                    Flags 2: a running total from the first row
 class TReportExpr {
 public:
     enum class Kind { Literal, Field, Variable, Page, TotalPages, Line, Date, Time, Aggregate, Invalid };
@@ -26,8 +29,10 @@ public:
     QString Field;
     Func Function = Func::Sum;
     QString BandName; // second argument of an aggregate, or COUNT(Band)
+    int Flags = 0; // third argument of an aggregate
+    static constexpr int RunningTotal = 2;
 
-    // Splits a text into literals and bracket expressions ([[...]] nests).
+    // Splits a text into literals and bracket expressions.
     // With AllowExpressions false the whole text is one literal.
     static QList<TReportExpr> ParseText(const QString &text, bool allowExpressions = true);
     // One expression without its brackets.

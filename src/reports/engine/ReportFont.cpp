@@ -2,6 +2,10 @@
 
 #include "reports/engine/ReportAttr.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
+
 #include <cmath>
 
 bool TReportFont::ReadAttr(const QString &name, const QString &value)
@@ -9,11 +13,11 @@ bool TReportFont::ReadAttr(const QString &name, const QString &value)
     if (name == QLatin1String("Font.Name"))
         Name = value;
     else if (name == QLatin1String("Font.Height"))
-        Height = value.toInt();
+        Height = ParseInt(value, -13);
     else if (name == QLatin1String("Font.Style"))
-        Style = value.toInt();
+        Style = ParseInt(value);
     else if (name == QLatin1String("Font.Color"))
-        Color = ColorFromInt(value.toInt());
+        Color = ParseColor(value);
     else
         return false;
     return true;
@@ -27,13 +31,46 @@ void TReportFont::WriteAttrs(TXmlAttrs &attrs) const
     attrs.append({QStringLiteral("Font.Style"), QString::number(Style)});
 }
 
+namespace ReportFontFaces {
+
+// The face the system draws for Name: the family itself when installed,
+// else the system's own substitute (the metric-compatible faces for the
+// common office families). A name the system does not know at all gets
+// the CJK face when it is a Chinese face's name.
+QString Resolve(const QString &name)
+{
+    static QHash<QString, QString> cache;
+    auto it = cache.constFind(name);
+    if (it != cache.constEnd())
+        return it.value();
+    QString face = name;
+    if (!QFontDatabase::hasFamily(name)) {
+        const QString lower = name.toLower();
+        face = QFontInfo(QFont(name)).family();
+        bool chineseName = false;
+        for (const QChar c : name)
+            chineseName = chineseName || (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF);
+        if (chineseName || lower.startsWith(QLatin1String("sim")) || lower.startsWith(QLatin1String("nsim"))
+            || lower.contains(QLatin1String("yahei")) || lower.contains(QLatin1String("kaiti"))
+            || lower.contains(QLatin1String("fangsong")))
+            face = TReportFont::CjkName;
+    }
+    cache.insert(name, face);
+    return face;
+}
+
+} // namespace ReportFontFaces
+
 QFont TReportFont::ToFont() const
 {
     QFont f;
     QStringList families;
     if (!Name.isEmpty() && Name != DefaultName)
-        families << Name;
-    families << QStringLiteral("WenQuanYi Micro Hei") << QStringLiteral("DejaVu Sans");
+        families << ReportFontFaces::Resolve(Name);
+    // Only for glyphs the named face lacks: Chinese text in a Latin face.
+    for (const QString &fallback : {QString(CjkName), QStringLiteral("DejaVu Sans")})
+        if (!families.contains(fallback))
+            families << fallback;
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     // A positive height is a point size in the file's convention.

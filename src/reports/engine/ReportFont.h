@@ -11,6 +11,7 @@
 class TReportFont {
 public:
     static constexpr QLatin1String DefaultName{"sans-serif"};
+    static constexpr QLatin1String CjkName{"WenQuanYi Micro Hei"};
 
     QString Name = DefaultName;
     int Height = -13; // 10 pt
@@ -19,7 +20,8 @@ public:
 
     bool ReadAttr(const QString &name, const QString &value);
     void WriteAttrs(TXmlAttrs &attrs) const;
-    // The font to lay out and paint with; Chinese text falls back to the
-    // installed CJK sans-serif face when the named face lacks the glyphs.
+    // The font to lay out and paint with: the named face or the system's
+    // substitute for it; Chinese text falls back to the installed CJK face
+    // only where that face lacks the glyphs.
     QFont ToFont() const;
 };

@@ -5,11 +5,11 @@
 bool TReportFrame::ReadAttr(const QString &name, const QString &value)
 {
     if (name == QLatin1String("Frame.Typ"))
-        Typ = value.toInt();
+        Typ = ParseInt(value);
     else if (name == QLatin1String("Frame.Width"))
         Width = ParseNum(value, 1);
     else if (name == QLatin1String("Frame.Color"))
-        Color = ColorFromInt(value.toInt());
+        Color = ParseColor(value);
     else
         return false;
     return true;

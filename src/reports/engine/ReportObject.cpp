@@ -14,14 +14,20 @@ void TReportObject::FromElement(const TXmlElement &element)
         if (!ReadAttr(a.first, a.second))
             Extra.append(a);
     Unknown = element.Children;
+    Origin.Read = element.Attrs;
+    Origin.Normal.clear();
+    WriteAttrs(Origin.Normal);
+    Origin.Normal += Extra;
 }
 
 TXmlElement TReportObject::ToElement() const
 {
     TXmlElement e;
     e.Name = ClassName();
-    WriteAttrs(e.Attrs);
-    e.Attrs += Extra;
+    TXmlAttrs attrs;
+    WriteAttrs(attrs);
+    attrs += Extra;
+    e.Attrs = Origin.Merge(attrs);
     e.Children = Unknown;
     return e;
 }
@@ -56,6 +62,8 @@ std::unique_ptr<TReportObject> TReportObject::Create(const QString &className)
 {
     if (className == TMemoView::Class)
         return std::make_unique<TMemoView>();
+    if (className == TMemoView::SysClass)
+        return std::make_unique<TMemoView>(true);
     if (className == TLineView::Class)
         return std::make_unique<TLineView>();
     if (className == TShapeView::Class)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/engine/ReportAttr.h"
 #include "reports/engine/XmlElement.h"
 
 #include <QRectF>
@@ -19,6 +20,7 @@ public:
     double Height = 0;
     TXmlAttrs Extra;
     QList<TXmlElement> Unknown;
+    TAttrOrigin Origin; // as read, for writing unedited attributes back unchanged
 
     // The element name of the object's class in the file.
     virtual QString ClassName() const = 0;

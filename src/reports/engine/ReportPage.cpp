@@ -52,6 +52,7 @@ void TReportPage::FromElement(const TXmlElement &element)
 {
     Extra.clear();
     Bands.clear();
+    Objects.clear();
     Unknown.clear();
     for (const auto &a : element.Attrs) {
         const QString &n = a.first;
@@ -64,13 +65,13 @@ void TReportPage::FromElement(const TXmlElement &element)
         else if (n == QLatin1String("Orientation"))
             Landscape = a.second == QLatin1String("poLandscape");
         else if (n == QLatin1String("LeftMargin"))
-            LeftMargin = ParseNum(a.second);
+            LeftMargin = ParseNum(a.second, 10);
         else if (n == QLatin1String("RightMargin"))
-            RightMargin = ParseNum(a.second);
+            RightMargin = ParseNum(a.second, 10);
         else if (n == QLatin1String("TopMargin"))
-            TopMargin = ParseNum(a.second);
+            TopMargin = ParseNum(a.second, 10);
         else if (n == QLatin1String("BottomMargin"))
-            BottomMargin = ParseNum(a.second);
+            BottomMargin = ParseNum(a.second, 10);
         else
             Extra.append(a);
     }
@@ -80,17 +81,23 @@ void TReportPage::FromElement(const TXmlElement &element)
             auto band = std::make_unique<TReportBand>(kind);
             band->FromElement(child);
             Bands.push_back(std::move(band));
+        } else if (auto object = TReportObject::Create(child.Name)) {
+            object->FromElement(child);
+            Objects.push_back(std::move(object));
         } else {
             Unknown.append(child);
         }
     }
+    Origin.Clear();
+    Origin.Normal = ToElement().Attrs;
+    Origin.Read = element.Attrs;
 }
 
 TXmlElement TReportPage::ToElement() const
 {
     TXmlElement e;
     e.Name = Class;
-    e.Attrs = {{QStringLiteral("Name"), Name},
+    TXmlAttrs attrs = {{QStringLiteral("Name"), Name},
                {QStringLiteral("PaperWidth"), NumText(PaperWidth)},
                {QStringLiteral("PaperHeight"), NumText(PaperHeight)},
                {QStringLiteral("Orientation"), Landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait")},
@@ -98,9 +105,12 @@ TXmlElement TReportPage::ToElement() const
                {QStringLiteral("RightMargin"), NumText(RightMargin)},
                {QStringLiteral("TopMargin"), NumText(TopMargin)},
                {QStringLiteral("BottomMargin"), NumText(BottomMargin)}};
-    e.Attrs += Extra;
+    attrs += Extra;
+    e.Attrs = Origin.Merge(attrs);
     for (const auto &b : Bands)
         e.Children.append(b->ToElement());
+    for (const auto &o : Objects)
+        e.Children.append(o->ToElement());
     e.Children += Unknown;
     return e;
 }

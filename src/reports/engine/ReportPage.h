@@ -20,8 +20,12 @@ public:
     double TopMargin = 10;
     double BottomMargin = 10;
     std::vector<std::unique_ptr<TReportBand>> Bands;
+    // Objects placed on the page outside any band: drawn on every page, in
+    // units from the top-left corner of the printable area.
+    std::vector<std::unique_ptr<TReportObject>> Objects;
     TXmlAttrs Extra;
     QList<TXmlElement> Unknown;
+    TAttrOrigin Origin;
 
     QSizeF PaperSizeMm() const;
     // Paper and printable area in units (1/96 inch).

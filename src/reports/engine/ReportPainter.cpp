@@ -16,8 +16,15 @@ void TReportPainter::PaintPage(QPainter &p, const TRenderedPage &page)
         case TDrawItem::Kind::Text:
             if (i.Font)
                 p.setFont(*i.Font);
-            p.setPen(i.Color);
-            p.drawText(i.Baseline, i.Text);
+            p.setPen(i.Color.isValid() ? i.Color : QColor(Qt::black));
+            if (!i.Clip.isNull()) {
+                p.save();
+                p.setClipRect(i.Clip, Qt::IntersectClip);
+                p.drawText(i.Baseline, i.Text);
+                p.restore();
+            } else {
+                p.drawText(i.Baseline, i.Text);
+            }
             break;
         case TDrawItem::Kind::Line:
             if (i.PenWidth > 0) {

@@ -21,12 +21,20 @@ constexpr double Eps = 0.01;
 
 bool usesTotalPages(const TReportTemplate &report)
 {
-    for (const auto &p : report.Pages)
+    auto uses = [](const std::vector<std::unique_ptr<TReportObject>> &objects) {
+        for (const auto &o : objects)
+            if (auto *m = dynamic_cast<const TMemoView *>(o.get()))
+                if (m->Text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+                    return true;
+        return false;
+    };
+    for (const auto &p : report.Pages) {
+        if (uses(p->Objects))
+            return true;
         for (const auto &b : p->Bands)
-            for (const auto &o : b->Objects)
-                if (auto *m = dynamic_cast<const TMemoView *>(o.get()))
-                    if (m->Text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
-                        return true;
+            if (uses(b->Objects))
+                return true;
+    }
     return false;
 }
 
@@ -119,6 +127,7 @@ void TReportRenderer::renderTemplatePage(const TReportPage &page)
     columnHeaders_.clear();
     summaries_.clear();
     pageFooters_.clear();
+    columnFooters_.clear();
     chains_.clear();
 
     // Chains of a data band: the column titles and group headers above it,
@@ -143,6 +152,8 @@ void TReportRenderer::renderTemplatePage(const TReportPage &page)
         case K::ColumnHeader: columnHeaders_.push_back(b); break;
         case K::ReportSummary: summaries_.push_back(b); break;
         case K::PageFooter: pageFooters_.push_back(b); break;
+        case K::ColumnFooter: columnFooters_.push_back(b); break;
+        case K::Child: break; // printed with the band that names it
         case K::Header: pendingHeader = b; break;
         case K::GroupHeader: pendingGroups.push_back(b); break;
         case K::MasterData:
@@ -184,6 +195,8 @@ void TReportRenderer::startPage()
     double footers = 0;
     for (TReportBand *b : pageFooters_)
         footers += b->Height;
+    for (TReportBand *b : columnFooters_)
+        footers += b->Height;
     bottom_ = content_.bottom() - footers;
 
     double titles = 0;
@@ -217,7 +230,12 @@ void TReportRenderer::endPage(bool last)
     TScope scope;
     scope.Ranges = pageRanges_;
     scope.MissingIsEmpty = true;
-    double y = bottom_;
+    // Column footers right under the page's last band, inside the room kept for them.
+    for (TReportBand *b : columnFooters_)
+        place(prepareBand(b, scope));
+    double y = content_.bottom();
+    for (TReportBand *b : pageFooters_)
+        y -= b->Height;
     for (TReportBand *b : pageFooters_) {
         if ((!b->PrintOnFirstPage && pageNo == 1) || (!b->PrintOnLastPage && last)) {
             y += b->Height;
@@ -226,6 +244,11 @@ void TReportRenderer::endPage(bool last)
         y_ = y;
         place(prepareBand(b, scope));
         y += b->Height;
+    }
+    // The page's own objects, placed from the printable area's corner.
+    if (!tpage_->Objects.empty()) {
+        y_ = content_.top();
+        place(prepareObjects(tpage_->Objects, content_.height(), scope));
     }
 }
 
@@ -243,6 +266,14 @@ void TReportRenderer::printBand(const TReportBand *band, const TScope &scope, bo
         prepared = prepareBand(band, scope); // [Page] and page sums changed
     }
     place(std::move(prepared));
+    if (!band->ChildName.isEmpty() && childDepth_ < 16) {
+        const TReportBand *child = tpage_->FindBand(band->ChildName);
+        if (child && child != band && child->BandKind == TReportBand::Kind::Child) {
+            ++childDepth_;
+            printBand(child, scope, allowBreak);
+            --childDepth_;
+        }
+    }
 }
 
 void TReportRenderer::place(TPrepared &&prepared)
@@ -251,6 +282,8 @@ void TReportRenderer::place(TPrepared &&prepared)
     TRenderedPage &page = pages_.last();
     for (TDrawItem &item : prepared.Items) {
         item.Rect.translate(offset);
+        if (!item.Clip.isNull())
+            item.Clip.translate(offset);
         item.Baseline += offset;
         item.Line.translate(offset);
         for (QRectF &bar : item.Bars)
@@ -372,7 +405,24 @@ TReportRenderer::TScope TReportRenderer::chainScope(int first, int last) const
 
 TReportRenderer::TPrepared TReportRenderer::prepareBand(const TReportBand *band, const TScope &scope)
 {
-    TPrepared out{band, band->Height, {}};
+    TPrepared out = prepareObjects(band->Objects, band->Height, scope);
+    out.Band = band;
+    if (band->Fill.isValid()) { // under the band's objects, as high as the band has grown
+        TDrawItem fill;
+        fill.ItemKind = TDrawItem::Kind::Rect;
+        fill.Source = band->Name;
+        fill.Rect = QRectF(0, 0, content_.width(), out.Height);
+        fill.Fill = band->Fill;
+        fill.PenWidth = 0;
+        out.Items.prepend(fill);
+    }
+    return out;
+}
+
+TReportRenderer::TPrepared TReportRenderer::prepareObjects(const std::vector<std::unique_ptr<TReportObject>> &objects,
+                                                           double height, const TScope &scope)
+{
+    TPrepared out{nullptr, height, {}};
     struct TMemoText {
         const TMemoView *Memo;
         QString Text;
@@ -380,7 +430,7 @@ TReportRenderer::TPrepared TReportRenderer::prepareBand(const TReportBand *band,
     };
     std::vector<TMemoText> memos;
     // Stretched memos first: they decide the band's height.
-    for (const auto &o : band->Objects) {
+    for (const auto &o : objects) {
         auto *memo = dynamic_cast<const TMemoView *>(o.get());
         if (!memo)
             continue;
@@ -402,7 +452,7 @@ TReportRenderer::TPrepared TReportRenderer::prepareBand(const TReportBand *band,
         memos.push_back(mt);
     }
     size_t next = 0;
-    for (const auto &o : band->Objects) {
+    for (const auto &o : objects) {
         if (auto *memo = dynamic_cast<const TMemoView *>(o.get())) {
             const TMemoText &mt = memos[next++];
             const double h = memo->StretchMode == TMemoView::Stretch::MaxHeight ? std::max(mt.Height, out.Height - memo->Top)
@@ -453,7 +503,27 @@ TReportRenderer::TPrepared TReportRenderer::prepareBand(const TReportBand *band,
 
 void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, double height, QList<TDrawItem> &items)
 {
-    const QRectF box(memo.Left, memo.Top, memo.Width, height);
+    QRectF box(memo.Left, memo.Top, memo.Width, height);
+    const TFontInfo &fi = fontOf(memo.Font);
+    const QFontMetricsF &fm = fi.Metrics;
+    QStringList lines;
+    const QString norm = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!text.isEmpty())
+        for (const QString &para : norm.split(QLatin1Char('\n')))
+            wrapParagraph(para, *fi.Font, fm, memo.Width - 2 * memo.GapX, memo.WordWrap && !memo.AutoWidth, lines);
+    if (memo.AutoWidth) {
+        // The box takes the width of its longest line, from the side it is aligned to.
+        double widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        const double w = std::ceil(widest + 2 * memo.GapX);
+        if (memo.HAlignment == TMemoView::HAlign::Right)
+            box.setLeft(box.right() - w);
+        else if (memo.HAlignment == TMemoView::HAlign::Center)
+            box.adjust((box.width() - w) / 2, 0, -(box.width() - w) / 2, 0);
+        else
+            box.setWidth(w);
+    }
     if (memo.Fill.isValid()) {
         TDrawItem fill;
         fill.ItemKind = TDrawItem::Kind::Rect;
@@ -463,15 +533,8 @@ void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, dou
         fill.PenWidth = 0;
         items.append(fill);
     }
-    if (!text.isEmpty()) {
-        const TFontInfo &fi = fontOf(memo.Font);
-        const QFont &font = *fi.Font;
-        const QFontMetricsF &fm = fi.Metrics;
-        const double innerWidth = memo.Width - 2 * memo.GapX;
-        QStringList lines;
-        const QString norm = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        for (const QString &para : norm.split(QLatin1Char('\n')))
-            wrapParagraph(para, font, fm, innerWidth, memo.WordWrap, lines);
+    if (!lines.isEmpty()) {
+        const double innerWidth = box.width() - 2 * memo.GapX;
         const double lineHeight = fm.height();
         const double avail = height - 2 * memo.GapY;
         // Only whole lines that fit are drawn (always the first).
@@ -503,6 +566,11 @@ void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, dou
             t.Text = line;
             t.Font = fi.Font;
             t.Color = memo.Font.Color;
+            // A line wider than its box (no word wrap, one long word) is cut at the box.
+            if (w > innerWidth + 0.5) {
+                t.Clip = box;
+                t.Rect = t.Rect.intersected(box);
+            }
             items.append(t);
             top += lineHeight;
         }
@@ -673,6 +741,13 @@ QString TReportRenderer::aggregate(const TReportExpr &e, const TMemoView *memo, 
         range = it.value();
     else if (scope.MissingIsEmpty)
         range = {0, 0};
+    if (e.Flags & TReportExpr::RunningTotal) {
+        // From the first row up to the end of the band's range (or up to the
+        // row printed last when the band has no range of its own).
+        if (it == scope.Ranges.end())
+            range.second = std::max(range.second, currentRow(dsName, ds) + 1);
+        range.first = 0;
+    }
     range.second = std::min(range.second, ds->RecordCount());
     const int count = std::max(0, range.second - range.first);
     const auto kind = memo ? memo->DisplayKind : TMemoView::FormatKind::Text;

@@ -18,6 +18,7 @@ class TMemoView;
 class TBarcodeView;
 class TMemDataSet;
 class TReportFont;
+class TReportObject;
 
 // Lays a template out over its data into pages of drawing steps.
 // Bands are never split: a band that does not fit below the last one starts
@@ -64,6 +65,8 @@ private:
     // row under column titles or a group header).
     void printBand(const TReportBand *band, const TScope &scope, bool allowBreak = true, double keepWithNext = 0);
     TPrepared prepareBand(const TReportBand *band, const TScope &scope);
+    TPrepared prepareObjects(const std::vector<std::unique_ptr<TReportObject>> &objects, double height,
+                             const TScope &scope);
     void place(TPrepared &&prepared);
     void layoutMemo(const TMemoView &memo, const QString &text, double height, QList<TDrawItem> &items);
     void layoutBarcode(const TBarcodeView &barcode, const TScope &scope, QList<TDrawItem> &items);
@@ -93,7 +96,8 @@ private:
     double bottom_ = 0;
     int totalPages_ = 0;
     bool firstOfTemplatePage_ = false;
-    std::vector<TReportBand *> titles_, pageHeaders_, columnHeaders_, summaries_, pageFooters_;
+    std::vector<TReportBand *> titles_, pageHeaders_, columnHeaders_, summaries_, pageFooters_, columnFooters_;
+    int childDepth_ = 0; // child bands naming each other stop here
     std::vector<TChain> chains_;
     QHash<QString, int> curRow_;
     QHash<QString, QPair<int, int>> pageRanges_;

@@ -10,7 +10,21 @@ void TReportTemplate::Clear()
     Pages.clear();
     Extra.clear();
     Unknown.clear();
+    Warnings.clear();
 }
+
+namespace TemplateWarnings {
+
+void WarnUnknown(const QList<TXmlElement> &unknown, const QString &where, QStringList &warnings)
+{
+    for (const TXmlElement &e : unknown) {
+        const QString name = e.Attr(QStringLiteral("Name"));
+        warnings << QStringLiteral("%1: 不支持的对象 %2%3 已保留, 不会打印")
+                        .arg(where, e.Name, name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name));
+    }
+}
+
+} // namespace TemplateWarnings
 
 TReportPage *TReportTemplate::AddPage(const QString &name)
 {
@@ -48,6 +62,11 @@ void TReportTemplate::LoadFromXml(const QByteArray &data)
         } else {
             Unknown.append(child);
         }
+    }
+    for (const auto &page : Pages) {
+        TemplateWarnings::WarnUnknown(page->Unknown, page->Name, Warnings);
+        for (const auto &band : page->Bands)
+            TemplateWarnings::WarnUnknown(band->Unknown, band->Name, Warnings);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "reports/engine/ReportPage.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <stdexcept>
 
 // A template file that cannot be read.
@@ -27,6 +28,9 @@ public:
     TXmlAttrs Extra;
     QList<TXmlElement> Unknown;
     int Tag = 0; // the template number it was loaded from; not saved
+    // What the last load kept without drawing it (objects and bands of
+    // kinds the engine does not know), one line each.
+    QStringList Warnings;
 
     void Clear();
     bool IsEmpty() const { return Pages.empty() && Extra.isEmpty() && Unknown.isEmpty(); }

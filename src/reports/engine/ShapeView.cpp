@@ -21,7 +21,7 @@ bool TShapeView::ReadAttr(const QString &name, const QString &value)
         return true;
     }
     if (name == QLatin1String("Color")) {
-        Fill = ColorFromInt(value.toInt());
+        Fill = ParseColor(value);
         return true;
     }
     return false;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -36,6 +37,12 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QToolBar(this);
     layout->addWidget(bar);
+    warnings_ = new QLabel(this);
+    warnings_->setObjectName(QStringLiteral("Warnings"));
+    warnings_->setWordWrap(true);
+    warnings_->setStyleSheet(QStringLiteral("QLabel{color:#a00000;padding:4px;}"));
+    warnings_->hide();
+    layout->addWidget(warnings_);
     auto *split = new QSplitter(this);
     layout->addWidget(split, 1);
     auto *scroll = new QScrollArea(split);
@@ -65,6 +72,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent)
 
     buildToolBar(bar);
     canvas_->SetPage(page());
+    refresh();
     resize(1100, 760);
 }
 
@@ -159,10 +167,14 @@ void TDesignerFrm::applyXml(const QByteArray &xml)
     report.LoadFromXml(xml);
     report.Tag = tag;
     canvas_->SetPage(page());
+    refresh();
 }
 
 void TDesignerFrm::refresh()
 {
+    const QStringList &warnings = rep_.Report().Warnings;
+    warnings_->setText(warnings.join(QLatin1Char('\n')));
+    warnings_->setVisible(!warnings.isEmpty());
     canvas_->updateGeometry();
     canvas_->resize(canvas_->sizeHint());
     canvas_->update();

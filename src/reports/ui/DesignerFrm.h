@@ -73,6 +73,7 @@ private:
     QUndoStack undo_;
     TDesignCanvas *canvas_;
     TDesignPropPanel *props_;
+    class QLabel *warnings_; // what the template holds that is kept but not drawn
     QPointer<TDesignPreviewDlg> preview_;
     QByteArray dragBefore_;
 };

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -51,13 +52,28 @@ private:
     double scale_ = 1;
 };
 
-namespace {
+namespace PreviewLayout {
 constexpr int PageMargin = 24; // grey around the paper
 const int ZoomSteps[] = {50, 75, 100, 150, 200};
-} // namespace
+// The zoom the operator chose last, for the next preview.
+TPreviewFrm::ZoomMode LastZoomMode = TPreviewFrm::ZoomMode::FitWidth;
+int LastZoomPercent = 100;
+
+bool OpenerStaysOnTop(const QWidget *opener)
+{
+    for (const QWidget *w = opener; w; w = w->parentWidget())
+        if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+} // namespace PreviewLayout
+
+using namespace PreviewLayout;
 
 TPreviewFrm::TPreviewFrm(TRep &rep, QWidget *parent)
-    : TaFrm(parent, Qt::Window), rep_(rep), pages_(rep.Prepared())
+    : TaFrm(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                        | (OpenerStaysOnTop(parent) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+      rep_(rep), pages_(rep.Prepared()), zoomMode_(LastZoomMode), zoomPercent_(LastZoomPercent)
 {
     setObjectName(QStringLiteral("PreviewFrm"));
     setWindowTitle(QStringLiteral("打印预览"));
@@ -138,8 +154,40 @@ TPreviewFrm::TPreviewFrm(TRep &rep, QWidget *parent)
     scroll_->setWidget(holder);
     scroll_->setWidgetResizable(true);
     layout->addWidget(scroll_, 1);
+    // The fitting zooms follow the viewport, which gets its size after the window's.
+    scroll_->viewport()->installEventFilter(this);
 
-    updatePage();
+    SetZoom(zoomMode_, zoomPercent_);
+}
+
+bool TPreviewFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoomMode_ != ZoomMode::Percent)
+        updatePage();
+    return TaFrm::eventFilter(watched, event);
+}
+
+void TPreviewFrm::showEvent(QShowEvent *event)
+{
+    TaFrm::showEvent(event);
+    // On the opener's screen, whole: never larger than the screen, the title bar never above it.
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        const QSize frameExtra = frameGeometry().size() - geometry().size();
+        const QSize size = this->size().boundedTo(avail.size() - frameExtra);
+        if (size != this->size())
+            resize(size);
+        QRect frame(frameGeometry().topLeft(), size + frameExtra);
+        if (!avail.contains(frame)) {
+            frame.moveCenter(avail.center());
+            frame.moveTop(std::max(frame.top(), avail.top()));
+            frame.moveLeft(std::max(frame.left(), avail.left()));
+            move(frame.topLeft());
+        }
+    }
+    raise();
+    activateWindow();
 }
 
 void TPreviewFrm::SetPageIndex(int index)
@@ -157,6 +205,8 @@ void TPreviewFrm::SetZoom(ZoomMode mode, int percent)
 {
     zoomMode_ = mode;
     zoomPercent_ = std::clamp(percent, 10, 800);
+    LastZoomMode = zoomMode_;
+    LastZoomPercent = zoomPercent_;
     const int item = mode == ZoomMode::FitWidth ? 0
                      : mode == ZoomMode::FitPage ? 1
                                                  : zoomBox_->findData(zoomPercent_);

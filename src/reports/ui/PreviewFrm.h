@@ -15,7 +15,9 @@ class TPreviewPage;
 // The preview of a prepared print job: one page at a time, zoom, page
 // navigation, print and the exports (PDF, PNG/JPEG per page, Excel, ODT).
 // Problems the engine met while laying the template out are listed above
-// the page. The job must outlive the window.
+// the page. The job must outlive the window. It opens as a window of its
+// own, on the screen of its opener and above it (also above a stay-on-top
+// list), at the zoom last chosen in this session ("适合宽度" at first).
 class TPreviewFrm : public TaFrm {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updatePage();
@@ -57,8 +61,8 @@ private:
     TRep &rep_;
     TRenderedPages pages_;
     int page_ = 0;
-    ZoomMode zoomMode_ = ZoomMode::FitWidth;
-    int zoomPercent_ = 100;
+    ZoomMode zoomMode_;
+    int zoomPercent_;
     QScrollArea *scroll_;
     TPreviewPage *view_;
     QSpinBox *pageBox_;
