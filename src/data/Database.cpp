@@ -231,6 +231,12 @@ auto TDatabase::run(const QString &sql, bool withSql, Retry retry, Fn fn) -> dec
     }
 }
 
+QVariant TDatabase::DriverHandle()
+{
+    ensureOpen();
+    return engine_->DriverHandle();
+}
+
 TSqlDialect TDatabase::Dialect() const
 {
     if (engine_)

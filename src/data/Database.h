@@ -90,6 +90,9 @@ public:
     int TransactionDepth() const { return depth_; }
 
     static TConnectionSettings ParseConnectionString(const QString &connStr);
+    // The open engine's native handle (see TSqlEngine::DriverHandle);
+    // opens the connection when it is closed.
+    QVariant DriverHandle();
 
 private:
     enum class Retry { Once, Never };

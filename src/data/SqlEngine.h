@@ -46,6 +46,10 @@ public:
     // Runs a statement without parameters and without preparing it (DDL,
     // transaction control).
     virtual void ExecDirect(const QString &sql) = 0;
+    // The driver's native handle (QSqlDriver::handle()) for work the SQL
+    // text cannot do (the embedded file's online backup); invalid when the
+    // engine offers none.
+    virtual QVariant DriverHandle() const { return QVariant(); }
 };
 
 // Looks up the value of each name of Order in Params (names compared

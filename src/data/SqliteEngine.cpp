@@ -143,6 +143,13 @@ bool TSqliteEngine::Open(const TConnectionSettings &settings, QString &error)
     return true;
 }
 
+QVariant TSqliteEngine::DriverHandle() const
+{
+    if (!handle_)
+        return QVariant();
+    return QSqlDatabase::database(connectionName_, false).driver()->handle();
+}
+
 void TSqliteEngine::clearCache()
 {
     for (sqlite3_stmt *stmt : std::as_const(cache_))

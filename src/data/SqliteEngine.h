@@ -24,6 +24,7 @@ public:
     int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) override;
     void Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target) override;
     void ExecDirect(const QString &sql) override;
+    QVariant DriverHandle() const override;
 
 private:
     sqlite3_stmt *prepare(const TAdaptedSql &sql);

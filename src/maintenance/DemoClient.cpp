@@ -24,7 +24,7 @@ const QList<DemoRegion> kRegions{{"华东", {"上海", "杭州", "南京"}},
                                   {"华北", {"北京", "天津"}},
                                   {"西南", {"成都"}}};
 
-const char *const kTrades[] = {"贸易", "电子", "机械", "五金", "建材", "化工", "食品", "科技"};
+const char *const kClientTrades[] = {"贸易", "电子", "机械", "五金", "建材", "化工", "食品", "科技"};
 const char *const kSuffixes[] = {"有限公司", "股份有限公司", "商行", "经营部"};
 
 } // namespace
@@ -63,7 +63,7 @@ void FillClientDemo(TDatabase &db, int scale)
     for (int i = 0; i < count; ++i) {
         const auto &[cityId, cityName] = cities[i % cities.size()];
         const bool withDistrict = i % 7 != 6;
-        const QString name = cityName + QString::fromUtf8(kTrades[i % 8]) + QString::fromUtf8(kSuffixes[(i / 8) % 4])
+        const QString name = cityName + QString::fromUtf8(kClientTrades[i % 8]) + QString::fromUtf8(kSuffixes[(i / 8) % 4])
             + (i >= 32 ? QString::number(i / 32) : QString());
         ++id;
         db.ExecSql(QStringLiteral("insert into Client(Name,LookId,TaxId, LawMan,Bank,BankId,Linkman,Tel,Fax,Addr,Zip,Url,"

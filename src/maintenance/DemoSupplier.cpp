@@ -9,7 +9,7 @@
 
 namespace {
 
-QVariant firstValue(TDatabase &db, const QString &sql, const TDBParameters &params = {})
+QVariant supplierFirstValue(TDatabase &db, const QString &sql, const TDBParameters &params = {})
 {
     TMemDataSet ds;
     db.OpenQuery(sql, params, ds);
@@ -30,7 +30,7 @@ QList<int> wareIds(TDatabase &db)
 QStringList creditTexts(TDatabase &db)
 {
     static const QRegularExpression lineBreak(QStringLiteral("[\r\n]+"));
-    QStringList texts = firstValue(db, QStringLiteral("select [List] from options where [Key]=:Key"),
+    QStringList texts = supplierFirstValue(db, QStringLiteral("select [List] from options where [Key]=:Key"),
                                    {DBParam(QStringLiteral("Key"), 2)})
                             .toString()
                             .split(lineBreak, Qt::SkipEmptyParts);
@@ -62,9 +62,9 @@ void FillSupplierDemo(TDatabase &db, int scale)
 {
     const QStringList credits = creditTexts(db);
     const QList<int> wares = wareIds(db);
-    int supplierId = VariantToInt(firstValue(db, QStringLiteral("select max(Id) from supplier")));
-    int docId = VariantToInt(firstValue(db, QStringLiteral("select max(dlId) from supplierdocs")));
-    int lineId = VariantToInt(firstValue(db, QStringLiteral("select max(Id) from suppwares")));
+    int supplierId = VariantToInt(supplierFirstValue(db, QStringLiteral("select max(Id) from supplier")));
+    int docId = VariantToInt(supplierFirstValue(db, QStringLiteral("select max(dlId) from supplierdocs")));
+    int lineId = VariantToInt(supplierFirstValue(db, QStringLiteral("select max(Id) from suppwares")));
 
     const QString insertSupplier = QStringLiteral(
         "insert into Supplier(Name,LookId,TaxId, LawMan,Bank,AccName,BankId,Linkman, Mobile,Tel,Fax,Addr,Zip,Url,"

@@ -38,6 +38,9 @@ public:
 
     TPickEvent OnPick;
     TImporter Importer;
+    // The importer the program installs for every list of this kind; a
+    // list's own Importer comes first.
+    static inline TImporter KindImporter;
 
     bool IsEmptyList() const { return !this->DataSet()->Active() || this->DataSet()->IsEmpty(); }
 
@@ -125,7 +128,7 @@ protected:
     // The record "修改" opens (the list is not empty).
     virtual std::optional<Rec> LoadForEdit() { return this->Current(); }
     // Where the list keeps its importer.
-    virtual const TImporter &InstalledImporter() const { return Importer; }
+    virtual const TImporter &InstalledImporter() const { return Importer ? Importer : KindImporter; }
 
     // DeleteRow; a refusal shows the integrity message with the error's
     // text (units leave it to the general error handling).

@@ -1,6 +1,7 @@
 #include "app/ui/ScreenRegistry.h"
 
 #include "app/ui/ShellScreens.h"
+#include "maintenance/ui/MaintenanceScreens.h"
 #include "master/ui/MasterScreens.h"
 #include "purchasing/ui/PurchasingScreens.h"
 #include "reports/ui/DataExporterFrm.h"
@@ -17,6 +18,7 @@ void RegisterMallScreens(Tmall &mall)
     RegisterGoodsScreens(mall);
     RegisterSupplierScreens(mall);
     RegisterPurchasingScreens(mall);
+    RegisterMaintenanceScreens(mall);
     TzqDBGrid::SetExportDialog([](QWidget *parent, TMemDataSet *dataSet) {
         TDataExporterFrm dlg(parent, dataSet);
         dlg.exec();

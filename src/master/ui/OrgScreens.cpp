@@ -7,6 +7,7 @@
 #include "master/ui/ShldoutItemList.h"
 #include "master/ui/buOrderTypeList.h"
 #include "master/ui/buPlanTypeList.h"
+#include "master/import/ui/DataImportFrm.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ Tmall::TScreenOpener listScreen(const QString &caption, int layoutId)
 
 void RegisterOrgScreens(Tmall &mall)
 {
+    // The import wizard behind "导入" of goods, suppliers, employees and
+    // clients.
+    InstallMasterImporters();
     // The facade checks each command's right before opening.
     mall.RegisterScreen(QStringLiteral("PlanTypeList"), listScreen<TbuPlanTypeList>(QStringLiteral("计划类别"), 1287));
     mall.RegisterScreen(QStringLiteral("OrderTypeList"), listScreen<TbuOrderTypeList>(QStringLiteral("订单类别"), 1286));
