@@ -28,6 +28,16 @@ void TCustomWhere::PostEdits()
         dataSet_->FlushPendingEdits();
 }
 
+void TCustomWhere::Assign(TCustomWhere &other)
+{
+    other.PostEdits();
+    Reset();
+    for (int i = 0; i < other.DataSet()->FieldCount(); ++i) {
+        const TField *f = other.DataSet()->Fields(i);
+        SetValue(f->FieldName, f->Value());
+    }
+}
+
 bool IsEmptyCondition(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())

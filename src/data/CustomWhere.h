@@ -21,6 +21,10 @@ public:
     QVariant Value(const QString &field) const { return dataSet_->FieldByName(field)->Value(); }
     void SetValue(const QString &field, const QVariant &value) { dataSet_->FieldByName(field)->SetValue(value); }
 
+    // Writes every condition of Other (the same kind of row) into this row:
+    // a copy of the conditions for another set.
+    void Assign(TCustomWhere &other);
+
 protected:
     // Creates the table from the declared fields and appends the one row.
     void Init();

@@ -103,6 +103,52 @@ void AddPurchasingTables(QList<TTableDef> &t)
     // Order tracking sums the arrivals of every order line from this index
     // alone, without reading the lines.
     t.last().Indexes.append({{S("OrdlId"), S("MastId"), S("Qty"), S("Price")}, false});
+
+    // Quality inspection: no department, supplier or goods of its own (they
+    // are its arrival lines'); the remark column is Notes. A line names the
+    // arrival line it inspected, and only its findings are stored.
+    {
+        TColumnDef version = Int(S("Version"));
+        version.Default = S("0");
+        t.append({S("buqualifrm"),
+                  {Int(S("Id"), true), Text(S("Code"), 20), Text(S("UserCode"), 50), Date(S("BizDate")),
+                   Float(S("TotalFund")), Int(S("HandmanId")), Text(S("Notes"), 50), Text(S("Billman"), 50),
+                   Date(S("BillTime")), Text(S("Checkman"), 50), Date(S("CheckTime")), version},
+                  {S("Id")},
+                  {fk("HandmanId", "employee")},
+                  {index("Code", true), index("BizDate")},
+                  {}});
+        t.append({S("buqualifrmdl"),
+                  {Int(S("dlId"), true), Int(S("MastId"), true), Int(S("BuydlId")), Float(S("UnQty")),
+                   Text(S("Quatxt"), 250), Text(S("Trtmnt"), 250), Text(S("dlNote"), 50)},
+                  {S("dlId")},
+                  {fk("MastId", "buqualifrm")},
+                  {index("MastId"), index("BuydlId")},
+                  {}});
+    }
+
+    // Purchase invoice: which arrival lines an invoice covers. Its lines
+    // store the arrival line and a remark only; amounts are read by join.
+    // Arrivals read these tables to refuse deleting an invoiced line.
+    {
+        TColumnDef version = Int(S("Version"));
+        version.Default = S("0");
+        t.append({S("buinvfrm"),
+                  {Int(S("Id"), true), Text(S("Code"), 20), Text(S("InvCode"), 50), Text(S("InvNo"), 50),
+                   Date(S("InvDate")), Int(S("SupplierId")), Float(S("TotalFund")), Int(S("HandmanId")),
+                   Text(S("Billman"), 50), Date(S("BillTime")), Text(S("Checkman"), 50), Date(S("CheckTime")),
+                   Text(S("Note"), 50), version},
+                  {S("Id")},
+                  {fk("SupplierId", "supplier"), fk("HandmanId", "employee")},
+                  {index("Code", true), index("InvDate")},
+                  {}});
+        t.append({S("buinvfrmdl"),
+                  {Int(S("dlId"), true), Int(S("MastId"), true), Int(S("BuydlId")), Text(S("dlNote"), 50)},
+                  {S("dlId")},
+                  {fk("MastId", "buinvfrm")},
+                  {index("MastId"), index("BuydlId")},
+                  {}});
+    }
 }
 
 } // namespace schema

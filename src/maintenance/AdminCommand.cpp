@@ -7,13 +7,18 @@
 #include "data/Schema.h"
 #include "maintenance/AdminReport.h"
 #include "maintenance/AdminSession.h"
+#include "maintenance/DatabaseBackup.h"
+#include "maintenance/FeedbackText.h"
+#include "data/SchemaCheck.h"
 #include "session/CommonSettings.h"
 #include "maintenance/DemoData.h"
 #include "data/DataAccess.h"
+#include "reports/TemplateRender.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
@@ -29,12 +34,26 @@ const char *kUsage =
     "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
     "                     (N from 1 to 10000 multiplies the amount)\n"
     "  report NAME        print a named report as CSV on standard output; NAME is\n"
-    "                     plan-tracking, app-tracking, price-history, order-tracking\n"
-    "                     or order-summary; options:\n"
+    "                     plan-tracking, app-tracking, price-history, order-tracking,\n"
+    "                     order-summary or arrivals (the arrival lines); options:\n"
     "                     --from yyyy-mm-dd, --to yyyy-mm-dd (business date range),\n"
     "                     --completion unfinished|finished|terminated (order-summary:\n"
     "                     unfinished keeps the goods still to arrive),\n"
     "                     --ware CODE (price-history: the goods' code, required)\n"
+    "  backup <database> <file>\n"
+    "                     write a backup of the database to file (replaced when it\n"
+    "                     exists); PostgreSQL needs pg_dump\n"
+    "  feedback-address <database> [URL]\n"
+    "                     print the address the feedback and error report forms send\n"
+    "                     to, or set it (an empty URL clears it)\n"
+    "  restore <database> <file>\n"
+    "                     replace the database by a backup of this system; anything\n"
+    "                     else is refused with the database untouched; PostgreSQL needs\n"
+    "                     pg_restore and no other connection to the database\n"
+    "  render <template.fr3> <out.pdf|out.png> [--data NAME=file.csv ...]\n"
+    "                     lay a print template out (empty data sets, or a CSV with a\n"
+    "                     header line per data set) and write it as PDF or PNG pages;\n"
+    "                     what the template holds that cannot be drawn goes to stderr\n"
     "\n"
     "<database> is either a path of an embedded database file (created when missing)\n"
     "or a connection string such as\n"
@@ -203,11 +222,94 @@ int RunAdminCommand(const QStringList &arguments)
     return RunAdminCommand(arguments, out);
 }
 
+namespace {
+
+// "backup <database> <file>" and "restore <database> <file>".
+int runBackupCommand(const QStringList &arguments, QIODevice &out)
+{
+    const QString command = arguments[0];
+    const QStringList rest = arguments.mid(1);
+    for (const QString &a : rest)
+        if (a.startsWith(QLatin1String("--")))
+            return usage(QStringLiteral("unknown option '%1'").arg(a));
+    if (rest.size() != 2)
+        return usage(QStringLiteral("%1 needs a database and a file").arg(command));
+    const QString target = rest[0];
+    const QString file = QFileInfo(rest[1]).absoluteFilePath();
+    const bool backup = command == QLatin1String("backup");
+    // A backup copies what is there; it creates no database.
+    if (backup && !target.contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(target))
+        return failure(QStringLiteral("no database file '%1'").arg(target));
+    TDatabase::SetConnectTimeout(TConfiger().ConnectTimeout);
+    TDatabase db;
+    QString error;
+    if (!open(db, target, error))
+        return failure(QStringLiteral("cannot open the database: %1").arg(error));
+    try {
+        if (backup) {
+            TDatabaseBackup::BackupTo(db, file);
+            QTextStream(&out) << "backup written to " << file << Qt::endl;
+        } else {
+            // Only this program's database (or an empty one) is replaced.
+            const TDatabaseState state = InspectDatabase(db);
+            if (state == TDatabaseState::Foreign)
+                return failure(DatabaseStateProblem(state, db));
+            TDatabaseBackup::RestoreFrom(db, file);
+            QTextStream(&out) << "restored from " << file << ", schema version " << StoredSchemaVersion(db)
+                              << Qt::endl;
+        }
+    } catch (const EDatabaseError &e) {
+        return failure(e.Message());
+    }
+    return 0;
+}
+
+// "feedback-address <database> [URL]".
+int runFeedbackAddress(const QStringList &arguments, QIODevice &out)
+{
+    const QStringList rest = arguments.mid(1);
+    if (rest.isEmpty() || rest.size() > 2)
+        return usage(QStringLiteral("feedback-address needs a database and at most one URL"));
+    const QString url = rest.value(1).trimmed();
+    if (!url.isEmpty()) {
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (!parsed.isValid() || (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https"))
+            || parsed.host().isEmpty())
+            return usage(QStringLiteral("'%1' is no http:// or https:// address").arg(url));
+    }
+    if (!rest[0].contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(rest[0]))
+        return failure(QStringLiteral("no database file '%1'").arg(rest[0]));
+    TDatabase::SetConnectTimeout(TConfiger().ConnectTimeout);
+    TDatabase db;
+    QString error;
+    if (!open(db, rest[0], error))
+        return failure(QStringLiteral("cannot open the database: %1").arg(error));
+    try {
+        EnsureSchemaAndDefaults(db);
+        if (rest.size() == 2)
+            TFeedbackText::SetAddress(db, url);
+        QTextStream(&out) << TFeedbackText::Address(db) << Qt::endl;
+    } catch (const EDatabaseError &e) {
+        return failure(e.Message());
+    }
+    return 0;
+}
+
+} // namespace
+
 int RunAdminCommand(const QStringList &arguments, QIODevice &out)
 {
     if (arguments.isEmpty() || arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))
         return usage(arguments.isEmpty() ? QStringLiteral("no command given") : QString());
     const QString command = arguments[0];
+    if (command == QLatin1String("backup") || command == QLatin1String("restore"))
+        return runBackupCommand(arguments, out);
+    if (command == QLatin1String("feedback-address"))
+        return runFeedbackAddress(arguments, out);
+    if (command == QLatin1String("render")) {
+        QTextStream o(&out), e(stderr);
+        return RenderTemplateCommand(arguments.mid(1), o, e);
+    }
     int scale = 0;
     QString target;
     const bool report = command == QLatin1String("report");

@@ -12,6 +12,8 @@ class QIODevice;
 //
 // "report NAME [--from yyyy-mm-dd] [--to yyyy-mm-dd] [--completion
 // unfinished|finished|terminated] <database>" prints a named report as CSV.
+// "backup <database> <file>" and "restore <database> <file>" write and read
+// back the whole database (TDatabaseBackup).
 int RunAdminCommand(const QStringList &arguments);
 // The same with standard output going to Out.
 int RunAdminCommand(const QStringList &arguments, QIODevice &out);

@@ -6,6 +6,8 @@
 #include "data/Database.h"
 #include "data/Utf8.h"
 #include "purchasing/AppProgress.h"
+#include "purchasing/BuyDetails.h"
+#include "purchasing/BuySet.h"
 #include "purchasing/InquiryPriceCurve.h"
 #include "purchasing/OrderProgress.h"
 #include "purchasing/OrderWareSums.h"
@@ -72,7 +74,8 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
 
 QStringList AdminReport::Names()
 {
-    return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary")};
+    return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary"),
+            S("arrivals")};
 }
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
@@ -145,6 +148,14 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
         set.Where()->BeginDateFld->SetValue(date(options.From));
         set.Where()->EndDateFld->SetValue(date(options.To));
         set.Where()->FinishedFld->SetValue(options.Completion);
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("arrivals")) {
+        TBuyDetails set;
+        set.Where()->Reset();
+        set.Where()->BeginDateFld->SetValue(date(options.From));
+        set.Where()->EndDateFld->SetValue(date(options.To));
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }

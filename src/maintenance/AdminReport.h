@@ -21,7 +21,7 @@ struct TAdminReportOptions {
 namespace AdminReport {
 
 // "plan-tracking", "app-tracking", "price-history", "order-tracking",
-// "order-summary".
+// "order-summary", "arrivals" (the arrival lines, returns negative).
 QStringList Names();
 bool IsName(const QString &name);
 // "unfinished" -> 1, "finished" -> 2, "terminated" -> 3; false otherwise.

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QVariant>
 
-// Arrival rows (buy, buydl) written straight into the tables, for the demo
-// data and the tests of order tracking until arrivals have a store of their
-// own: no numbering rules, no checks, no totals beyond TotalFund.
+class TDatabase;
+
+// Arrivals for the demo data and for the fixtures of the tests that need
+// arrived quantities: every arrival is saved through the arrival store, so
+// numbering, totals and links are those of an arrival made in the editor.
 namespace DemoArrivals
 {
 
@@ -23,14 +25,27 @@ struct RLine {
     QString WareProp;
 };
 
-// Inserts one arrival with its lines in one transaction and returns its Id
-// (max + 1; Code "AR" + the Id when Code is empty). TypeId 1 is a delivery,
-// 2 a return (its quantities count negative wherever arrivals are summed).
+// Saves one arrival with its lines (one transaction) as the current operator
+// and returns its Id. TypeId 1 is a delivery, 2 a return (its quantities
+// count negative wherever arrivals are summed). A Code given replaces the
+// number the store gave, for fixtures that name the arrival. Throws when
+// the store refuses.
 int Insert(const QDate &bizDate, int supplierId, int deptId, const QList<RLine> &lines, int typeId = 1,
            const QString &code = QString());
 
 // An arrival line delivering Qty of order line OrdlId: goods, attributes,
 // price and plan and application links read from the order line.
 RLine ForOrderLine(int ordlId, const QVariant &qty);
+
+// The demo's arrivals besides those the demo orders receive (FillOrderDemo):
+// arrivals made from audited plans and applications, deliveries that make
+// sure some order line is partly arrived, one exactly and one over-delivered,
+// arrivals of goods without an order, returns; about two in three of all
+// unaudited arrivals are then audited. Runs inside the demo's transaction.
+void FillArrivalDemo(TDatabase &db, int scale);
+
+// The audited arrivals (Id order): the demo's inspections are made of
+// these.
+QList<int> AuditedArrivals(TDatabase &db);
 
 } // namespace DemoArrivals

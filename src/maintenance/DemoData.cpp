@@ -1,4 +1,6 @@
 #include "maintenance/DemoData.h"
+#include "maintenance/AdminSession.h"
+#include "maintenance/DemoArrivals.h"
 #include "maintenance/DemoParts.h"
 
 #include "data/Database.h"
@@ -71,6 +73,9 @@ QList<int> IntColumn(TDatabase &db, const QString &sql)
 
 void FillDemoData(TDatabase &db, int scale)
 {
+    // The parts that save through the document stores read the global
+    // Database and the current operator.
+    const TAdminSession session(db, QStringLiteral("sa"));
     TTransaction transaction(db);
     fillCompany(db);
     fillOperators(db, scale);
@@ -83,5 +88,7 @@ void FillDemoData(TDatabase &db, int scale)
     FillAppDemo(db, scale);
     FillInquiryDemo(db, scale);
     FillOrderDemo(db, scale);
+    DemoArrivals::FillArrivalDemo(db, scale);
+    FillInspectionDemo(db, scale);
     transaction.Commit();
 }

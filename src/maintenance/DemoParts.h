@@ -19,3 +19,4 @@ void FillPlanDemo(TDatabase &db, int scale);     // purchase plans
 void FillAppDemo(TDatabase &db, int scale);      // catalogue buyers, applications, termination marks
 void FillInquiryDemo(TDatabase &db, int scale);  // inquiries over five years with their prices
 void FillOrderDemo(TDatabase &db, int scale);    // orders from plans, applications, inquiries and directly, arrivals
+void FillInspectionDemo(TDatabase &db, int scale); // inspections of audited arrivals (after the arrivals)

@@ -36,6 +36,21 @@ Line GoodsLine(const Source &source, const QVariant &qty)
     return line;
 }
 
+// A new document to a supplier (order, arrival): stamped, type 1, tax rate
+// 0, the department and note given, no supplier or buyer yet.
+template <class Bill>
+void SupplierBillHead(Bill &bill, int deptId, const QString &note)
+{
+    bill = Bill();
+    Stamp(bill);
+    bill.TypeId = 1;
+    bill.TaxRate = 0;
+    bill.DeptId = deptId;
+    bill.SupplierId = -1;
+    bill.BuymanId = -1;
+    bill.Note = note;
+}
+
 // Line's goods are Ware: WareId and the twelve goods texts.
 void SetWare(RBillLine &line, const RWare &ware);
 

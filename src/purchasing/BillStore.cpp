@@ -359,13 +359,13 @@ void TBillDescriptor::Prepare()
         values << QLatin1Char(':') + c;
         sets << c + S("=:") + c;
     }
-    InsertHeaderSql = QStringLiteral("insert into %1( %2, Billman, BillTime,[Note], Version, Id)values(%3,:Billman,"
-                                     ":BillTime,:Note,:Version,:Id)")
-                          .arg(HeaderTable, columns.join(S(", ")), values.join(QLatin1Char(',')));
+    InsertHeaderSql = QStringLiteral("insert into %1( %2, Billman, BillTime,[%4], Version, Id)values(%3,:Billman,"
+                                     ":BillTime,:%4,:Version,:Id)")
+                          .arg(HeaderTable, columns.join(S(", ")), values.join(QLatin1Char(',')), NoteColumn);
     // A version never written (a row from before the column) counts as 0.
-    UpdateHeaderSql = QStringLiteral("update %1 set %2, BillTime=:BillTime, [Note]=:Note, Version=:NewVersion where "
+    UpdateHeaderSql = QStringLiteral("update %1 set %2, BillTime=:BillTime, [%3]=:%3, Version=:NewVersion where "
                                      "Id=:Id and Billman=:Billman and CheckTime is null and coalesce(Version,0)=:Version")
-                          .arg(HeaderTable, sets.join(S(", ")));
+                          .arg(HeaderTable, sets.join(S(", ")), NoteColumn);
 }
 
 QVariant TBillWrite::HeaderValue(const QString &name) const

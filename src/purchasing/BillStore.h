@@ -73,6 +73,10 @@ struct TBillDescriptor {
     // keep their Fund as given.
     bool NormaliseLines = true;
 
+    // The header's remark column, bound as :<NoteColumn> (the inspection's
+    // is Notes).
+    QString NoteColumn = QStringLiteral("Note");
+
     bool HasLines() const { return !DetailTable.isEmpty(); }
     // A line statement that did not touch one row; %1 is the line number
     // counted from 1 when the text has it.

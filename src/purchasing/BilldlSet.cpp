@@ -8,8 +8,18 @@ TBilldlSet::TBilldlSet(QObject *owner) : TZqClientDataSet(owner) {}
 
 void TBilldlSet::AddLeadingFields()
 {
+    AddKeyFields();
+    AddWareFields();
+}
+
+void TBilldlSet::AddKeyFields()
+{
     dlIdFld = AddFieldDef(TFieldType::Integer, S("dlId"), 0, false, QString());
     MastIdFld = AddFieldDef(TFieldType::Integer, S("MastId"), 0, false, QString());
+}
+
+void TBilldlSet::AddWareFields()
+{
     WareIdFld = AddFieldDef(TFieldType::Integer, S("WareId"), 0, false, QString());
     for (int i = 0; i < 12; ++i) {
         WareSFld[i] = AddFieldDef(TFieldType::String, WareTextName(i), 50, true, WareCaption(WareTextName(i)));

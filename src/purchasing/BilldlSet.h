@@ -26,8 +26,11 @@ public:
 
 protected:
     // dlId, MastId, WareId, the goods texts, the three attributes, Qty,
-    // Price and Fund.
+    // Price and Fund: AddKeyFields (dlId, MastId) then AddWareFields (the
+    // rest), for a type whose own fields sit between them.
     void AddLeadingFields();
+    void AddKeyFields();
+    void AddWareFields();
     void AddNoteField();
     // Creates the empty table and installs the normalisation.
     void Finish();

@@ -8,6 +8,7 @@
 #include "master/WareSet.h"
 #include "purchasing/AppBill.h"
 #include "purchasing/BillNewFrom.h"
+#include "purchasing/TrackingSupport.h"
 #include "purchasing/InquiryBill.h"
 #include "purchasing/OrderdlSet.h"
 #include "purchasing/PlanBill.h"
@@ -48,28 +49,6 @@ TBillDescriptor orderDescriptor()
     };
     d.Prepare();
     return d;
-}
-
-// A discount never typed stays NULL (an empty text included).
-QVariant discountValue(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return {};
-    return VariantToDouble(v);
-}
-
-// The header every new order starts from: stamped, type 1, tax rate 0, no
-// deadline, supplier or buyer.
-void newHeader(ROrder &bill, int deptId, const QString &note)
-{
-    bill = ROrder();
-    BillNewFrom::Stamp(bill);
-    bill.TypeId = 1;
-    bill.TaxRate = 0;
-    bill.DeptId = deptId;
-    bill.SupplierId = -1;
-    bill.BuymanId = -1;
-    bill.Note = note;
 }
 
 // The plan and application links of the inquiry's stored lines, by line.
@@ -113,7 +92,7 @@ void TOrderTraits::HeaderValues(const ROrder &bill, TDBParameters &values)
 void TOrderTraits::LineValues(const ROrderdl &line, TDBParameters &values)
 {
     BillStore::AddLineValues(line, values);
-    values << DBParam(S("Discount"), discountValue(line.Discount)) << DBParam(S("PlandlId"), KeyOrNull(line.PlandlId))
+    values << DBParam(S("Discount"), Tracking::NumberOrNull(line.Discount)) << DBParam(S("PlandlId"), KeyOrNull(line.PlandlId))
            << DBParam(S("AppdlId"), KeyOrNull(line.AppdlId));
 }
 
@@ -160,7 +139,7 @@ bool TOrderBill2::CanDeleteLine(const TOrderdlSet &lines, QString &message)
 
 void TOrderBill2::NewFromPlan(const RPlan &plan, ROrder &bill)
 {
-    newHeader(bill, plan.DeptId, plan.Note);
+    BillNewFrom::SupplierBillHead(bill, plan.DeptId, plan.Note);
     bill.Lines.reserve(plan.Lines.size());
     for (const RPlandl &pl : plan.Lines) {
         ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(pl, pl.Qty);
@@ -174,7 +153,7 @@ void TOrderBill2::NewFromPlan(const RPlan &plan, ROrder &bill)
 
 void TOrderBill2::NewFromApp(const RApp &app, ROrder &bill)
 {
-    newHeader(bill, app.DeptId, app.Note);
+    BillNewFrom::SupplierBillHead(bill, app.DeptId, app.Note);
     bill.BuymanId = app.AppmanId >= 1 ? app.AppmanId : -1;
     bill.TimeLimit = app.TimeLimit;
     bill.Lines.reserve(app.Lines.size());
@@ -200,7 +179,7 @@ void TOrderBill2::NewFromInquiry(const RInquiry &inquiry, ROrder &bill)
     const QHash<int, TInquiryLinks> stored =
         linksMissing && inquiry.Id >= 1 ? storedInquiryLinks(inquiry.Id) : QHash<int, TInquiryLinks>();
 
-    newHeader(bill, inquiry.DeptId, inquiry.Note);
+    BillNewFrom::SupplierBillHead(bill, inquiry.DeptId, inquiry.Note);
     bill.BuymanId = inquiry.BuymanId >= 1 ? inquiry.BuymanId : -1;
     bill.SupplierId = inquiry.SupplierId >= 1 ? inquiry.SupplierId : -1;
     bill.SupplierName = inquiry.SupplierName;
@@ -226,7 +205,7 @@ bool TOrderBill2::NewFromAppProgress(const RAppProgresses &rows, ROrder &bill)
 {
     if (rows.isEmpty())
         return false;
-    newHeader(bill, rows.first().DeptId, rows.first().Note);
+    BillNewFrom::SupplierBillHead(bill, rows.first().DeptId, rows.first().Note);
     bill.Lines.reserve(rows.size());
     for (const RAppProgress &row : rows) {
         ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(row, row.OrderReQty);
@@ -243,7 +222,7 @@ bool TOrderBill2::NewFromPlanProgress(const RPlanProgresses &rows, ROrder &bill)
 {
     if (rows.isEmpty())
         return false;
-    newHeader(bill, rows.first().DeptId, rows.first().Note);
+    BillNewFrom::SupplierBillHead(bill, rows.first().DeptId, rows.first().Note);
     bill.Lines.reserve(rows.size());
     for (const RPlanProgress &row : rows) {
         ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(row, row.OrderReQty);

@@ -43,16 +43,6 @@ TOrderWhere::TOrderWhere(QObject *owner) : TCustomWhere(owner)
     Init();
 }
 
-void TOrderWhere::Assign(TOrderWhere &other)
-{
-    other.PostEdits();
-    Reset();
-    for (int i = 0; i < other.DataSet()->FieldCount(); ++i) {
-        const TField *f = other.DataSet()->Fields(i);
-        SetValue(f->FieldName, f->Value());
-    }
-}
-
 TOrderSet::TOrderSet(QObject *owner) : TQuerySet(owner), where_(new TOrderWhere(this))
 {
     IdFld = AddField(TFieldType::Integer, S("Id"), -1, true, S("BillId"));

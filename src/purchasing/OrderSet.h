@@ -47,10 +47,6 @@ class TOrderWhere : public TCustomWhere
     // order tracking share (dates, keys, deadline, type, numbers, audit,
     // line note), on m (buorderfrm) and d (buorderfrmdl).
     void AddOrderConditions(Tracking::TConditions &c) const;
-
-    // Writes every condition of Other into this row (a copy of the
-    // conditions for another set).
-    void Assign(TOrderWhere &other);
 };
 
 // The order list: one row per order that has lines, with its line count,

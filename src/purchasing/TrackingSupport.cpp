@@ -137,7 +137,10 @@ QVariant Tracking::TDateReader::operator()(const QVariant &value)
 
 QVariant Tracking::NumberOrNull(const QVariant &value)
 {
-    return value.isNull() || !value.isValid() ? QVariant() : QVariant(VariantToDouble(value));
+    if (value.isNull() || !value.isValid() ||
+        (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        return {};
+    return VariantToDouble(value);
 }
 
 double Tracking::Remaining(const QVariant &qty, const QVariant &done)

@@ -87,7 +87,8 @@ public:
 private:
     QHash<QString, QVariant> seen_;
 };
-// A number or NULL.
+// A number, or NULL for NULL and for empty text (a floating field never
+// typed).
 QVariant NumberOrNull(const QVariant &value);
 // Qty - Done with NULL as 0, in the quantity format.
 double Remaining(const QVariant &qty, const QVariant &done);

@@ -16,6 +16,7 @@
 #include "purchasing/ui/AppPickerFrm.h"
 #include "purchasing/ui/BillConditions.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
@@ -348,7 +349,13 @@ class TestAppEditor : public QObject
             return;
         }
         if (!makesInquiry) {
-            QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+            // A new arrival with the application's line.
+            QCOMPARE(sink->Messages, QStringList());
+            TBuyBillFrm *arrival = visibleWindow<TBuyBillFrm>();
+            QVERIFY(arrival);
+            QCOMPARE(arrival->State(), TBillEditorFrm::bsNew);
+            QCOMPARE(arrival->Lines()->DataSet()->RecordCount(), 1);
+            QCOMPARE(arrival->Lines()->AppCodeFld->AsString(), f.Current().Code);
             return;
         }
         // The inquiry opens in its editor with the application's line.

@@ -10,6 +10,7 @@
 #include "screens/ui/zqDateTimePicker.h"
 #include "purchasing/PlandlSet.h"
 #include "purchasing/ui/InquiryBillFrm.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanBillFrm.h"
 #include "screens/ui/zqBillGrid.h"
@@ -445,7 +446,17 @@ private slots:
             return;
         }
         if (!makesInquiry) {
-            QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n该功能尚未提供.\t")});
+            // A new arrival with the plan's line.
+            QCOMPARE(sink->Messages, QStringList());
+            TBuyBillFrm *arrival = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *a = qobject_cast<TBuyBillFrm *>(w); a && a->isVisible())
+                    arrival = a;
+            QVERIFY(arrival);
+            const std::unique_ptr<TBuyBillFrm> owned(arrival);
+            QCOMPARE(arrival->State(), TBillEditorFrm::bsNew);
+            QCOMPARE(arrival->Lines()->DataSet()->RecordCount(), 1);
+            QCOMPARE(arrival->Lines()->PlanCodeFld->AsString(), f.Current().Code);
             return;
         }
         QCOMPARE(sink->Messages, QStringList());

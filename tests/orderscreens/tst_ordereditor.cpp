@@ -14,6 +14,7 @@
 #include "purchasing/PlanProgress.h"
 #include "purchasing/ui/AppMissionFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/OrderFinderFrm.h"
 #include "purchasing/ui/OrderPickerFrm.h"
@@ -344,7 +345,7 @@ class TestOrderEditor : public QObject
         QCOMPARE(f.Lines()->DataSet()->RecordCount(), 1);
     }
 
-    // "生成到货": refused until audited; the arrival is not built yet.
+    // "生成到货": refused until audited; then a new arrival of the order.
     void generateArrival()
     {
         TbuOrderBillFrm f;
@@ -361,7 +362,11 @@ class TestOrderEditor : public QObject
         QVERIFY(f.GenerateButton()->isEnabled());
         sink->Clear();
         arrive->trigger();
-        QCOMPARE(sink->Messages, QStringList{S("\r\n该功能尚未提供.\t")});
+        QCOMPARE(sink->Messages, QStringList());
+        TBuyBillFrm *arrival = VisibleWindow<TBuyBillFrm>();
+        QVERIFY(arrival);
+        QCOMPARE(arrival->State(), TBillEditorFrm::bsNew);
+        QCOMPARE(arrival->Lines()->OrderCodeFld->AsString(), f.Current().Code);
     }
 
     // The side panel and the picker show the newest three arrival prices of

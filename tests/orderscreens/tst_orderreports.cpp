@@ -12,6 +12,7 @@
 #include "purchasing/OrderWareSums.h"
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/OrderReportsFrm.h"
 #include "purchasing/ui/OrderSumReportFrm.h"
@@ -93,23 +94,24 @@ class TestOrderReports : public QObject
         const QString one =
             S("\r\n发现您只选择了一条记录, 系统支持多条记录合并生成到货\t\r\n\r\n确定,这张到货单只有一条"
               "货物记录\r\n取消,选择更多的记录,提示您按住Ctrl键再单击记录\r\n");
-        const QString notYet = S("\r\n该功能尚未提供.\t");
         QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("none selected") << QList<int>{} << true << QStringList{none};
-        QTest::newRow("one, more wanted") << QList<int>{1} << false << QStringList{one};
-        QTest::newRow("one, accepted") << QList<int>{1} << true << QStringList{one, notYet};
-        QTest::newRow("one supplier") << QList<int>{0, 1} << true << QStringList{notYet};
+        QTest::addColumn<int>("arrivalLines"); // 0: no arrival opens
+        QTest::newRow("none selected") << QList<int>{} << true << QStringList{none} << 0;
+        QTest::newRow("one, more wanted") << QList<int>{1} << false << QStringList{one} << 0;
+        QTest::newRow("one, accepted") << QList<int>{1} << true << QStringList{one} << 1;
+        QTest::newRow("one supplier") << QList<int>{0, 1} << true << QStringList{} << 2;
         QTest::newRow("two suppliers") << QList<int>{1, 2} << true
-                                       << QStringList{S("\r\n发现您选择的记录不是同一个供货商, 请重新选择\t")};
+                                       << QStringList{S("\r\n发现您选择的记录不是同一个供货商, 请重新选择\t")} << 0;
     }
-    // The selection checks come first; the arrival itself is not built yet.
+    // The selection checks come first; then the arrival of the rows opens.
     void makeArrivalMessages()
     {
         QFETCH(QList<int>, rows);
         QFETCH(bool, answer);
         QFETCH(QStringList, messages);
+        QFETCH(int, arrivalLines);
         twoOrders();
         TbuOrderReportsFrm f;
         f.show();
@@ -121,6 +123,8 @@ class TestOrderReports : public QObject
         sink->Answers = {answer};
         f.MenuAction(S("生成到货单"))->trigger();
         QCOMPARE(sink->Messages, messages);
+        TBuyBillFrm *arrival = VisibleWindow<TBuyBillFrm>();
+        QCOMPARE(arrival ? arrival->Lines()->DataSet()->RecordCount() : 0, arrivalLines);
     }
 
     // "完成/取消" terminates the selected rows and back; a mark removed

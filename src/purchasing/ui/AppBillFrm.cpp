@@ -8,6 +8,7 @@
 #include "purchasing/ui/AppPickerFrm.h"
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "reports/Rep.h"
@@ -161,6 +162,11 @@ void TAppBillFrm::FillGenerateMenu(QMenu *menu)
                             ROrder order;
                             TOrderBill2::NewFromApp(current_, order);
                             ShowGeneratedBill<TbuOrderBillFrm>(this, order);
+                        },
+                        [this] {
+                            RBuy arrival;
+                            TBuyBill2::NewFromApp(current_, arrival);
+                            ShowGeneratedBill<TBuyBillFrm>(this, arrival);
                         });
 }
 

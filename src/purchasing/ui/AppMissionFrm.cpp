@@ -10,6 +10,7 @@
 #include "purchasing/CataAssign.h"
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/OrderReportsFrm.h"
@@ -62,7 +63,10 @@ TAppMissionFrm::TAppMissionFrm(QWidget *parent)
         if (ROrder order; TOrderBill2::NewFromAppProgress(set_->AsDataChecked(), order))
             ShowBillEditor<TbuOrderBillFrm>(this, order);
     });
-    AddMenuItem(QStringLiteral("生成采购到货单"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("生成采购到货单"), [this] {
+        if (RBuy arrival; TBuyBill2::NewFromAppProgress(set_->AsDataChecked(), arrival))
+            ShowBillEditor<TBuyBillFrm>(this, arrival);
+    });
     AddMenuItem(QStringLiteral("打开订单信息"), [this] {
         if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
             ShowOrderReportsOfLine(this, 0, set_->AppdlIdFld->AsInteger());

@@ -441,17 +441,21 @@ bool TBillEditorFrm::SaveBill()
                 firstMissing = item.Control;
         }
     }
-    if (!missing.isEmpty()) {
-        firstMissing->setFocus();
+    TMemDataSet *lines = LineDataSet();
+    lines->FlushPendingEdits();
+    lines->CheckBrowseMode();
+    const QString lineProblems = LineProblems();
+    if (!missing.isEmpty() || !lineProblems.isEmpty()) {
+        if (firstMissing)
+            firstMissing->setFocus();
         // This message has no tab after it.
-        ShowMsgText(QStringLiteral("\r\n必须填写以下项目: %1").arg(missing.join(QStringLiteral(", "))));
+        ShowMsgText((missing.isEmpty() ? QString()
+                                       : QStringLiteral("\r\n必须填写以下项目: %1").arg(missing.join(QStringLiteral(", "))))
+                    + lineProblems);
         return false;
     }
 
     // Every line needs a quantity.
-    TMemDataSet *lines = LineDataSet();
-    lines->FlushPendingEdits();
-    lines->CheckBrowseMode();
     if (RequiresLineQty()) {
         const int qty = lines->FieldByName(QtyFieldName())->Index();
         QStringList numbers;

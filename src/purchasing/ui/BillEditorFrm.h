@@ -134,6 +134,10 @@ protected:
         std::function<bool()> IsEmpty;
     };
     virtual QList<TRequiredItem> RequiredItems() const { return {}; }
+    // The lines' own refusals (each text starting with CR LF), tested after
+    // the required items: whatever either finds is shown in one box and the
+    // save does not start.
+    virtual QString LineProblems() const { return {}; }
     // Whether every line needs a quantity.
     virtual bool RequiresLineQty() const { return true; }
     // What "增加明细" needs chosen first, in order: the first one missing

@@ -2,7 +2,6 @@
 
 #include "data/MessageSink.h"
 #include "master/ui/UisComboBox.h"
-#include "screens/ui/Mall.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -24,22 +23,20 @@ QToolButton *PickButton(QWidget *owner, std::function<void()> pick)
 }
 
 void AddGenerateCommands(QMenu *menu, QObject *context, const QString &title, std::function<bool()> audited,
-                         std::function<void()> makeInquiry, std::function<void()> makeOrder)
+                         std::function<void()> makeInquiry, std::function<void()> makeOrder,
+                         std::function<void()> makeArrival)
 {
     for (const QString &target : {QStringLiteral("询价单"), QStringLiteral("采购订单"), QStringLiteral("采购收货单")}) {
         const QString refusal = title + QStringLiteral("必须审核后才能生成") + target;
         const std::function<void()> make = target == QStringLiteral("询价单")     ? makeInquiry
                                            : target == QStringLiteral("采购订单") ? makeOrder
-                                                                                  : nullptr;
+                                                                                  : makeArrival;
         menu->addAction(QStringLiteral("生成") + target, context, [audited, refusal, make] {
             if (!audited()) {
                 ShowMsg(refusal);
                 return;
             }
-            if (make)
-                make();
-            else
-                ShowNotAvailable();
+            make();
         });
     }
 }

@@ -10,6 +10,7 @@
 #include "purchasing/PlanProgress.h"
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/OrderFinderFrm.h"
 #include "purchasing/ui/OrderPricesFrm.h"
 #include "reports/Rep.h"
@@ -278,8 +279,11 @@ void TbuOrderBillFrm::GenerateArrival()
         ShowMsg(QStringLiteral("订单必须审核后才能生成收货单"));
         return;
     }
-    // The goods arrival is not part of this build yet.
-    ShowNotAvailable();
+    // The whole ordered quantities: what earlier arrivals brought is the
+    // user's to see beside each line.
+    RBuy arrival;
+    TBuyBill2::NewFromOrder(current_, arrival);
+    ShowGeneratedBill<TBuyBillFrm>(this, arrival);
 }
 
 void TbuOrderBillFrm::PreparePrint(TRep &rep)

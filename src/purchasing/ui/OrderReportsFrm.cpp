@@ -14,6 +14,7 @@
 #include "purchasing/OrderSet.h"
 #include "purchasing/ui/BillConditions.h"
 #include "purchasing/ui/BillEditorOf.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
@@ -191,13 +192,13 @@ void TbuOrderReportsFrm::OpenOrder()
         Mall.OpenBill(FacadeKind::Order, this, progress_->BillIdFld->AsInteger());
         return;
     }
-    // The editor steps through this list with "上一单" and "下一单".
+    // The editor steps through this list with "上一单" and "下一单". An
+    // order deleted meanwhile is told, and the editor opens empty as for any
+    // unknown document, still walking the list.
     auto *frm = new TbuOrderBillFrm(window());
-    if (!frm->OpenBill(list_->IdFld->AsInteger())) {
-        ShowMsg(QStringLiteral("对不起,找不到单据(%1),请刷新检查.").arg(list_->IdFld->AsInteger()));
-        frm->deleteLater();
-        return;
-    }
+    const int id = list_->IdFld->AsInteger();
+    if (!frm->OpenBill(id))
+        ShowMsg(QStringLiteral("对不起,找不到单据(%1),请刷新检查.").arg(id));
     frm->WalkList(rows);
     frm->ShowBeside(this);
 }
@@ -224,8 +225,9 @@ void TbuOrderReportsFrm::MakeArrival()
         ShowMsg(QStringLiteral("发现您选择的记录不是同一个供货商, 请重新选择"));
         return;
     }
-    // The goods arrival is not part of this build yet.
-    ShowNotAvailable();
+    RBuy arrival;
+    if (TBuyBill2::NewFromOrderProgress(progress_->AsDatas(rows), arrival))
+        ShowGeneratedBill<TBuyBillFrm>(this, arrival);
 }
 
 void TbuOrderReportsFrm::ToggleDone()

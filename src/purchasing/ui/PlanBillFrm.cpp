@@ -12,6 +12,7 @@
 #include "purchasing/ui/AppBillFrm.h"
 #include "purchasing/ui/BillEditorParts.h"
 #include "purchasing/ui/BillPrint.h"
+#include "purchasing/ui/BuyBillFrm.h"
 #include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "purchasing/ui/PlanFinderFrm.h"
@@ -149,6 +150,11 @@ void TbuPlanBillFrm::FillGenerateMenu(QMenu *menu)
                             ROrder order;
                             TOrderBill2::NewFromPlan(current_, order);
                             ShowGeneratedBill<TbuOrderBillFrm>(this, order);
+                        },
+                        [this] {
+                            RBuy arrival;
+                            TBuyBill2::NewFromPlan(current_, arrival);
+                            ShowGeneratedBill<TBuyBillFrm>(this, arrival);
                         });
 }
 

@@ -7,4 +7,6 @@ void RegisterPurchasingScreens(Tmall &mall)
     RegisterInquiryScreens(mall);
     RegisterOrderScreens(mall);
     RegisterTrackingScreens(mall);
+    RegisterQuaScreens(mall);
+    RegisterArrivalScreens(mall);
 }

@@ -10,3 +10,5 @@ void RegisterAppScreens(Tmall &mall);  // purchase applications
 void RegisterInquiryScreens(Tmall &mall); // supplier inquiries, price management
 void RegisterOrderScreens(Tmall &mall);   // purchase orders, order tracking and summary
 void RegisterTrackingScreens(Tmall &mall); // tracking reports, tasks, buyer assignment
+void RegisterQuaScreens(Tmall &mall);      // quality inspections (QuaScreens.h)
+void RegisterArrivalScreens(Tmall &mall);  // goods arrivals

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+class Tmall;
+struct RBuy;
+
+// The quality inspection screens: the editor (with its picker of arrival
+// lines not yet inspected) and the finder, installed into the facade.
+void RegisterQuaScreens(Tmall &mall);
+
+// The arrival editor's "生成检验": a new, unsaved inspection of every line
+// of Arrival in a new editor, 30 px right of and below Near. Nothing opens
+// when the arrival has no lines.
+void OpenInspectionFromArrival(const RBuy &arrival, QWidget *near);
