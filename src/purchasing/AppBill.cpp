@@ -126,12 +126,8 @@ void TAppBill2::NewFromPlan(const RPlan &plan, RApp &app)
 {
     newHeader(app, plan.DeptId, plan.Note);
     app.Lines.reserve(plan.Lines.size());
-    for (const RPlandl &pl : plan.Lines) {
-        RAppdl line = BillNewFrom::GoodsLine<RAppdl>(pl, pl.Qty);
-        line.PlanCode = plan.Code;
-        line.PlandlId = pl.dlId;
-        app.Lines.append(std::move(line));
-    }
+    for (const RPlandl &pl : plan.Lines)
+        app.Lines.append(BillNewFrom::PlanDocLine<RAppdl>(plan, pl));
 }
 
 bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &rows, RApp &app)

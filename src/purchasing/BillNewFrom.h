@@ -36,6 +36,31 @@ Line GoodsLine(const Source &source, const QVariant &qty)
     return line;
 }
 
+// A line of a whole plan taken over: its goods, quantity and note, the
+// plan's Code and the line as PlandlId (the price is the caller's).
+template <class Line, class Plan, class PlanLine>
+Line PlanDocLine(const Plan &plan, const PlanLine &pl)
+{
+    Line line = GoodsLine<Line>(pl, pl.Qty);
+    line.PlanCode = plan.Code;
+    line.PlandlId = pl.dlId;
+    return line;
+}
+
+// A line of a whole application taken over: its goods, quantity and note,
+// the application's Code and line, and the plan link the line carries (the
+// price is the caller's).
+template <class Line, class App, class AppLine>
+Line AppDocLine(const App &app, const AppLine &al)
+{
+    Line line = GoodsLine<Line>(al, al.Qty);
+    line.AppCode = app.Code;
+    line.AppdlId = al.dlId;
+    line.PlanCode = al.PlanCode;
+    line.PlandlId = al.PlandlId;
+    return line;
+}
+
 // A new document to a supplier (order, arrival): stamped, type 1, tax rate
 // 0, the department and note given, no supplier or buyer yet.
 template <class Bill>

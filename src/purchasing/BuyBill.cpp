@@ -173,11 +173,9 @@ void TBuyBill2::NewFromPlan(const RPlan &plan, RBuy &bill)
     BillNewFrom::SupplierBillHead(bill, plan.DeptId, plan.Note);
     bill.Lines.reserve(plan.Lines.size());
     for (const RPlandl &pl : plan.Lines) {
-        RBuydl line = BillNewFrom::GoodsLine<RBuydl>(pl, pl.Qty);
+        RBuydl line = BillNewFrom::PlanDocLine<RBuydl>(plan, pl);
         line.Price = pl.Price;
         line.Tax = 0;
-        line.PlanCode = plan.Code;
-        line.PlandlId = pl.dlId;
         bill.Lines.append(std::move(line));
     }
 }
@@ -188,13 +186,9 @@ void TBuyBill2::NewFromApp(const RApp &app, RBuy &bill)
     bill.BuymanId = app.AppmanId >= 1 ? app.AppmanId : -1;
     bill.Lines.reserve(app.Lines.size());
     for (const RAppdl &al : app.Lines) {
-        RBuydl line = BillNewFrom::GoodsLine<RBuydl>(al, al.Qty);
+        RBuydl line = BillNewFrom::AppDocLine<RBuydl>(app, al);
         line.Price = al.Price;
         line.Tax = 0;
-        line.AppCode = app.Code;
-        line.AppdlId = al.dlId;
-        line.PlanCode = al.PlanCode;
-        line.PlandlId = al.PlandlId;
         bill.Lines.append(std::move(line));
     }
 }

@@ -102,12 +102,8 @@ void TInquiryBill2::NewFromPlan(const RPlan &plan, RInquiry &bill)
 {
     newHeader(bill, plan.DeptId, plan.Note);
     bill.Lines.reserve(plan.Lines.size());
-    for (const RPlandl &pl : plan.Lines) {
-        RInquirydl line = BillNewFrom::GoodsLine<RInquirydl>(pl, pl.Qty);
-        line.PlanCode = plan.Code;
-        line.PlandlId = pl.dlId;
-        bill.Lines.append(std::move(line));
-    }
+    for (const RPlandl &pl : plan.Lines)
+        bill.Lines.append(BillNewFrom::PlanDocLine<RInquirydl>(plan, pl));
 }
 
 bool TInquiryBill2::NewFromPlanProgress(const RPlanProgresses &rows, RInquiry &bill)
@@ -140,14 +136,8 @@ void TInquiryBill2::NewFromApp(const RApp &app, RInquiry &bill)
 {
     newHeader(bill, app.DeptId, app.Note);
     bill.Lines.reserve(app.Lines.size());
-    for (const RAppdl &al : app.Lines) {
-        RInquirydl line = BillNewFrom::GoodsLine<RInquirydl>(al, al.Qty);
-        line.PlanCode = al.PlanCode;
-        line.PlandlId = al.PlandlId;
-        line.AppCode = app.Code;
-        line.AppdlId = al.dlId;
-        bill.Lines.append(std::move(line));
-    }
+    for (const RAppdl &al : app.Lines)
+        bill.Lines.append(BillNewFrom::AppDocLine<RInquirydl>(app, al));
 }
 
 bool TInquiryBill2::NewFromAppProgress(const RAppProgresses &rows, RInquiry &bill)

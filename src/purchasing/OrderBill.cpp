@@ -142,11 +142,9 @@ void TOrderBill2::NewFromPlan(const RPlan &plan, ROrder &bill)
     BillNewFrom::SupplierBillHead(bill, plan.DeptId, plan.Note);
     bill.Lines.reserve(plan.Lines.size());
     for (const RPlandl &pl : plan.Lines) {
-        ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(pl, pl.Qty);
+        ROrderdl line = BillNewFrom::PlanDocLine<ROrderdl>(plan, pl);
         line.Price = pl.Price;
         line.Discount = 1;
-        line.PlanCode = plan.Code;
-        line.PlandlId = pl.dlId;
         bill.Lines.append(std::move(line));
     }
 }
@@ -158,13 +156,9 @@ void TOrderBill2::NewFromApp(const RApp &app, ROrder &bill)
     bill.TimeLimit = app.TimeLimit;
     bill.Lines.reserve(app.Lines.size());
     for (const RAppdl &al : app.Lines) {
-        ROrderdl line = BillNewFrom::GoodsLine<ROrderdl>(al, al.Qty);
+        ROrderdl line = BillNewFrom::AppDocLine<ROrderdl>(app, al);
         line.Price = al.Price;
         line.Discount = 1;
-        line.AppCode = app.Code;
-        line.AppdlId = al.dlId;
-        line.PlanCode = al.PlanCode;
-        line.PlandlId = al.PlandlId;
         bill.Lines.append(std::move(line));
     }
 }
