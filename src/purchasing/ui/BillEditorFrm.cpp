@@ -3,10 +3,13 @@
 #include "session/Globals.h"
 #include "session/Operator.h"
 #include "data/Labels.h"
+#include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
 #include "purchasing/BillRecord.h"
 #include "purchasing/ui/BillFinderFrm.h"
+#include "purchasing/ui/BillEditorParts.h"
+#include "master/ui/UisComboBox.h"
 #include "screens/GridLayout.h"
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
@@ -241,6 +244,29 @@ void TBillEditorFrm::RefreshCommandMenus()
 TBillFinderFrm *TBillEditorFrm::OwnedFinder() const { return finder_; }
 
 QString TBillEditorFrm::StatusText(int part) const { return part >= 0 && part < 4 ? status_[part]->text() : QString(); }
+
+QHBoxLayout *TBillEditorFrm::WithPickButton(TComboBox *box)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(PickButton(this, [this, box] {
+        if (State() != bsClosed && State() != bsAudited)
+            box->PickRecord();
+    }));
+    return row;
+}
+
+QString TBillEditorFrm::FundTotalText() const
+{
+    const TMemDataSet *lines = LineDataSet();
+    double sum = 0;
+    if (lines && lines->Active()) {
+        const int fund = lines->FieldByName(QStringLiteral("Fund"))->Index();
+        for (int r = 0; r < lines->RecordCount(); ++r)
+            sum += VariantToDouble(lines->ValueAt(r, fund));
+    }
+    return QStringLiteral("合计: %1").arg(FormatFloat(QStringLiteral("0.00"), sum));
+}
 
 void TBillEditorFrm::AddHeaderControl(QWidget *control)
 {

@@ -11,6 +11,7 @@
 class QAction;
 class QGridLayout;
 class QHBoxLayout;
+class TComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -173,6 +174,12 @@ protected:
 
     // Helpers for the document types.
     void AddHeaderControl(QWidget *control);
+    // Box with its "..." button, which picks a record into Box while the
+    // document can be edited.
+    QHBoxLayout *WithPickButton(TComboBox *box);
+    // "合计: " and the lines' Fund summed in "0.00": what a save writes as
+    // TotalFund.
+    QString FundTotalText() const;
     // NO. label, remark and status bar from a document.
     void ShowHead(const RBillHead &bill);
     // Shown lines may change a stored document into state 1 unless loading.

@@ -76,12 +76,6 @@ QStringList TBuyBillFrm::EditableLineFields() const
 void TBuyBillFrm::BuildHeader(QGridLayout *panel)
 {
     auto caption = [this](const QString &text) { return new QLabel(text, this); };
-    auto withDots = [this](TComboBox *box) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(box, 1);
-        row->addWidget(PickButton(this, [this, box] { pickWhileOpen(box); }));
-        return row;
-    };
     bizDate_ = new TzqDateTimePicker(this);
     bizDate_->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dept_ = new TComboBox(this);
@@ -101,17 +95,17 @@ void TBuyBillFrm::BuildHeader(QGridLayout *panel)
     panel->addWidget(caption(QStringLiteral("日期")), 0, 0);
     panel->addWidget(bizDate_, 0, 1);
     panel->addWidget(deptCaption_, 0, 2);
-    panel->addLayout(withDots(dept_), 0, 3);
+    panel->addLayout(WithPickButton(dept_), 0, 3);
     panel->addWidget(typeCaption_, 0, 4);
     panel->addWidget(type_, 0, 5);
     panel->addWidget(caption(QStringLiteral("单号")), 1, 0);
     panel->addWidget(oldCode_, 1, 1);
     panel->addWidget(supplierCaption_, 1, 2);
-    panel->addLayout(withDots(supplier_), 1, 3);
+    panel->addLayout(WithPickButton(supplier_), 1, 3);
     panel->addWidget(caption(QStringLiteral("含税(%)")), 1, 4);
     panel->addWidget(taxRate_, 1, 5);
     panel->addWidget(buymanCaption_, 2, 0);
-    panel->addLayout(withDots(buyman_), 2, 1);
+    panel->addLayout(WithPickButton(buyman_), 2, 1);
     panel->setColumnStretch(1, 2);
     panel->setColumnStretch(3, 3);
     panel->setColumnStretch(5, 2);
@@ -146,12 +140,6 @@ void TBuyBillFrm::BuildLineSide(QVBoxLayout *side)
     side->addSpacing(8);
     side->addWidget(remain_);
     side->addWidget(warning_);
-}
-
-void TBuyBillFrm::pickWhileOpen(TComboBox *box)
-{
-    if (State() != bsClosed && State() != bsAudited)
-        box->PickRecord();
 }
 
 int TBuyBillFrm::shownTaxRate() const
@@ -256,13 +244,7 @@ QList<int> TBuyBillFrm::OverDeliveredLines() const
 
 void TBuyBillFrm::showTotal()
 {
-    // The sum the save writes as TotalFund.
-    const TMemDataSet *lines = lines_->DataSet();
-    double sum = 0;
-    if (lines->Active())
-        for (int r = 0; r < lines->RecordCount(); ++r)
-            sum += VariantToDouble(lines->ValueAt(r, lines_->FundFld->Index()));
-    total_->setText(QStringLiteral("合计: %1").arg(FormatFloat(QStringLiteral("0.00"), sum)));
+    total_->setText(FundTotalText());
     QStringList rows;
     over_.clear();
     for (int r : OverDeliveredLines()) {

@@ -96,7 +96,6 @@ class TBuyBillFrm : public TBillEditorOf<TBuyBill2, TBuydlSet>
     bool CanDeleteLine(QString &message) override;
 
   private:
-    void pickWhileOpen(TComboBox *box);
     int shownTaxRate() const;
     // Every line gets the rate of the tax field (lines shown or added).
     void applyTaxRate();

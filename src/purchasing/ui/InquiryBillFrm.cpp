@@ -59,12 +59,6 @@ QStringList TInquiryBillFrm::EditableLineFields() const
 void TInquiryBillFrm::BuildHeader(QGridLayout *panel)
 {
     auto caption = [this](const QString &text) { return new QLabel(text, this); };
-    auto withDots = [this](TComboBox *box) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(box, 1);
-        row->addWidget(PickButton(this, [this, box] { pickWhileOpen(box); }));
-        return row;
-    };
     bizDate_ = new TzqDateTimePicker(this);
     bizDate_->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     supplier_ = new TComboBox(this);
@@ -83,11 +77,11 @@ void TInquiryBillFrm::BuildHeader(QGridLayout *panel)
     panel->addWidget(caption(label(QStringLiteral("InquiryDate"))), 0, 0);
     panel->addWidget(bizDate_, 0, 1);
     panel->addWidget(supplierCaption_, 0, 2);
-    panel->addLayout(withDots(supplier_), 0, 3);
+    panel->addLayout(WithPickButton(supplier_), 0, 3);
     panel->addWidget(caption(label(QStringLiteral("InquiryBillCode"))), 0, 4);
     panel->addWidget(oldCode_, 0, 5);
     panel->addWidget(deptCaption_, 1, 0);
-    panel->addLayout(withDots(dept_), 1, 1);
+    panel->addLayout(WithPickButton(dept_), 1, 1);
     panel->addWidget(caption(QStringLiteral("含税(%)")), 1, 2);
     panel->addWidget(taxRate_, 1, 3);
     panel->addWidget(caption(QStringLiteral("期    限")), 1, 4);
@@ -108,8 +102,7 @@ void TInquiryBillFrm::BuildFooter(QHBoxLayout *row)
     buyman_ = new TComboBox(this);
     buyman_->setMinimumWidth(120);
     row->addWidget(buymanCaption_);
-    row->addWidget(buyman_);
-    row->addWidget(PickButton(this, [this] { pickWhileOpen(buyman_); }));
+    row->addLayout(WithPickButton(buyman_));
     row->addSpacing(12);
     total_ = new QLabel(this);
     total_->setMinimumWidth(110);
@@ -119,21 +112,9 @@ void TInquiryBillFrm::BuildFooter(QHBoxLayout *row)
     AddHeaderControl(buyman_);
 }
 
-void TInquiryBillFrm::pickWhileOpen(TComboBox *box)
-{
-    if (State() != bsClosed && State() != bsAudited)
-        box->PickRecord();
-}
-
 void TInquiryBillFrm::showTotal()
 {
-    // The sum the save writes as TotalFund.
-    const TMemDataSet *lines = lines_->DataSet();
-    double sum = 0;
-    if (lines->Active())
-        for (int r = 0; r < lines->RecordCount(); ++r)
-            sum += VariantToDouble(lines->ValueAt(r, lines_->FundFld->Index()));
-    total_->setText(QStringLiteral("合计: %1").arg(FormatFloat(QStringLiteral("0.00"), sum)));
+    total_->setText(FundTotalText());
 }
 
 void TInquiryBillFrm::WriteHeader(const RInquiry &bill)

@@ -76,7 +76,6 @@ class TInquiryBillFrm : public TBillEditorOf<TInquiryBill2, TInquirydlSet>
 
   private:
     // "..." beside a list: its picker, while the inquiry can be edited.
-    void pickWhileOpen(TComboBox *box);
     void showTotal();
 
     TInquirySet *inquirySet_;

@@ -61,12 +61,6 @@ QStringList TbuOrderBillFrm::EditableLineFields() const
 void TbuOrderBillFrm::BuildHeader(QGridLayout *panel)
 {
     auto caption = [this](const QString &text) { return new QLabel(text, this); };
-    auto withDots = [this](TComboBox *box) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(box, 1);
-        row->addWidget(PickButton(this, [this, box] { pickWhileOpen(box); }));
-        return row;
-    };
     bizDate_ = new TzqDateTimePicker(this);
     bizDate_->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     type_ = new TComboBox(this);
@@ -96,15 +90,15 @@ void TbuOrderBillFrm::BuildHeader(QGridLayout *panel)
     panel->addWidget(caption(QStringLiteral("单号")), 0, 4);
     panel->addWidget(oldCode_, 0, 5);
     panel->addWidget(deptCaption_, 1, 0);
-    panel->addLayout(withDots(dept_), 1, 1);
+    panel->addLayout(WithPickButton(dept_), 1, 1);
     panel->addWidget(supplierCaption_, 1, 2);
-    panel->addLayout(withDots(supplier_), 1, 3);
+    panel->addLayout(WithPickButton(supplier_), 1, 3);
     panel->addWidget(caption(QStringLiteral("含税(%)")), 1, 4);
     panel->addWidget(taxRate_, 1, 5);
     panel->addWidget(caption(QStringLiteral("付款方式")), 2, 0);
     panel->addWidget(paymethod_, 2, 1);
     panel->addWidget(buymanCaption_, 2, 2);
-    panel->addLayout(withDots(buyman_), 2, 3);
+    panel->addLayout(WithPickButton(buyman_), 2, 3);
     panel->addWidget(caption(QStringLiteral("交货期")), 2, 4);
     panel->addWidget(timeLimit_, 2, 5);
     panel->setColumnStretch(1, 2);
@@ -142,21 +136,9 @@ void TbuOrderBillFrm::BuildLineSide(QVBoxLayout *side)
     side->addWidget(prices_);
 }
 
-void TbuOrderBillFrm::pickWhileOpen(TComboBox *box)
-{
-    if (State() != bsClosed && State() != bsAudited)
-        box->PickRecord();
-}
-
 void TbuOrderBillFrm::showTotal()
 {
-    // The sum the save writes as TotalFund.
-    const TMemDataSet *lines = lines_->DataSet();
-    double sum = 0;
-    if (lines->Active())
-        for (int r = 0; r < lines->RecordCount(); ++r)
-            sum += VariantToDouble(lines->ValueAt(r, lines_->FundFld->Index()));
-    total_->setText(QStringLiteral("合计: %1").arg(FormatFloat(QStringLiteral("0.00"), sum)));
+    total_->setText(FundTotalText());
 }
 
 void TbuOrderBillFrm::showPrices()

@@ -87,7 +87,6 @@ class TbuOrderBillFrm : public TBillEditorOf<TOrderBill2, TOrderdlSet>
     void FillGenerateMenu(QMenu *menu) override;
 
   private:
-    void pickWhileOpen(TComboBox *box);
     void showTotal();
     void showPrices();
     bool addLine(const ROrderdl &line);
