@@ -131,13 +131,13 @@ int RenderTemplateCommand(const QStringList &arguments, QTextStream &out, QTextS
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (a == QLatin1String("--data") || a.startsWith(QLatin1String("--data="))) {
-            const QString spec = a == QLatin1String("--data") ? arguments.value(++i) : a.mid(7);
-            const int eq = spec.indexOf(QLatin1Char('='));
-            if (eq <= 0 || eq == spec.size() - 1) {
+            const QString dataArg = a == QLatin1String("--data") ? arguments.value(++i) : a.mid(7);
+            const int eq = dataArg.indexOf(QLatin1Char('='));
+            if (eq <= 0 || eq == dataArg.size() - 1) {
                 err << "xiangbo-admin: --data needs NAME=file.csv\n";
                 return 2;
             }
-            data.append({spec.left(eq), spec.mid(eq + 1)});
+            data.append({dataArg.left(eq), dataArg.mid(eq + 1)});
         } else if (a.startsWith(QLatin1String("--"))) {
             err << "xiangbo-admin: unknown option '" << a << "'\n";
             return 2;

@@ -2,7 +2,7 @@
 // inspected, all suppliers until one is chosen, read again on every show),
 // the messages of a refused save in one box, the finder's conditions and
 // "生成检验" of an audited arrival.
-#include "inspection/QuaFixtures.h"
+#include "quality/QuaFixtures.h"
 #include "inquiryscreens/InquiryScreenFixture.h"
 
 #include "purchasing/BuyBill.h"
