@@ -112,50 +112,53 @@ QByteArray AdminReport::ToCsv(const TMemDataSet &ds)
     return out.toUtf8();
 }
 
-QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &options)
+namespace AdminReportParts {
+
+// A report's conditions reset, then its business-date range and, where it
+// has one, its completion; Completion is the row's own completion field.
+template <class Where>
+void SetPeriod(Where &where, const TAdminReportOptions &options, TField *completion = nullptr)
 {
     auto date = [](const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); };
+    where.Reset();
+    where.BeginDateFld->SetValue(date(options.From));
+    where.EndDateFld->SetValue(date(options.To));
+    if (completion)
+        completion->SetValue(options.Completion);
+}
+
+} // namespace AdminReportParts
+
+QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &options)
+{
+    using AdminReportParts::SetPeriod;
     if (name == QLatin1String("plan-tracking")) {
         TPlanProgress set;
-        set.Where()->Reset();
-        set.Where()->BeginDateFld->SetValue(date(options.From));
-        set.Where()->EndDateFld->SetValue(date(options.To));
-        set.Where()->ArriveFld->SetValue(options.Completion);
+        SetPeriod(*set.Where(), options, set.Where()->ArriveFld);
         set.Query();
         return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("app-tracking")) {
         TAppProgress set;
-        set.Where()->Reset();
-        set.Where()->BeginDateFld->SetValue(date(options.From));
-        set.Where()->EndDateFld->SetValue(date(options.To));
-        set.Where()->FinishedFld->SetValue(options.Completion);
+        SetPeriod(*set.Where(), options, set.Where()->FinishedFld);
         set.Query();
         return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("order-tracking")) {
         TOrderProgress set;
-        set.Where()->Reset();
-        set.Where()->BeginDateFld->SetValue(date(options.From));
-        set.Where()->EndDateFld->SetValue(date(options.To));
-        set.Where()->FinishedFld->SetValue(options.Completion);
+        SetPeriod(*set.Where(), options, set.Where()->FinishedFld);
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("order-summary")) {
         TOrderWareSums set;
-        set.Where()->Reset();
-        set.Where()->BeginDateFld->SetValue(date(options.From));
-        set.Where()->EndDateFld->SetValue(date(options.To));
-        set.Where()->FinishedFld->SetValue(options.Completion);
+        SetPeriod(*set.Where(), options, set.Where()->FinishedFld);
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("arrivals")) {
         TBuyDetails set;
-        set.Where()->Reset();
-        set.Where()->BeginDateFld->SetValue(date(options.From));
-        set.Where()->EndDateFld->SetValue(date(options.To));
+        SetPeriod(*set.Where(), options);
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }
