@@ -99,6 +99,8 @@ void AddPurchasingTables(QList<TTableDef> &t)
                     {Text(S("OldCode"), 50), Int(S("SupplierId")), Int(S("BuymanId")), Int(S("TypeId")),
                      Int(S("TaxRate")), Float(S("TotalFund"))},
                     {fk("SupplierId", "supplier"), fk("BuymanId", "employee"), fk("TypeId", "buytype")}));
+    // The payables statement reads one supplier's arrivals of a period.
+    t.last().Indexes.append({{S("SupplierId"), S("BizDate")}, false});
     t.append(detail("buydl", "buy", {Float(S("Tax"))}, {"OrdlId", "PlandlId", "AppdlId"}));
     // Order tracking sums the arrivals of every order line from this index
     // alone, without reading the lines.
@@ -149,6 +151,28 @@ void AddPurchasingTables(QList<TTableDef> &t)
                   {index("MastId"), index("BuydlId")},
                   {}});
     }
+
+    // Payment: money paid to (Sign 1) or received back from (Sign -1) a
+    // supplier. Its lines settle arrivals, matched by the arrival's number
+    // (BuyCode); BuyId only shows and opens the arrival, so no foreign key.
+    t.append(header("payment",
+                    {Int(S("SupplierId")), Int(S("Sign")), Float(S("Prefund")), Float(S("OtherFund")),
+                     Float(S("PayFund")), Float(S("DisFund")), Int(S("BankId")), Int(S("HandmanId"))},
+                    {fk("SupplierId", "supplier"), fk("BankId", "fn_bank"), fk("HandmanId", "employee")}));
+    t.last().Indexes.append({{S("SupplierId"), S("BizDate")}, false});
+    t.append({S("paymentdl"),
+              {Int(S("dlId"), true), Int(S("MastId"), true), Int(S("BuyId")), Text(S("BuyCode"), 50),
+               Float(S("dlPayFund")), Float(S("dlDisFund")), Text(S("dlNote"), 50)},
+              {S("dlId")},
+              {fk("MastId", "payment")},
+              {index("MastId"), index("BuyCode"), index("BuyId")},
+              {}});
+
+    // Other payables: one row per document, no lines.
+    t.append(header("shouldout",
+                    {Int(S("SupplierId")), Int(S("ItemId")), Float(S("Fund")), Int(S("Sign")), Int(S("HandmanId"))},
+                    {fk("SupplierId", "supplier"), fk("ItemId", "shouldout_item"), fk("HandmanId", "employee")}));
+    t.last().Indexes.append({{S("SupplierId"), S("BizDate")}, false});
 }
 
 } // namespace schema

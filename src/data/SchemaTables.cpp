@@ -113,7 +113,9 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 2: the document headers' Version, the guard against saving a stale copy.
 // 3: the captions of the labels (key 37) in databases made without them.
 // 4: the arrival lines' covering index for order tracking.
-int SchemaVersion() { return 4; }
+// 5: payment, payment lines and other payables; the supplier-and-date
+//    indexes the payables statement reads by.
+int SchemaVersion() { return 5; }
 
 const QList<TTableDef> &SchemaTables()
 {

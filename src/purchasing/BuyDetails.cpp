@@ -87,6 +87,18 @@ int TBuyDetails::OpenWhere()
         for (int i = 0; i < 3; ++i)
             c.Contains(S("w.") + QLatin1String(kWareTextColumns[i]), w->WareSFld[i]->Value());
     c.Checked(S("m.CheckTime"), w->CheckStatusFld->Value());
+    if (!w->InvTypeFld->IsNull()) {
+        switch (w->InvTypeFld->AsInteger()) {
+        case BuyInvType::Invoiced:
+            c.Clause(S("(not id.BuydlId is null)"));
+            break;
+        case BuyInvType::NotInvoiced:
+            c.Clause(S("id.BuydlId is null"));
+            break;
+        default:
+            break;
+        }
+    }
     if (!w->QuaTypeFld->IsNull()) {
         switch (w->QuaTypeFld->AsInteger()) {
         case BuyQuaType::Inspected:
@@ -114,14 +126,15 @@ int TBuyDetails::OpenWhere()
             "m.TaxRate, d.Price/(1+coalesce(m.TaxRate,0)*0.01) as PurePrice, "
             "t.Sign*d.Fund/(1+coalesce(m.TaxRate,0)*0.01) as PureFund, qm.BizDate as QuaDate, qd.UnQty as "
             "Unqualified, qd.Quatxt, qd.Trtmnt, om.Code as OrderCode, pm.Code as PlanCode, am.Code as AppCode, "
-            "m.Note, null as InvDate, null as InvId, null as InvNo from (((((((((((((((buy m inner join buydl d on "
+            "m.Note, im.InvDate, im.Id as InvId, im.InvNo from (((((((((((((((((buy m inner join buydl d on "
             "m.Id=d.MastId) inner join buytype t on m.TypeId=t.Id) inner join ware w on d.WareId=w.Id) left join "
             "wareclass a on a.Id=w.ClassId) left join departments h on m.DeptId=h.Id) left join supplier p on "
             "m.SupplierId=p.Id) left join employee e on m.BuymanId=e.Id) left join buqualifrmdl qd on "
             "qd.BuydlId=d.dlId) left join buqualifrm qm on qm.Id=qd.MastId) left join buorderfrmdl od on "
             "od.dlId=d.OrdlId) left join buorderfrm om on om.Id=od.MastId) left join buappfrmdl ad on "
             "ad.dlId=d.AppdlId) left join buappfrm am on am.Id=ad.MastId) left join buplanfrmdl pd on "
-            "pd.dlId=d.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId)");
+            "pd.dlId=d.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) left join buinvfrmdl id on "
+            "id.BuydlId=d.dlId) left join buinvfrm im on im.Id=id.MastId)");
     if (!c.Text().isEmpty())
         sql += S(" where ") + c.Text().mid(5); // without the first " and "
     sql += S(" order by m.BizDate, m.Id, d.dlId");

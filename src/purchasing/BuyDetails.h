@@ -37,14 +37,20 @@ constexpr int Inspected = 2;
 constexpr int NotInspected = 3;
 } // namespace BuyQuaType
 
+// The values of TBuyWhere's InvType: some invoice line points at the
+// arrival line, or none does.
+namespace BuyInvType {
+constexpr int Invoiced = 0;
+constexpr int NotInvoiced = 1;
+} // namespace BuyInvType
+
 // The arrival line details: one row per arrival line (per inspection line
-// of it, when it has several), with the arrival's header, the goods, the
-// signed quantity and amount (a return counts negative; the price does not),
-// the tax-exclusive price and amount at the arrival's tax rate, the order,
-// application and plan numbers and the inspection's date and findings.
-// Lines of arrivals whose type or goods are missing are not listed.
-// The invoice columns stay empty and InvType is not searched until
-// invoices are kept.
+// or invoice line of it, when it has several), with the arrival's header,
+// the goods, the signed quantity and amount (a return counts negative; the
+// price does not), the tax-exclusive price and amount at the arrival's tax
+// rate, the order, application and plan numbers, the inspection's date and
+// findings and the invoice's number and date. Lines of arrivals whose type or goods are
+// missing are not listed.
 class TBuyDetails : public TQuerySet
 {
     Q_OBJECT

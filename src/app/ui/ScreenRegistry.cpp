@@ -3,6 +3,7 @@
 #include "app/ui/ShellScreens.h"
 #include "maintenance/ui/MaintenanceScreens.h"
 #include "master/ui/MasterScreens.h"
+#include "payables/ui/PayablesScreens.h"
 #include "purchasing/ui/PurchasingScreens.h"
 #include "reports/ui/DataExporterFrm.h"
 #include "screens/ui/Mall.h"
@@ -18,6 +19,7 @@ void RegisterMallScreens(Tmall &mall)
     RegisterGoodsScreens(mall);
     RegisterSupplierScreens(mall);
     RegisterPurchasingScreens(mall);
+    RegisterPayablesScreens(mall);
     RegisterMaintenanceScreens(mall);
     TzqDBGrid::SetExportDialog([](QWidget *parent, TMemDataSet *dataSet) {
         TDataExporterFrm dlg(parent, dataSet);

@@ -1,0 +1,6 @@
+#include "payables/ui/PayablesScreens.h"
+
+void RegisterPayablesScreens(Tmall &mall)
+{
+    (void)mall; // each family adds its registration here as it lands
+}
