@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFontComboBox>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -139,14 +141,10 @@ private slots:
         panel->FormatEdit()->setText(QStringLiteral("#,##0.00"));
         QCOMPARE(memo->DisplayKind, TMemoView::FormatKind::Numeric);
         QCOMPARE(memo->DisplayFormat, QStringLiteral("#,##0.00"));
-        panel->PickFont = [](QFont &f) {
-            f = QFont(QStringLiteral("serif"));
-            f.setPointSize(12);
-            f.setBold(true);
-            return true;
-        };
-        panel->FontButton()->click();
-        QCOMPARE(memo->Font.Name, QStringLiteral("serif"));
+        panel->FontFamilyBox()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
+        panel->FontSizeBox()->setValue(12);
+        panel->BoldButton()->click();
+        QCOMPARE(memo->Font.Name, QStringLiteral("DejaVu Serif"));
         QCOMPARE(memo->Font.Height, -16);
         QCOMPARE(memo->Font.Style, 1);
 
@@ -163,8 +161,11 @@ private slots:
             return static_cast<TMemoView *>(rep->Report().Pages[0]->FindBand(QStringLiteral("Title"))->FindObject(name));
         };
         QUndoStack *undo = frm.UndoStack();
-        undo->undo(); // font
+        undo->undo(); // bold
         QCOMPARE(now()->Font.Style, 0);
+        QCOMPARE(now()->Font.Height, -16);
+        undo->undo(); // size
+        undo->undo(); // face
         QCOMPARE(now()->DisplayFormat, QStringLiteral("#,##0.00"));
         undo->undo(); // format text, typed as one step
         QVERIFY(now()->DisplayFormat.isEmpty());
@@ -187,30 +188,37 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("ctrl");
         QTest::addColumn<QRectF>("delta");
-        const double s = TDesignCanvas::KeyStep;
-        QTest::newRow("right") << int(Qt::Key_Right) << false << QRectF(s, 0, 0, 0);
-        QTest::newRow("left") << int(Qt::Key_Left) << false << QRectF(-s, 0, 0, 0);
-        QTest::newRow("down") << int(Qt::Key_Down) << false << QRectF(0, s, 0, 0);
-        QTest::newRow("up") << int(Qt::Key_Up) << false << QRectF(0, -s, 0, 0);
-        QTest::newRow("shift right") << int(Qt::Key_Right) << true << QRectF(0, 0, s, 0);
-        QTest::newRow("shift left") << int(Qt::Key_Left) << true << QRectF(0, 0, -s, 0);
-        QTest::newRow("shift down") << int(Qt::Key_Down) << true << QRectF(0, 0, 0, s);
-        QTest::newRow("shift up") << int(Qt::Key_Up) << true << QRectF(0, 0, 0, -s);
+        // A grid step; with Ctrl one unit.
+        const double g = TDesignCanvas::GridStep, s = TDesignCanvas::KeyStep;
+        QTest::newRow("right") << int(Qt::Key_Right) << false << false << QRectF(g, 0, 0, 0);
+        QTest::newRow("left") << int(Qt::Key_Left) << false << false << QRectF(-g, 0, 0, 0);
+        QTest::newRow("down") << int(Qt::Key_Down) << false << false << QRectF(0, g, 0, 0);
+        QTest::newRow("up") << int(Qt::Key_Up) << false << false << QRectF(0, -g, 0, 0);
+        QTest::newRow("ctrl right") << int(Qt::Key_Right) << false << true << QRectF(s, 0, 0, 0);
+        QTest::newRow("ctrl up") << int(Qt::Key_Up) << false << true << QRectF(0, -s, 0, 0);
+        QTest::newRow("shift right") << int(Qt::Key_Right) << true << false << QRectF(0, 0, g, 0);
+        QTest::newRow("shift left") << int(Qt::Key_Left) << true << false << QRectF(0, 0, -g, 0);
+        QTest::newRow("shift down") << int(Qt::Key_Down) << true << false << QRectF(0, 0, 0, g);
+        QTest::newRow("shift up") << int(Qt::Key_Up) << true << false << QRectF(0, 0, 0, -g);
+        QTest::newRow("ctrl shift left") << int(Qt::Key_Left) << true << true << QRectF(0, 0, -s, 0);
     }
     void arrowKeysMoveAndResize()
     {
         QFETCH(int, key);
         QFETCH(bool, shift);
+        QFETCH(bool, ctrl);
         QFETCH(QRectF, delta);
+        const Qt::KeyboardModifiers mods = (shift ? Qt::ShiftModifier : Qt::NoModifier) | (ctrl ? Qt::ControlModifier : Qt::NoModifier);
         int id = 0;
         auto rep = newJob(id);
         TDesignerFrm frm(*rep);
         TReportObject *o = frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {50, 20});
         const QString name = o->Name;
         const QRectF before = o->Rect();
-        QTest::keyClick(frm.Canvas(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
-        QTest::keyClick(frm.Canvas(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(frm.Canvas(), Qt::Key(key), mods);
+        QTest::keyClick(frm.Canvas(), Qt::Key(key), mods);
         const QRectF after = geometry(frm.Canvas()->SelectedObject());
         QCOMPARE(after.left() - before.left(), 2 * delta.left());
         QCOMPARE(after.top() - before.top(), 2 * delta.top());
@@ -246,7 +254,7 @@ private slots:
         QCOMPARE(geometry(find()), start.translated(30, 10));
 
         QTest::keyClick(canvas, Qt::Key_Down);
-        QCOMPARE(geometry(find()), start.translated(30, 10 + TDesignCanvas::KeyStep));
+        QCOMPARE(geometry(find()), start.translated(30, 10 + TDesignCanvas::GridStep));
 
         frm.UndoStack()->undo();
         QCOMPARE(geometry(find()), start.translated(30, 10));
@@ -323,15 +331,16 @@ private slots:
         QVERIFY(frm.PreviewDialog());
         QCOMPARE(frm.PreviewDialog()->ShownPages(), 1);
 
-        // Its height typed in the panel is one step, and the canvas grows with it.
+        // Its height typed in the panel (millimetres) is one step, and the canvas grows with it.
         frm.Canvas()->Select(data->Name);
         const double canvasHeight = frm.Canvas()->sizeHint().height();
         const int steps = frm.UndoStack()->count();
-        auto *height = frm.Props()->findChild<QDoubleSpinBox *>();
-        QVERIFY(height);
-        height->setValue(4);
-        height->setValue(40);
-        QCOMPARE(data->Height, 40.0);
+        auto *height = frm.Props()->BandHeightBox();
+        QVERIFY(height->isVisible() || !frm.isVisible());
+        QCOMPARE(height->value(), 6.3); // 24 units
+        height->setValue(1);
+        height->setValue(10.6);
+        QCOMPARE(data->Height, 40.06);
         QCOMPARE(frm.UndoStack()->count(), steps + 1);
         QCOMPARE(frm.Canvas()->sizeHint().height(), canvasHeight + 16);
 
@@ -468,7 +477,7 @@ private slots:
         frm.reject();
         QCOMPARE(sink->Messages.size(), questions);
         if (questions)
-            QCOMPARE(sink->Last(), QStringLiteral("\r模板已修改, 是否保存?"));
+            QCOMPARE(sink->Last(), QStringLiteral("\r\n模板已修改, 是否保存?\t\t"));
         TRep back;
         back.LoadTemplate(id);
         QCOMPARE(!back.Report().IsEmpty(), stored);
@@ -488,7 +497,7 @@ private slots:
         int id = 0;
         auto rep = newJob(id);
         TDesignerFrm frm(*rep);
-        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "上移", "下移", "删除"})
+        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "上移", "下移", "删除", "页面设置", "复制", "剪切", "粘贴", "删除列", "左对齐", "右对齐", "顶端对齐", "底端对齐", "同宽", "同高", "网格对齐", "放大", "缩小", "整页宽", "100%"})
             QVERIFY2(frm.Action(QString::fromUtf8(c)), c);
         QVERIFY(!frm.Action(QStringLiteral("新建"))); // templates are created in the chooser
 

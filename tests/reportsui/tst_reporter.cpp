@@ -411,12 +411,15 @@ private slots:
         QFile book(xlsx);
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.read(2), QByteArray("PK"));
-        // One row per record under the captions; the hidden column stays out.
+        // What the pages show, one after the other: every record once under
+        // the captions, the totals and the page footers; the hidden column stays out.
         const QString sheet = ZipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains(QStringLiteral("商品名称")));
         QVERIFY(sheet.contains(QStringLiteral("螺丝钉P100")));
         QVERIFY(!sheet.contains(QStringLiteral("内部")));
-        QCOMPARE(int(sheet.count(QStringLiteral("<row "))), 101);
+        QCOMPARE(int(sheet.count(QStringLiteral("螺丝钉P"))), 100);
+        QVERIFY(sheet.contains(QStringLiteral("合计")));
+        QVERIFY(sheet.contains(QStringLiteral("第%1页 共%1页").arg(n)));
 
         const QString odt = dir.filePath(QStringLiteral("list.odt"));
         QVERIFY(frm.ExportOdt(odt));

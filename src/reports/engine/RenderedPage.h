@@ -19,6 +19,7 @@ struct TDrawItem {
     QString Source; // the template object it comes from
     QRectF Rect; // Text: the line's box; Bars/Image/shapes: the box
     QRectF Clip; // Text: the box it is cut to; null when it fits
+    QRectF Box; // Text: its memo's box (a table cell), for exports that keep the layout
     QPointF Baseline; // Text: start of the baseline
     QLineF Line;
     QString Text; // Text: one laid-out line; Bars: the symbol's human-readable data
@@ -28,6 +29,7 @@ struct TDrawItem {
     double PenWidth = 1;
     QImage Image;
     QList<QRectF> Bars; // filled modules of a barcode
+    bool Cut = false; // Text: its memo's text did not fit the box (a line cut or lines left out)
 };
 
 struct TRenderedPage {

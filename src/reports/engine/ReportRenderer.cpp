@@ -284,6 +284,8 @@ void TReportRenderer::place(TPrepared &&prepared)
         item.Rect.translate(offset);
         if (!item.Clip.isNull())
             item.Clip.translate(offset);
+        if (!item.Box.isNull())
+            item.Box.translate(offset);
         item.Baseline += offset;
         item.Line.translate(offset);
         for (QRectF &bar : item.Bars)
@@ -541,6 +543,7 @@ void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, dou
         int count = lines.size();
         while (count > 1 && count * lineHeight > avail + 0.5)
             --count;
+        bool cut = count < lines.size();
         double top = box.top() + memo.GapY;
         if (memo.VAlignment == TMemoView::VAlign::Center)
             top += std::max(0.0, (avail - count * lineHeight) / 2);
@@ -564,16 +567,25 @@ void TReportRenderer::layoutMemo(const TMemoView &memo, const QString &text, dou
             t.Rect = QRectF(x, top, w, lineHeight);
             t.Baseline = QPointF(x, top + fm.ascent());
             t.Text = line;
+            t.Box = box;
             t.Font = fi.Font;
             t.Color = memo.Font.Color;
             // A line wider than its box (no word wrap, one long word) is cut at the box.
             if (w > innerWidth + 0.5) {
                 t.Clip = box;
                 t.Rect = t.Rect.intersected(box);
+                cut = true;
             }
             items.append(t);
             top += lineHeight;
         }
+        // The designer marks the memo; the last drawn line carries the news.
+        if (cut)
+            for (auto it = items.rbegin(); it != items.rend(); ++it)
+                if (it->ItemKind == TDrawItem::Kind::Text && it->Source == memo.Name) {
+                    it->Cut = true;
+                    break;
+                }
     }
     const TReportFrame &f = memo.Frame;
     if (f.Typ & TReportFrame::Left)

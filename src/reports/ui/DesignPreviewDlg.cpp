@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -42,4 +43,7 @@ TDesignPreviewDlg::TDesignPreviewDlg(const TRenderedPages &pages, const QStringL
             &QDialog::reject);
     layout->addWidget(buttons);
     resize(900, 700);
+    // Never larger than the screen it opens on.
+    if (const QScreen *screen = parent ? parent->screen() : this->screen())
+        resize(size().boundedTo(screen->availableGeometry().size() - QSize(40, 60)));
 }

@@ -1,10 +1,7 @@
 #include "reports/ui/PreviewExport.h"
 
-#include "data/Field.h"
-#include "data/MemDataSet.h"
-#include "reports/Rep.h"
+#include "reports/PageSheets.h"
 #include "reports/engine/ReportPainter.h"
-#include "screens/GridExport.h"
 
 #include <QMap>
 #include <QPainter>
@@ -23,9 +20,13 @@ int TPreviewExport::PrintPages(QPrinter &printer, const TRenderedPages &pages, i
     if (from > to)
         return 0;
     const TRenderedPage &first = pages[from - 1];
+    // The paper as it lies in the tray (portrait), then turned: a page size
+    // given wider than high is taken as its portrait twin and printed upright.
+    const QSizeF paper(std::min(first.SizeMm.width(), first.SizeMm.height()),
+                       std::max(first.SizeMm.width(), first.SizeMm.height()));
+    printer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
     printer.setPageOrientation(first.SizeMm.width() > first.SizeMm.height() ? QPageLayout::Landscape
                                                                           : QPageLayout::Portrait);
-    printer.setPageSize(QPageSize(first.SizeMm, QPageSize::Millimeter));
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
@@ -42,29 +43,9 @@ int TPreviewExport::PrintPages(QPrinter &printer, const TRenderedPages &pages, i
     return printed;
 }
 
-bool TPreviewExport::SaveXlsx(TRep &rep, const QString &fileName)
+void TPreviewExport::SaveXlsx(const TRenderedPages &pages, const QString &fileName, bool sheetPerPage)
 {
-    QString name = QStringLiteral("d0");
-    for (const auto &page : rep.Report().Pages) {
-        bool found = false;
-        for (const TReportBand *band : page->SortedBands())
-            if (band->BandKind == TReportBand::Kind::MasterData && !band->DataSetName.isEmpty()) {
-                name = band->DataSetName;
-                found = true;
-                break;
-            }
-        if (found)
-            break;
-    }
-    TMemDataSet *ds = rep.Data().DataSet(name);
-    if (!ds || !ds->Active())
-        return false;
-    QList<TExportColumn> columns;
-    for (int i = 0; i < ds->FieldCount(); ++i)
-        if (ds->Fields(i)->Visible)
-            columns.append({i, ds->Fields(i)->Caption()});
-    TGridExport::WriteXlsx(fileName, *ds, columns);
-    return true;
+    TPageSheets::WriteXlsx(fileName, pages, sheetPerPage);
 }
 
 QList<QStringList> TPreviewExport::PageLines(const TRenderedPage &page)

@@ -5,7 +5,6 @@
 #include <QString>
 
 class QPrinter;
-class TRep;
 
 // The preview's print and export writers, apart from the window so they can
 // be driven without one.
@@ -16,11 +15,10 @@ public:
     // the printer could not be started.
     static int PrintPages(QPrinter &printer, const TRenderedPages &pages, int from = 0, int to = 0);
 
-    // A workbook with one row per record of the job's list data (the data set
-    // of the template's first master data band, else "d0"): its visible fields
-    // under their captions. False when the job has no such data set. Throws
-    // std::runtime_error when the file cannot be written.
-    static bool SaveXlsx(TRep &rep, const QString &fileName);
+    // A workbook of what the pages show (titles, header values, lines,
+    // totals: TPageSheets), one sheet per page or all pages on one sheet.
+    // Throws std::runtime_error when the file cannot be written.
+    static void SaveXlsx(const TRenderedPages &pages, const QString &fileName, bool sheetPerPage = false);
     // An OpenDocument text: every page's texts line by line (texts on one
     // baseline joined by tabs), each page after the first on a new page.
     // False when the file cannot be written.

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QPrintDialog>
@@ -95,10 +97,19 @@ TPreviewFrm::TPreviewFrm(TRep &rep, QWidget *parent)
         exportAs(QStringLiteral("PNG图片 (*.png);;JPEG图片 (*.jpg)"), QStringLiteral("png"),
                  [this](const QString &f) { return !ExportImages(f).isEmpty(); });
     });
-    bar->addAction(QStringLiteral("导出Excel"), this, [this] {
+    // One sheet with the pages one after the other; the arrow offers a sheet per page.
+    QAction *excel = bar->addAction(QStringLiteral("导出Excel"), this, [this] {
         exportAs(QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"),
                  [this](const QString &f) { return ExportXlsx(f); });
     });
+    auto *excelMenu = new QMenu(this);
+    excelMenu->addAction(QStringLiteral("导出Excel(每页一个工作表)"), this, [this] {
+        exportAs(QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"),
+                 [this](const QString &f) { return ExportXlsx(f, true); });
+    });
+    excel->setMenu(excelMenu);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(excel)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addAction(QStringLiteral("导出ODT"), this, [this] {
         exportAs(QStringLiteral("ODT文档 (*.odt)"), QStringLiteral("odt"),
                  [this](const QString &f) { return ExportOdt(f); });
@@ -251,10 +262,13 @@ bool TPreviewFrm::ExportPdf(const QString &fileName)
 
 QStringList TPreviewFrm::ExportImages(const QString &fileName) { return TReportPainter::SaveImages(pages_, fileName); }
 
-bool TPreviewFrm::ExportXlsx(const QString &fileName)
+bool TPreviewFrm::ExportXlsx(const QString &fileName, bool sheetPerPage)
 {
+    if (pages_.isEmpty())
+        return false;
     try {
-        return TPreviewExport::SaveXlsx(rep_, fileName);
+        TPreviewExport::SaveXlsx(pages_, fileName, sheetPerPage);
+        return true;
     } catch (const std::runtime_error &) {
         return false;
     }

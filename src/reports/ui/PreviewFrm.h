@@ -13,7 +13,8 @@ class TRep;
 class TPreviewPage;
 
 // The preview of a prepared print job: one page at a time, zoom, page
-// navigation, print and the exports (PDF, PNG/JPEG per page, Excel, ODT).
+// navigation, print and the exports (PDF, PNG/JPEG per page, Excel as the
+// pages show it, ODT).
 // Problems the engine met while laying the template out are listed above
 // the page. The job must outlive the window. It opens as a window of its
 // own, on the screen of its opener and above it (also above a stay-on-top
@@ -42,7 +43,8 @@ public:
     // The exports; false when nothing was written.
     bool ExportPdf(const QString &fileName);
     QStringList ExportImages(const QString &fileName); // suffix png or jpg
-    bool ExportXlsx(const QString &fileName);
+    // What the pages show; one sheet per page or all on one sheet.
+    bool ExportXlsx(const QString &fileName, bool sheetPerPage = false);
     bool ExportOdt(const QString &fileName);
     // Asks for the printer and range and prints.
     void Print();

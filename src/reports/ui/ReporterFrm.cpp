@@ -4,10 +4,14 @@
 #include "data/MessageSink.h"
 #include "reports/Rep.h"
 #include "reports/ReportSet.h"
+#include "reports/TemplateDefaults.h"
+#include "reports/ui/DesignerFrm.h"
 #include "reports/ui/PreviewFrm.h"
 #include "reports/ui/ReportDesigner.h"
 
 #include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -16,6 +20,18 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace ReporterPlace {
+// A chooser opened from a stay-on-top window stays on top as well, so that
+// the window never covers it.
+bool OwnerStaysOnTop(const QWidget *owner)
+{
+    for (const QWidget *w = owner; w; w = w->parentWidget())
+        if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+} // namespace ReporterPlace
 
 std::function<bool(QWidget *, const QString &, const QString &, QString &)> TReporterFrm::InputBox =
     [](QWidget *parent, const QString &caption, const QString &prompt, QString &text) {
@@ -30,7 +46,8 @@ std::function<void(TRep &, QWidget *)> TReporterFrm::PreviewShower = [](TRep &re
     ShowPreview(rep, parent);
 };
 
-TReporterFrm::TReporterFrm(QWidget *parent) : TaFrm(parent)
+TReporterFrm::TReporterFrm(QWidget *parent)
+    : TaFrm(parent, ReporterPlace::OwnerStaysOnTop(parent) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())
 {
     setObjectName(QStringLiteral("ReporterFrm"));
     setWindowTitle(QStringLiteral("打印"));
@@ -43,6 +60,10 @@ TReporterFrm::TReporterFrm(QWidget *parent) : TaFrm(parent)
     deleteAct_ = bar->addAction(QStringLiteral("删除"), this, &TReporterFrm::DeleteSelected);
     renameAct_ = bar->addAction(QStringLiteral("重命名"), this, &TReporterFrm::RenameSelected);
     designAct_ = bar->addAction(QStringLiteral("设计"), this, &TReporterFrm::DesignSelected);
+    bar->addSeparator();
+    importAct_ = bar->addAction(QStringLiteral("导入"), this, &TReporterFrm::importClicked);
+    exportAct_ = bar->addAction(QStringLiteral("导出"), this, &TReporterFrm::exportClicked);
+    defaultAct_ = bar->addAction(QStringLiteral("设为默认"), this, &TReporterFrm::SetDefaultSelected);
     layout->addWidget(bar);
 
     auto *body = new QHBoxLayout;
@@ -50,6 +71,9 @@ TReporterFrm::TReporterFrm(QWidget *parent) : TaFrm(parent)
     left->addWidget(new QLabel(QStringLiteral("请选择一种打印样式"), this));
     list_ = new QListWidget(this);
     left->addWidget(list_);
+    defaultLabel_ = new QLabel(this);
+    defaultLabel_->setObjectName(QStringLiteral("DefaultLabel"));
+    left->addWidget(defaultLabel_);
     body->addLayout(left, 1);
     auto *buttons = new QVBoxLayout;
     previewBtn_ = new QPushButton(QStringLiteral("预览"), this);
@@ -75,7 +99,7 @@ void TReporterFrm::SetGroupId(int groupId)
 
 void TReporterFrm::SetCanDesign(bool canDesign)
 {
-    for (QAction *a : {newAct_, deleteAct_, renameAct_, designAct_})
+    for (QAction *a : {newAct_, deleteAct_, renameAct_, designAct_, importAct_, exportAct_, defaultAct_})
         a->setEnabled(canDesign);
 }
 
@@ -85,12 +109,35 @@ void TReporterFrm::Refill()
     TReportSet reports;
     reports.OpenGroup(groupId_);
     TMemDataSet &ds = *reports.DataSet();
+    const int chosen = TTemplateDefaults::Get(groupId_);
+    QString chosenTitle;
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        auto *item = new QListWidgetItem(reports.TitleFld->AsString(), list_);
-        item->setData(Qt::UserRole, reports.IdFld->AsInteger());
+        const int id = reports.IdFld->AsInteger();
+        auto *item = new QListWidgetItem(reports.TitleFld->AsString());
+        item->setData(Qt::UserRole, id);
+        if (id == chosen) {
+            // The default leads the list, in bold.
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+            item->setToolTip(QStringLiteral("默认打印样式"));
+            chosenTitle = item->text();
+            list_->insertItem(0, item);
+        } else {
+            list_->addItem(item);
+        }
     }
+    defaultLabel_->setText(chosenTitle.isEmpty() ? QString() : QStringLiteral("默认: %1").arg(chosenTitle));
+    defaultLabel_->setVisible(!chosenTitle.isEmpty());
     if (list_->count() > 0)
         list_->setCurrentRow(0);
+}
+
+void TReporterFrm::selectId(int id)
+{
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->data(Qt::UserRole).toInt() == id)
+            list_->setCurrentRow(i);
 }
 
 int TReporterFrm::SelectedId() const
@@ -159,8 +206,85 @@ void TReporterFrm::DesignSelected()
 {
     if (!needSelection() || !reper_)
         return;
-    reper_->Design(SelectedId());
+    const int id = SelectedId();
+    reper_->Design(id);
     ShowDesigner(*reper_, this);
+    // Back above the window that opened it, with the list as saved.
+    Refill();
+    selectId(id);
+    raise();
+    activateWindow();
+}
+
+void TReporterFrm::SetDefaultSelected()
+{
+    if (!needSelection())
+        return;
+    const int id = SelectedId();
+    TTemplateDefaults::Set(groupId_, id);
+    Refill();
+    selectId(id);
+}
+
+int TReporterFrm::ImportFile(const QString &fileName, const QString &title)
+{
+    TReportTemplate probe;
+    try {
+        probe.LoadFromFile(fileName);
+    } catch (const EReportError &e) {
+        ShowMsg(e.Message());
+        return 0;
+    }
+    const int id = TRep::AddTemplate(title, groupId_);
+    TRep job;
+    job.LoadTemplate(id);
+    job.Report().LoadFromFile(fileName);
+    job.Report().Tag = id;
+    job.SaveTemplate();
+    Refill();
+    selectId(id);
+    return id;
+}
+
+bool TReporterFrm::ExportSelected(const QString &fileName)
+{
+    if (!needSelection())
+        return false;
+    TRep job;
+    job.LoadTemplate(SelectedId());
+    if (job.Report().IsEmpty()) {
+        ShowMsg(QStringLiteral("该打印样式还没有设计, 没有可导出的内容."));
+        return false;
+    }
+    try {
+        job.Report().SaveToFile(fileName);
+    } catch (const EReportError &e) {
+        ShowMsg(e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TReporterFrm::importClicked()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("导入"), QString(), TDesignerFrm::FileFilter);
+    if (file.isEmpty())
+        return;
+    QString title = QFileInfo(file).completeBaseName();
+    if (!InputBox(this, QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), title) || title.trimmed().isEmpty())
+        return;
+    ImportFile(file, title.trimmed());
+}
+
+void TReporterFrm::exportClicked()
+{
+    if (!needSelection())
+        return;
+    QFileDialog dlg(this, QStringLiteral("导出"), selectedTitle(), TDesignerFrm::FileFilter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("fr3"));
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        ExportSelected(dlg.selectedFiles().constFirst());
 }
 
 QPoint TReporterFrm::Placement(const QPoint &cursor, const QSize &size, const QRect &screen)
@@ -185,6 +309,13 @@ QPoint TReporterFrm::Placement(const QPoint &cursor, const QSize &size, const QR
 void TReporterFrm::showEvent(QShowEvent *event)
 {
     TaFrm::showEvent(event);
-    if (const QScreen *screen = this->screen())
-        move(Placement(QCursor::pos(), frameGeometry().size(), screen->availableGeometry()));
+    if (const QScreen *screen = this->screen()) {
+        // Never larger than the screen.
+        const QRect avail = screen->availableGeometry();
+        const QSize frameExtra = frameGeometry().size() - geometry().size();
+        const QSize size = this->size().boundedTo(avail.size() - frameExtra);
+        if (size != this->size())
+            resize(size);
+        move(Placement(QCursor::pos(), size + frameExtra, avail));
+    }
 }

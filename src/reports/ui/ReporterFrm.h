@@ -9,9 +9,11 @@ class QListWidget;
 class QPushButton;
 class TRep;
 
-// The chooser "打印": the print styles of one template group; previews the
-// chosen one with the job, and for an operator with the design right adds,
-// deletes, renames and designs them.
+// The chooser "打印": the print styles of one template group (the group's
+// default first and preselected); previews the chosen one with the job, and
+// for an operator with the design right adds, deletes, renames, designs,
+// imports (a .fr3 file becomes a new template) and exports them and chooses
+// the group's default.
 class TReporterFrm : public TaFrm {
     Q_OBJECT
     Q_PROPERTY(int GroupId READ GroupId WRITE SetGroupId)
@@ -35,12 +37,22 @@ public:
     void DeleteSelected();
     void RenameSelected();
     void DesignSelected();
+    void SetDefaultSelected();
+    // A new template of the group from a .fr3 file, titled Title; its Id,
+    // 0 (with a message) when the file is not a template.
+    int ImportFile(const QString &fileName, const QString &title);
+    // Writes the selected template to a .fr3 file; false (with a message)
+    // when it is empty or cannot be written.
+    bool ExportSelected(const QString &fileName);
 
     QListWidget *List() const { return list_; }
     QAction *NewAction() const { return newAct_; }
     QAction *DeleteAction() const { return deleteAct_; }
     QAction *RenameAction() const { return renameAct_; }
     QAction *DesignAction() const { return designAct_; }
+    QAction *ImportAction() const { return importAct_; }
+    QAction *ExportAction() const { return exportAct_; }
+    QAction *DefaultAction() const { return defaultAct_; }
     QPushButton *PreviewButton() const { return previewBtn_; }
 
     // Where the dialog of Size goes for a pointer at Cursor on Screen:
@@ -61,6 +73,9 @@ protected:
 
 private:
     bool needSelection();
+    void importClicked();
+    void exportClicked();
+    void selectId(int id);
     QString selectedTitle() const;
 
     int groupId_ = 0;
@@ -70,5 +85,9 @@ private:
     QAction *deleteAct_;
     QAction *renameAct_;
     QAction *designAct_;
+    QAction *importAct_;
+    QAction *exportAct_;
+    QAction *defaultAct_;
+    class QLabel *defaultLabel_;
     QPushButton *previewBtn_;
 };

@@ -1,6 +1,7 @@
 #include "reports/ui/TopMostGuard.h"
 
 #include <QApplication>
+#include <QWindow>
 
 namespace {
 // Changing window flags hides a window; show it again where it was.
@@ -13,7 +14,7 @@ void setOnTop(QWidget *w, bool onTop)
 }
 } // namespace
 
-TTopMostGuard::TTopMostGuard()
+TTopMostGuard::TTopMostGuard() : active_(QApplication::activeWindow())
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
@@ -27,4 +28,16 @@ TTopMostGuard::~TTopMostGuard()
     for (const QPointer<QWidget> &w : windows_)
         if (w)
             setOnTop(w, true);
+    // A window made anew by the flag change lost its dialogs' link to it,
+    // and shown again it would cover them: tie them to it again and bring
+    // the window that was active (the chooser) back on top.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        if (w->isVisible() && owner && owner->windowHandle() && w->windowHandle())
+            w->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    if (active_ && active_->isVisible()) {
+        active_->raise();
+        active_->activateWindow();
+    }
 }

@@ -6,7 +6,8 @@
 
 // Sets every visible stay-on-top window back to a normal window for its
 // lifetime (so a modal editor is not hidden behind them) and makes them
-// stay-on-top again when it ends, also when an error unwinds the scope.
+// stay-on-top again when it ends, also when an error unwinds the scope; the
+// window that was active when it began (the chooser) is raised above them.
 class TTopMostGuard {
 public:
     TTopMostGuard();
@@ -18,4 +19,5 @@ public:
 
 private:
     QList<QPointer<QWidget>> windows_;
+    QPointer<QWidget> active_;
 };
