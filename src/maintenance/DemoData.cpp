@@ -90,5 +90,8 @@ void FillDemoData(TDatabase &db, int scale)
     FillOrderDemo(db, scale);
     DemoArrivals::FillArrivalDemo(db, scale);
     FillInspectionDemo(db, scale);
+    FillInvoiceDemo(db, scale);
+    FillShldoutDemo(db, scale);
+    FillPaymentDemo(db, scale);
     transaction.Commit();
 }

@@ -20,3 +20,6 @@ void FillAppDemo(TDatabase &db, int scale);      // catalogue buyers, applicatio
 void FillInquiryDemo(TDatabase &db, int scale);  // inquiries over five years with their prices
 void FillOrderDemo(TDatabase &db, int scale);    // orders from plans, applications, inquiries and directly, arrivals
 void FillInspectionDemo(TDatabase &db, int scale); // inspections of audited arrivals (after the arrivals)
+void FillInvoiceDemo(TDatabase &db, int scale);    // invoices over arrival lines, some a month later, a return
+void FillShldoutDemo(TDatabase &db, int scale);    // other payables of both directions
+void FillPaymentDemo(TDatabase &db, int scale);    // payments settling arrivals, prepayments, money received back

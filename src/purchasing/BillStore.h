@@ -228,8 +228,10 @@ public:
         w.LineIds.reserve(work.Lines.size());
         w.Lines.reserve(work.Lines.size());
         for (Line &line : work.Lines) {
-            if (Traits::Descriptor().NormaliseLines)
-                NormaliseBillLine(line.Qty, line.Price, line.Fund);
+            // Lines without goods (payment lines) have nothing to normalise.
+            if constexpr (requires { line.Qty; line.Price; line.Fund; })
+                if (Traits::Descriptor().NormaliseLines)
+                    NormaliseBillLine(line.Qty, line.Price, line.Fund);
             TDBParameters values;
             values.reserve(Traits::Descriptor().LineColumns.size() + 2);
             Traits::LineValues(line, values);

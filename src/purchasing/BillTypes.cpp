@@ -24,7 +24,7 @@ const QList<TBillType> &BillTypes()
         {TBillKind::Inv, S("发票"), {}, S("TbuInvBill2"), S("buinvfrm"), S("buinvfrmdl"), S("IV"), {S("BuydlId")}, 1066,
          1067, {}, {}, FacadeKind::Inv, 1284, 1212, 1068},
         {TBillKind::Payment, S("采购付款"), {}, S("TPaymentSet"), S("payment"), S("paymentdl"), S("FK"),
-         {S("BuyId"), S("BuyCode")}, 1026, 1024, {}, {}, FacadeKind::Payment, 1052, 0, 1005},
+         {S("BuyId"), S("BuyCode")}, 1026, 1024, {}, {}, FacadeKind::Payment, 1052, 1229, 1005},
         {TBillKind::Shldout, S("其他应付"), {}, S("TShldoutSet"), S("shouldout"), {}, S("YF"), {}, 1025, 1023, {}, {},
          FacadeKind::Shldout, 0, 0, 1006},
     };

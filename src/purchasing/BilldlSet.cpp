@@ -87,3 +87,9 @@ void TBilldlSet::WriteLine(const RBillLine &line)
     FundFld->SetValue(line.Fund);
     dlNoteFld->SetValue(line.dlNote);
 }
+
+TNoLinesSet::TNoLinesSet(QObject *owner) : TBilldlSet(owner)
+{
+    AddKeyFields();
+    Finish();
+}

@@ -43,3 +43,15 @@ protected:
     // Runs before a row is posted; types with more to compute extend it.
     virtual void NormaliseRow();
 };
+
+// The line set of a document without lines (other payables): an empty
+// table, so that the editor machinery has lines to point at and none to
+// save.
+class TNoLinesSet : public TBilldlSet {
+    Q_OBJECT
+public:
+    explicit TNoLinesSet(QObject *owner = nullptr);
+
+    QList<RBillLine> AsDatas() const { return {}; }
+    void SetAsDatas(const QList<RBillLine> &) {}
+};

@@ -9,10 +9,11 @@
 #include "master/WareSet.h"
 #include "purchasing/AppBill.h"
 #include "purchasing/BillNewFrom.h"
-#include "purchasing/TrackingSupport.h"
 #include "purchasing/BuydlSet.h"
 #include "purchasing/OrderBill.h"
 #include "purchasing/PlanBill.h"
+#include "purchasing/SupplierPrintValues.h"
+#include "purchasing/TrackingSupport.h"
 #include "session/Operator.h"
 
 #include <QSet>
@@ -315,28 +316,18 @@ QHash<int, double> TBuyBill2::OrderLinesRemaining(const QList<int> &ordlIds, int
 
 QList<QPair<QString, QString>> TBuyBill2::PrintValues(const RBuy &bill)
 {
-    RSupplier supplier;
-    if (bill.SupplierId >= 1)
-        TSupplierSet::LoadSupplier(bill.SupplierId, supplier);
     const QString total = bill.TotalFund.isNull() ? QString() : FormatFloat(S("0.00"), VariantToDouble(bill.TotalFund));
-    return {{S("Code"), bill.Code},
-            {S("UserCode"), bill.OldCode},
-            {S("BizDate"), StoredDateText(bill.BizDate)},
-            {S("Dept"), bill.DeptName},
-            {S("Type"), bill.TypeName},
-            {S("Supplier"), supplier.Id >= 1 ? supplier.Name : bill.SupplierName},
-            {S("SupplierLinkman"), supplier.Linkman},
-            {S("SupplierTel"), supplier.Tel},
-            {S("SupplierFax"), supplier.Fax},
-            {S("SupplierAddr"), supplier.Addr},
-            {S("SupplierBank"), supplier.Bank},
-            {S("SupplierAccName"), supplier.AccName},
-            {S("SupplierBankId"), supplier.BankId},
-            {S("Buyman"), bill.BuymanName},
-            {S("TotalFund"), total},
-            {S("Billman"), bill.Billman},
-            {S("BillTime"), StoredDateText(bill.BillTime)},
-            {S("Checkman"), bill.Checkman},
-            {S("CheckTime"), StoredDateText(bill.CheckTime)},
-            {S("Note"), bill.Note}};
+    return QList<QPair<QString, QString>>{{S("Code"), bill.Code},
+                                          {S("UserCode"), bill.OldCode},
+                                          {S("BizDate"), StoredDateText(bill.BizDate)},
+                                          {S("Dept"), bill.DeptName},
+                                          {S("Type"), bill.TypeName},
+                                          {S("Buyman"), bill.BuymanName},
+                                          {S("TotalFund"), total},
+                                          {S("Billman"), bill.Billman},
+                                          {S("BillTime"), StoredDateText(bill.BillTime)},
+                                          {S("Checkman"), bill.Checkman},
+                                          {S("CheckTime"), StoredDateText(bill.CheckTime)},
+                                          {S("Note"), bill.Note}} +
+           SupplierPrintValues(bill.SupplierId, bill.SupplierName);
 }

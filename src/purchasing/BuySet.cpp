@@ -75,8 +75,13 @@ QString TBuyBillSums::StatementSql(const QString &conditions)
 int TBuyBillSums::OpenWhere()
 {
     where_->PostEdits();
-    const TBuyWhere &w = *where_;
     Tracking::TConditions c;
+    AddConditions(*where_, c);
+    return OpenSql(StatementSql(c.Text()), c.Params());
+}
+
+void TBuyBillSums::AddConditions(const TBuyWhere &w, Tracking::TConditions &c)
+{
     // Dates bound as days: the end day counts whole.
     const QDate begin = Tracking::DayOf(w.BeginDateFld->Value());
     const QDate end = Tracking::DayOf(w.EndDateFld->Value());
@@ -104,5 +109,4 @@ int TBuyBillSums::OpenWhere()
                         QLatin1Char('%') + Tracking::LikePrefix(text));
         }
     c.Checked(S("m.CheckTime"), w.CheckStatusFld->Value());
-    return OpenSql(StatementSql(c.Text()), c.Params());
 }

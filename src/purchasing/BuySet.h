@@ -3,6 +3,10 @@
 #include "data/CustomWhere.h"
 #include "data/QuerySet.h"
 
+namespace Tracking {
+class TConditions;
+}
+
 // The conditions of the arrival list and of the arrival line details (the
 // quality and invoice pickers read the same row); an empty field is no
 // condition. Every value is bound and typed text matches literally.
@@ -75,6 +79,9 @@ class TBuyBillSums : public TQuerySet
     int OpenWhere();
     // The list statement with Conditions (" and ..." terms) in place.
     static QString StatementSql(const QString &conditions);
+    // The conditions of W as " and ..." terms on the arrival (m) and its
+    // lines (d): the list's, and the payment's settlement list's.
+    static void AddConditions(const TBuyWhere &w, Tracking::TConditions &c);
 
   private:
     TBuyWhere *where_;

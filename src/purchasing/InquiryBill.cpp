@@ -7,26 +7,29 @@
 #include "purchasing/AppBill.h"
 #include "purchasing/BillNewFrom.h"
 #include "purchasing/PlanBill.h"
+#include "purchasing/SupplierPrintValues.h"
 
-namespace {
+namespace
+{
 
 TBillDescriptor inquiryDescriptor()
 {
     TBillDescriptor d = TBillDescriptor::Of(TBillKind::Inquiry);
-    d.HeaderColumns = {S("OldCode"), S("SupplierId"), S("BuymanId"), S("BizDate"), S("DeptId"), S("TaxRate"),
-                       S("TimeLimit")};
+    d.HeaderColumns = {S("OldCode"), S("SupplierId"), S("BuymanId"), S("BizDate"),
+                       S("DeptId"),  S("TaxRate"),    S("TimeLimit")};
     // MarketPrice and ExecutePrice belong to price management: a save of
     // the inquiry leaves them alone.
-    d.LineColumns = {S("WareId"), S("WareColor"), S("WareSize"), S("WareProp"), S("Qty"),
-                     S("Price"),  S("Fund"),      S("dlNote")};
+    d.LineColumns = {S("WareId"), S("WareColor"), S("WareSize"), S("WareProp"),
+                     S("Qty"),    S("Price"),     S("Fund"),     S("dlNote")};
     d.HeaderTotals = {{S("TotalFund"), S("Fund")}};
     d.LoadHeaderSql = S("select i.*, h.Name as DeptName, p.Name as SupplierName, e.Name as BuymanName from "
                         "(((buinquiryfrm i left join departments h on i.DeptId=h.Id) left join supplier p on "
                         "i.SupplierId=p.Id) left join employee e on i.BuymanId=e.Id) where i.Id=:Id");
-    d.LoadLinesSql = S("SELECT d.*, am.Code as AppCode, pm.Code as PlanCode, ") + WareTextSelect()
-        + S(" FROM (((((buinquiryfrmdl AS d INNER JOIN ware AS w ON d.WareId=w.Id) left join buplanfrmdl pd on "
-            "pd.dlId=d.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) left join buappfrmdl ad on "
-            "ad.dlId=d.AppdlId) left join buappfrm am on am.Id=ad.MastId) where d.MastId=:MastId order by d.dlId");
+    d.LoadLinesSql =
+        S("SELECT d.*, am.Code as AppCode, pm.Code as PlanCode, ") + WareTextSelect() +
+        S(" FROM (((((buinquiryfrmdl AS d INNER JOIN ware AS w ON d.WareId=w.Id) left join buplanfrmdl pd on "
+          "pd.dlId=d.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) left join buappfrmdl ad on "
+          "ad.dlId=d.AppdlId) left join buappfrm am on am.Id=ad.MastId) where d.MastId=:MastId order by d.dlId");
     // Nothing downstream points at inquiry lines: no reference checks.
     d.Prepare();
     return d;
@@ -96,7 +99,10 @@ void TInquiryTraits::ReadLine(const BillStore::TLineReader &reader, int row, RIn
     line.AppdlId = VariantToInt(c.Value(row, S("AppdlId")));
 }
 
-void TInquiryTraits::ReadTotals(const TBillWrite &w, RInquiry &bill) { bill.TotalFund = w.HeaderValue(S("TotalFund")); }
+void TInquiryTraits::ReadTotals(const TBillWrite &w, RInquiry &bill)
+{
+    bill.TotalFund = w.HeaderValue(S("TotalFund"));
+}
 
 void TInquiryBill2::NewFromPlan(const RPlan &plan, RInquiry &bill)
 {
@@ -174,28 +180,18 @@ RInquirydl TInquiryBill2::LineFromAppProgress(const RAppProgress &row)
 
 QList<QPair<QString, QString>> TInquiryBill2::PrintValues(const RInquiry &bill)
 {
-    RSupplier supplier;
-    if (bill.SupplierId >= 1)
-        TSupplierSet::LoadSupplier(bill.SupplierId, supplier);
     const QString total = bill.TotalFund.isNull() ? QString() : FormatFloat(S("0.00"), VariantToDouble(bill.TotalFund));
-    return {{S("Code"), bill.Code},
-            {S("UserCode"), bill.OldCode},
-            {S("Dept"), bill.DeptName},
-            {S("BizDate"), StoredDateText(bill.BizDate)},
-            {S("Supplier"), supplier.Id >= 1 ? supplier.Name : bill.SupplierName},
-            {S("SupplierLinkman"), supplier.Linkman},
-            {S("SupplierTel"), supplier.Tel},
-            {S("SupplierFax"), supplier.Fax},
-            {S("SupplierAddr"), supplier.Addr},
-            {S("SupplierBank"), supplier.Bank},
-            {S("SupplierAccName"), supplier.AccName},
-            {S("SupplierBankId"), supplier.BankId},
-            {S("Buyman"), bill.BuymanName},
-            {S("TimeLimit"), StoredDateText(bill.TimeLimit)},
-            {S("TotalFund"), total},
-            {S("Billman"), bill.Billman},
-            {S("BillTime"), StoredDateText(bill.BillTime)},
-            {S("Checkman"), bill.Checkman},
-            {S("CheckTime"), StoredDateText(bill.CheckTime)},
-            {S("Note"), bill.Note}};
+    return QList<QPair<QString, QString>>{{S("Code"), bill.Code},
+                                          {S("UserCode"), bill.OldCode},
+                                          {S("Dept"), bill.DeptName},
+                                          {S("BizDate"), StoredDateText(bill.BizDate)},
+                                          {S("Buyman"), bill.BuymanName},
+                                          {S("TimeLimit"), StoredDateText(bill.TimeLimit)},
+                                          {S("TotalFund"), total},
+                                          {S("Billman"), bill.Billman},
+                                          {S("BillTime"), StoredDateText(bill.BillTime)},
+                                          {S("Checkman"), bill.Checkman},
+                                          {S("CheckTime"), StoredDateText(bill.CheckTime)},
+                                          {S("Note"), bill.Note}} +
+           SupplierPrintValues(bill.SupplierId, bill.SupplierName);
 }

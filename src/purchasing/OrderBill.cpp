@@ -8,10 +8,11 @@
 #include "master/WareSet.h"
 #include "purchasing/AppBill.h"
 #include "purchasing/BillNewFrom.h"
-#include "purchasing/TrackingSupport.h"
 #include "purchasing/InquiryBill.h"
 #include "purchasing/OrderdlSet.h"
 #include "purchasing/PlanBill.h"
+#include "purchasing/SupplierPrintValues.h"
+#include "purchasing/TrackingSupport.h"
 
 #include <QHash>
 
@@ -92,8 +93,8 @@ void TOrderTraits::HeaderValues(const ROrder &bill, TDBParameters &values)
 void TOrderTraits::LineValues(const ROrderdl &line, TDBParameters &values)
 {
     BillStore::AddLineValues(line, values);
-    values << DBParam(S("Discount"), Tracking::NumberOrNull(line.Discount)) << DBParam(S("PlandlId"), KeyOrNull(line.PlandlId))
-           << DBParam(S("AppdlId"), KeyOrNull(line.AppdlId));
+    values << DBParam(S("Discount"), Tracking::NumberOrNull(line.Discount))
+           << DBParam(S("PlandlId"), KeyOrNull(line.PlandlId)) << DBParam(S("AppdlId"), KeyOrNull(line.AppdlId));
 }
 
 void TOrderTraits::ReadHeader(const TMemDataSet &ds, ROrder &bill)
@@ -292,30 +293,20 @@ QList<RInquirydl> TOrderBill2::InquiryLinesOfSupplier(int supplierId)
 
 QList<QPair<QString, QString>> TOrderBill2::PrintValues(const ROrder &bill)
 {
-    RSupplier supplier;
-    if (bill.SupplierId >= 1)
-        TSupplierSet::LoadSupplier(bill.SupplierId, supplier);
     const QString total = bill.TotalFund.isNull() ? QString() : FormatFloat(S("0.00"), VariantToDouble(bill.TotalFund));
-    return {{S("Code"), bill.Code},
-            {S("UserCode"), bill.OldCode},
-            {S("Dept"), bill.DeptName},
-            {S("BizDate"), StoredDateText(bill.BizDate)},
-            {S("Supplier"), supplier.Id >= 1 ? supplier.Name : bill.SupplierName},
-            {S("SupplierLinkman"), supplier.Linkman},
-            {S("SupplierTel"), supplier.Tel},
-            {S("SupplierFax"), supplier.Fax},
-            {S("SupplierAddr"), supplier.Addr},
-            {S("SupplierBank"), supplier.Bank},
-            {S("SupplierAccName"), supplier.AccName},
-            {S("SupplierBankId"), supplier.BankId},
-            {S("TypeName"), bill.TypeName},
-            {S("Paymethod"), bill.Paymethod},
-            {S("Buyman"), bill.BuymanName},
-            {S("TotalFund"), total},
-            {S("TimeLimit"), StoredDateText(bill.TimeLimit)},
-            {S("Billman"), bill.Billman},
-            {S("BillTime"), StoredDateText(bill.BillTime)},
-            {S("Checkman"), bill.Checkman},
-            {S("CheckTime"), StoredDateText(bill.CheckTime)},
-            {S("Note"), bill.Note}};
+    return QList<QPair<QString, QString>>{{S("Code"), bill.Code},
+                                          {S("UserCode"), bill.OldCode},
+                                          {S("Dept"), bill.DeptName},
+                                          {S("BizDate"), StoredDateText(bill.BizDate)},
+                                          {S("TypeName"), bill.TypeName},
+                                          {S("Paymethod"), bill.Paymethod},
+                                          {S("Buyman"), bill.BuymanName},
+                                          {S("TotalFund"), total},
+                                          {S("TimeLimit"), StoredDateText(bill.TimeLimit)},
+                                          {S("Billman"), bill.Billman},
+                                          {S("BillTime"), StoredDateText(bill.BillTime)},
+                                          {S("Checkman"), bill.Checkman},
+                                          {S("CheckTime"), StoredDateText(bill.CheckTime)},
+                                          {S("Note"), bill.Note}} +
+           SupplierPrintValues(bill.SupplierId, bill.SupplierName);
 }

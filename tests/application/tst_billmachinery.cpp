@@ -356,7 +356,7 @@ private slots:
         QTest::newRow("arrival") << int(TBillKind::Buy) << 1 << 1002 << 1212 << 1001;
         QTest::newRow("inspection") << int(TBillKind::Qua) << 8 << 1299 << 1297 << 1072;
         QTest::newRow("invoice") << int(TBillKind::Inv) << 7 << 1284 << 1212 << 1068;
-        QTest::newRow("payment") << int(TBillKind::Payment) << 2 << 1052 << 0 << 1005;
+        QTest::newRow("payment") << int(TBillKind::Payment) << 2 << 1052 << 1229 << 1005;
         QTest::newRow("other payables") << int(TBillKind::Shldout) << 3 << 0 << 0 << 1006;
     }
     void oneTableOfDocumentKinds()

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(frm->windowTitle(), QStringLiteral("单机版 3.01.130116 - 翔泊采购管理系统"));
         QCOMPARE(frm->windowTitle().count(QStringLiteral("翔泊采购管理系统")), 1);
         QCOMPARE(frm->VersionText(), QStringLiteral("单机版 3.01.130116"));
-        QCOMPARE(frm->Actions().size(), 27);
+        QCOMPARE(frm->Actions().size(), 28);
         TActionListView *view = frm->ListView1();
         QCOMPARE(view->IconCount(), 21);
         QStringList captions;
@@ -179,6 +179,7 @@ private slots:
         QTest::newRow("plan report") << QStringLiteral("计划(&B)") << QStringLiteral("计划执行") << QStringLiteral("PlanDetails") << 1060;
         QTest::newRow("price manager") << QStringLiteral("扩展(X)") << QStringLiteral("采购定价") << QStringLiteral("PriceManager") << 1063;
         QTest::newRow("tools setup") << QStringLiteral("工具(&T)") << QStringLiteral("设置工具...") << QStringLiteral("LinksSetup") << 10007;
+        QTest::newRow("ageing") << QStringLiteral("帐务(&A)") << QStringLiteral("账龄分析") << QStringLiteral("PayAgeing") << 1029;
     }
     void refusedRightsOpenNothing()
     {
@@ -189,7 +190,7 @@ private slots:
         // Holds every other right of the table, not this one.
         QStringList rights = {QStringLiteral("10000"), QStringLiteral("10005"), QStringLiteral("1009"),
                               QStringLiteral("1014"),  QStringLiteral("1069"),  QStringLiteral("1060"),
-                              QStringLiteral("1063"),  QStringLiteral("10007")};
+                              QStringLiteral("1063"),  QStringLiteral("10007"), QStringLiteral("1029")};
         rights.removeAll(QString::number(right));
         addOperator(QStringLiteral("li"), QLatin1Char(',') + rights.join(QLatin1Char(',')) + QLatin1Char(','));
         login(QStringLiteral("li"));
@@ -363,7 +364,7 @@ private slots:
         QCOMPARE(view->IconPosition(row), QPoint(10, 10));
         view->MoveIcon(row, QPoint(130, 60));
         closeWindow(frm);
-        QCOMPARE(GetMenus(QStringLiteral("li")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 27);
+        QCOMPARE(GetMenus(QStringLiteral("li")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 28);
 
         frm = openWindow();
         view = frm->ListView1();

@@ -44,6 +44,7 @@ const QHash<QString, TIconLook> &iconLooks()
         {QStringLiteral("ShldoutBillAction1"), {S::Document, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutFundAction1"), {S::Summary, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutBookAction1"), {S::Report, QColor(0x43, 0xa0, 0x47)}},
+        {QStringLiteral("PayAgeingAction1"), {S::Summary, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ByQuaBillAction1"), {S::Inspect, QColor(0x39, 0x49, 0xab)}},
     };
     return looks;

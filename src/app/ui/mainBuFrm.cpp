@@ -103,6 +103,8 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
               [](TmainBuFrm *f) { Mall.ShowShldoutFund(owner(f)); });
     defineAction(QStringLiteral("ShldoutBookAction1"), QStringLiteral("应付款对账单"), QString(),
               [](TmainBuFrm *f) { Mall.ShowShldoutBook(owner(f)); });
+    defineAction(QStringLiteral("PayAgeingAction1"), QStringLiteral("账龄分析"), QStringLiteral("应付款按账龄分段"),
+              [](TmainBuFrm *f) { Mall.ShowPayAgeing(owner(f)); });
     defineAction(QStringLiteral("ByQuaBillAction1"), QStringLiteral("采购质检"), QString(),
               [](TmainBuFrm *f) { Mall.OpenBill(8, owner(f), -1); });
 
@@ -209,7 +211,7 @@ void TmainBuFrm::buildMenus()
     for (const char *name : {"PaymentBillAction1", "ShldoutBillAction1"})
         accounts->addAction(act(name));
     accounts->addSeparator();
-    for (const char *name : {"ShldoutFundAction1", "ShldoutBookAction1"})
+    for (const char *name : {"ShldoutFundAction1", "ShldoutBookAction1", "PayAgeingAction1"})
         accounts->addAction(act(name));
 
     QMenu *extension = bar->addMenu(QStringLiteral("扩展(X)"));

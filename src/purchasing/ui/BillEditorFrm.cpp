@@ -156,7 +156,7 @@ void TBillEditorFrm::BuildEditor()
     auto *middle = new QHBoxLayout;
     middle->addWidget(grid_, 1);
     auto *side = new QVBoxLayout;
-    addLine_ = new QPushButton(QStringLiteral("增加明细"), this);
+    addLine_ = new QPushButton(AddLinesCaption(), this);
     delLine_ = new QPushButton(QStringLiteral("删除该行"), this);
     generate_ = new QPushButton(QStringLiteral("生成▼"), this);
     related_ = new QPushButton(QStringLiteral("相关▼"), this);
@@ -167,7 +167,13 @@ void TBillEditorFrm::BuildEditor()
     BuildLineSide(side);
     side->addStretch(1);
     middle->addLayout(side);
-    layout->addLayout(middle, 1);
+    layout->addLayout(middle, HasLineGrid() ? 1 : 0);
+    if (!HasLineGrid()) {
+        for (QWidget *w : std::initializer_list<QWidget *>{grid_, addLine_, delLine_})
+            w->hide();
+        layout->addStretch(1);
+        resize(760, 300);
+    }
     connect(addLine_, &QPushButton::clicked, this, &TBillEditorFrm::AddLines);
     connect(delLine_, &QPushButton::clicked, this, &TBillEditorFrm::DeleteLine);
     generateMenu_ = new QMenu(generate_);

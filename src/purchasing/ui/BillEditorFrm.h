@@ -86,6 +86,9 @@ protected:
     virtual TBillKind Kind() const = 0;
     virtual QString BillName() const { return BillTitle(Kind()); } // "采购计划"
     virtual int GridLayoutId() const = 0;
+    // False for a document without lines (other payables): the line grid
+    // and its buttons stay hidden and the window keeps to the header.
+    virtual bool HasLineGrid() const { return true; }
     virtual int EntryRight() const { return BillType(Kind()).EntryRight; } // checked on 新建/复制/保存/删除
     virtual TMemDataSet *LineDataSet() const = 0;
     // The header fields, placed into Panel; register each input with
@@ -151,6 +154,9 @@ protected:
     virtual QList<TLineGuard> LineGuards() const { return {}; }
     // Widgets under the line buttons of the side panel.
     virtual void BuildLineSide(QVBoxLayout *side) { Q_UNUSED(side); }
+    // The caption of the side panel's add-lines button (the payment's
+    // "选择单据").
+    virtual QString AddLinesCaption() const { return QStringLiteral("增加明细"); }
 
     // A finder that lives for one search: true when a document was chosen;
     // the current row of FoundSet() then names it by its Id field.

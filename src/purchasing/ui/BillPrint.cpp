@@ -111,3 +111,15 @@ void PrintBillDocument(QWidget *owner, int group, const QList<QPair<QString, QSt
     rep.AddDataSet(QStringLiteral("d0"), lines);
     ShowReporter(rep, group, owner);
 }
+
+QList<TPrintValue> SupplierPrintFields(const QString &caption)
+{
+    return {{caption, QStringLiteral("Supplier")},
+            {QStringLiteral("联系人"), QStringLiteral("SupplierLinkman")},
+            {QStringLiteral("电话"), QStringLiteral("SupplierTel")},
+            {QStringLiteral("传真"), QStringLiteral("SupplierFax")},
+            {QStringLiteral("开户银行"), QStringLiteral("SupplierBank")},
+            {QStringLiteral("账号"), QStringLiteral("SupplierBankId")},
+            {QStringLiteral("户名"), QStringLiteral("SupplierAccName"), true},
+            {QStringLiteral("地址"), QStringLiteral("SupplierAddr"), true}};
+}

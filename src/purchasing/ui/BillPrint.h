@@ -34,3 +34,8 @@ QByteArray BuildBillTemplate(const QString &title, const TMemDataSet &lines, con
 // Lines as data set "d0".
 void PrintBillDocument(QWidget *owner, int group, const QList<QPair<QString, QString>> &values, TMemDataSet *lines,
                        const std::function<QByteArray()> &defaultTemplate);
+
+// The supplier's details in a document's printed header: the supplier
+// under Caption, its contact, telephone, fax, bank and account on rows of
+// three, the account name and the address each on a row of its own.
+QList<TPrintValue> SupplierPrintFields(const QString &caption);

@@ -42,7 +42,9 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
     stack_->addWidget(hintPanel_);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(searchCaption, this));
+    top_ = top;
+    searchCaption_ = new QLabel(searchCaption, this);
+    top->addWidget(searchCaption_);
     top->addWidget(search_, 1);
     auto *radioRow = new QHBoxLayout(radios_);
     radioRow->setContentsMargins(0, 0, 0, 0);
@@ -76,10 +78,7 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
     if (Options)
         autoHide_->setChecked(Options->GetBool(SettingKey::PickerAutoHide));
 
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (active_ >= 0)
-            sources_[active_].Grid->IncrementalSearch(text);
-    });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) { SearchChanged(text); });
     connect(filter_, &QToolButton::clicked, this, [this] {
         if (active_ >= 0 && !sources_[active_].DataSet->IsEmpty())
             sources_[active_].Grid->FilterDialog();
@@ -106,10 +105,23 @@ TCompanionPickerFrm::~TCompanionPickerFrm()
 {
     // Storing the tick never stops the picker from being freed.
     try {
-        if (Options)
+        if (Options && autoHideShared_)
             Options->SetBool(SettingKey::PickerAutoHide, autoHide_->isChecked());
     } catch (...) {
     }
+}
+
+void TCompanionPickerFrm::DropAutoHide()
+{
+    autoHideShared_ = false;
+    autoHide_->setChecked(true);
+    autoHide_->hide();
+}
+
+void TCompanionPickerFrm::SearchChanged(const QString &text)
+{
+    if (active_ >= 0)
+        sources_[active_].Grid->IncrementalSearch(text);
 }
 
 int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId, bool withConditions)

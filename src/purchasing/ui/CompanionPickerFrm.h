@@ -6,6 +6,7 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -74,8 +75,19 @@ protected:
     // Hands the current row of a non-empty source to its pick event; true
     // when the event accepted it.
     virtual bool PickSource(int index) = 0;
-    // Whether a pick hides the window (with "自动隐藏" ticked).
+    // Whether a pick hides the window (with "自动隐藏" ticked, or always
+    // once DropAutoHide ran).
     virtual bool HidesAfterPick(bool accepted) const { Q_UNUSED(accepted); return true; }
+    // A picker without "自动隐藏" (the payment's): the box goes and its
+    // shared setting is neither read nor written.
+    void DropAutoHide();
+    // The search box's text changed: an incremental search in the active
+    // grid unless the type searches otherwise.
+    virtual void SearchChanged(const QString &text);
+    // The top row: the search caption and box, the radio buttons, "其它 ▼"
+    // and "..."; a type may put controls of its own into it.
+    QHBoxLayout *SearchRow() const { return top_; }
+    QLabel *SearchCaption() const { return searchCaption_; }
     // The front of the grid area: the hint panel while rows are fetched.
     void ShowHintPanel(const QString &text);
     void ShowGridPanel();
@@ -107,4 +119,7 @@ private:
     QLabel *hint_;
     QLabel *hintPanel_;
     QWidget *radios_;
+    QHBoxLayout *top_;
+    QLabel *searchCaption_;
+    bool autoHideShared_ = true;
 };

@@ -56,6 +56,7 @@ public:
     void ShowArrivePrice(QWidget *owner);      // 1036
     void ShowShldoutFund(QWidget *owner);      // 1029
     void ShowShldoutBook(QWidget *owner);      // 1029
+    void ShowPayAgeing(QWidget *owner);        // 1029
     void ShowPriceManager(QWidget *owner);     // 1063
     void ShowBackup(QWidget *owner);           // 10005
     void ShowClearData(QWidget *owner);        // 1009

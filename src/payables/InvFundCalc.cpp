@@ -1,0 +1,65 @@
+#include "payables/InvFundCalc.h"
+
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/MemDataSet.h"
+#include "data/Utf8.h"
+#include "purchasing/TrackingSupport.h"
+
+namespace InvFundCalcParts
+{
+
+// Supplier -> amount of a grouped result (first column the supplier, second
+// the amount).
+QHash<int, double> amountsBySupplier(const QString &sql, const TDBParameters &params)
+{
+    TMemDataSet ds;
+    Database->OpenQuery(sql, params, ds);
+    QHash<int, double> amounts;
+    amounts.reserve(ds.RecordCount());
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        amounts.insert(VariantToInt(ds.ValueAt(r, 0)), VariantToDouble(ds.ValueAt(r, 1)));
+    return amounts;
+}
+
+QVariant dateOrEmpty(const QDate &date)
+{
+    return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
+}
+
+} // namespace InvFundCalcParts
+
+void TInvFundCalc::Calc(int supplierId, int deptId, const QDate &to, const QDate &from)
+{
+    using InvFundCalcParts::dateOrEmpty;
+    // An invoiced amount belongs to the period of its invoice, an uninvoiced
+    // one to the period of its arrival.
+    Tracking::TConditions inv(S("i"));
+    inv.Key(S("m.SupplierId"), supplierId);
+    inv.DateFrom(S("im.InvDate"), dateOrEmpty(from));
+    inv.DateTo(S("im.InvDate"), dateOrEmpty(to));
+    inv.Key(S("m.DeptId"), deptId);
+    invoiced_ = InvFundCalcParts::amountsBySupplier(
+        S("select m.SupplierId, sum(t.Sign*d.Fund) from ((((buydl d inner join buy m on d.MastId=m.Id) left join "
+          "buytype t on m.TypeId=t.Id) inner join buinvfrmdl id on d.dlId=id.BuydlId) left join buinvfrm im on "
+          "id.MastId=im.Id) where 1=1") +
+            inv.Text() + S(" group by m.SupplierId"),
+        inv.Params());
+
+    Tracking::TConditions open(S("u"));
+    open.Key(S("m.SupplierId"), supplierId);
+    open.DateFrom(S("m.BizDate"), dateOrEmpty(from));
+    open.DateTo(S("m.BizDate"), dateOrEmpty(to));
+    open.Key(S("m.DeptId"), deptId);
+    uninvoiced_ = InvFundCalcParts::amountsBySupplier(
+        S("select m.SupplierId, sum(t.Sign*d.Fund) from ((buydl d inner join buy m on d.MastId=m.Id) left join "
+          "buytype t on m.TypeId=t.Id) left join buinvfrmdl id on d.dlId=id.BuydlId where id.dlId is null") +
+            open.Text() + S(" group by m.SupplierId"),
+        open.Params());
+}
+
+void TInvFundCalc::GetFunds(int supplierId, double &invoiced, double &uninvoiced) const
+{
+    invoiced = invoiced_.value(supplierId, 0.0);
+    uninvoiced = uninvoiced_.value(supplierId, 0.0);
+}
