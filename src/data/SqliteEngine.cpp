@@ -22,8 +22,10 @@ void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
+    // Read from the bytes, without a string per call: grouping lines by
+    // year() and month() calls this for every line.
     const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QDateTime dt = ParseDateTimeText(QString::fromUtf8(text));
+    const QDateTime dt = ParseDateTimeBytes(text, sqlite3_value_bytes(argv[0]));
     if (!dt.isValid()) {
         sqlite3_result_null(ctx);
         return;

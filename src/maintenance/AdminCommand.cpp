@@ -13,6 +13,7 @@
 #include "session/CommonSettings.h"
 #include "maintenance/DemoData.h"
 #include "data/DataAccess.h"
+#include "reports/BuySumObjects.h"
 #include "reports/TemplateRender.h"
 
 #include <QFile>
@@ -35,11 +36,23 @@ const char *kUsage =
     "                     (N from 1 to 10000 multiplies the amount)\n"
     "  report NAME        print a named report as CSV on standard output; NAME is\n"
     "                     plan-tracking, app-tracking, price-history, order-tracking,\n"
-    "                     order-summary or arrivals (the arrival lines); options:\n"
+    "                     order-summary or arrival-details (the arrival line details;\n"
+    "                     also called arrivals); options:\n"
     "                     --from yyyy-mm-dd, --to yyyy-mm-dd (business date range),\n"
+    "                     --supplier CODE (arrival-details: look-up code or name),\n"
+    "                     --inv 0|1 (arrival-details: 0 invoiced, 1 not invoiced),\n"
+    "                     --qua 0..3 (arrival-details: 0 qualified, 1 with unqualified\n"
+    "                     units, 2 checked, 3 not checked),\n"
     "                     --completion unfinished|finished|terminated (order-summary:\n"
     "                     unfinished keeps the goods still to arrive),\n"
     "                     --ware CODE (price-history: the goods' code, required)\n"
+    "                     summary (the purchase summary) takes --by day|month|\n"
+    "                     supplier|department|buyer|ware|catalogue, --from and --to\n"
+    "                     fund-summary (the payables fund summary) takes --from and\n"
+    "                     --to; ageing (what is owed by age) takes --date yyyy-mm-dd\n"
+    "                     (the day it is computed for; today when missing);\n"
+    "                     statement (one supplier's payables statement) takes\n"
+    "                     --supplier CODE (look-up code or name), --from and --to\n"
     "  backup <database> <file>\n"
     "                     write a backup of the database to file (replaced when it\n"
     "                     exists); PostgreSQL needs pg_dump\n"
@@ -323,6 +336,12 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
             QDate &date = a == QLatin1String("--from") ? options.From : options.To;
             if (!parseDate(arguments[++i], date))
                 return badReport(QStringLiteral("%1 needs a date (yyyy-mm-dd), not '%2'").arg(a, arguments[i]));
+        } else if (report && a == QLatin1String("--date")) {
+            if (i + 1 >= arguments.size() || !parseDate(arguments[i + 1], options.Date))
+                return badReport(QStringLiteral("--date needs a date (yyyy-mm-dd)%1")
+                                     .arg(i + 1 < arguments.size() ? QStringLiteral(", not '%1'").arg(arguments[i + 1])
+                                                                   : QString()));
+            ++i;
         } else if (report && a == QLatin1String("--completion")) {
             if (i + 1 >= arguments.size() || !AdminReport::ParseCompletion(arguments[i + 1], options.Completion))
                 return badReport(QStringLiteral("--completion needs unfinished, finished or terminated%1")
@@ -333,6 +352,23 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
             if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty())
                 return badReport(QStringLiteral("--ware needs the goods' code"));
             options.Ware = arguments[++i];
+        } else if (report && a == QLatin1String("--by")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty())
+                return badReport(QStringLiteral("--by needs %1").arg(BuySumObjects::Keys().join(QLatin1Char('|'))));
+            options.By = arguments[++i];
+        } else if (report && a == QLatin1String("--supplier")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty())
+                return badReport(QStringLiteral("--supplier needs the supplier's look-up code or name"));
+            options.Supplier = arguments[++i];
+        } else if (report && (a == QLatin1String("--inv") || a == QLatin1String("--qua"))) {
+            // The values of the screen's "开票" and "质检" lists.
+            const int highest = a == QLatin1String("--inv") ? 1 : 3;
+            bool ok = false;
+            const int value = i + 1 < arguments.size() ? arguments[i + 1].toInt(&ok) : -1;
+            if (!ok || value < 0 || value > highest)
+                return badReport(QStringLiteral("%1 needs a number from 0 to %2").arg(a).arg(highest));
+            (a == QLatin1String("--inv") ? options.InvType : options.QuaType) = value;
+            ++i;
         } else if (report && a.startsWith(QLatin1String("--"))) {
             return badReport(QStringLiteral("unknown option '%1'").arg(a));
         } else if (report && reportName.isEmpty()) {

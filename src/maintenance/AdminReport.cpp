@@ -5,6 +5,9 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Utf8.h"
+#include "payables/PayAgeing.h"
+#include "payables/ShldoutBook.h"
+#include "payables/ShldoutFundSet.h"
 #include "purchasing/AppProgress.h"
 #include "purchasing/BuyDetails.h"
 #include "purchasing/BuySet.h"
@@ -12,8 +15,11 @@
 #include "purchasing/OrderProgress.h"
 #include "purchasing/OrderWareSums.h"
 #include "purchasing/PlanProgress.h"
+#include "reports/BuySumObjects.h"
+#include "reports/BuySumSet.h"
 
 #include <QDateTime>
+#include <memory>
 
 namespace {
 
@@ -58,10 +64,65 @@ int wareIdOf(const QString &code)
 
 } // namespace
 
+namespace AdminReportParts {
+
+bool isArrivalDetails(const QString &name)
+{
+    return name == QLatin1String("arrival-details") || name == QLatin1String("arrivals");
+}
+
+// The supplier whose look-up code is Text, else the one so named; 0 when
+// none or several.
+int supplierIdOf(const QString &text)
+{
+    for (const char *column : {"LookId", "Name"}) {
+        TMemDataSet ds;
+        Database->OpenQuery(S("select Id from supplier where %1=:Text").arg(QLatin1String(column)),
+                            {DBParam(S("Text"), text)}, ds);
+        if (ds.RecordCount() == 1)
+            return VariantToInt(ds.ValueAt(0, 0));
+        if (ds.RecordCount() > 1)
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace AdminReportParts
+
 bool AdminReport::Check(const QString &name, const TAdminReportOptions &options, QString &problem)
 {
+    using AdminReportParts::isArrivalDetails;
     problem.clear();
-    if (name != QLatin1String("price-history")) {
+    // The purchase summary totals by one object.
+    const bool summary = name == QLatin1String("summary");
+    if (!options.By.isEmpty() && !summary) {
+        problem = S("--by applies to summary only");
+        return false;
+    }
+    if (summary && BuySumObjects::FromKey(options.By) == BuySumObjects::Count) {
+        problem = S("summary needs --by %1").arg(BuySumObjects::Keys().join(QLatin1Char('|')));
+        return false;
+    }
+    const bool ageing = name == QLatin1String("ageing");
+    if (options.Date.isValid() && !ageing) {
+        problem = S("--date applies to ageing only");
+        return false;
+    }
+    if (ageing && (options.From.isValid() || options.To.isValid())) {
+        problem = S("ageing takes one day (--date), not --from or --to");
+        return false;
+    }
+    // The payables statement is one supplier's.
+    const bool statement = name == QLatin1String("statement");
+    const bool arrivalOptions =
+        (!options.Supplier.isEmpty() && !statement) || !options.InvType.isNull() || !options.QuaType.isNull();
+    if (statement && options.Supplier.trimmed().isEmpty()) {
+        problem = S("statement needs --supplier CODE (look-up code or name)");
+    } else if (arrivalOptions && !isArrivalDetails(name)) {
+        problem = S("--supplier, --inv and --qua apply to arrival-details only");
+    } else if (!options.Supplier.isEmpty() && AdminReportParts::supplierIdOf(options.Supplier) < 1) {
+        problem = S("no single supplier with the look-up code or name '%1'").arg(options.Supplier);
+    } else if (name != QLatin1String("price-history")) {
         if (!options.Ware.isEmpty())
             problem = S("--ware applies to price-history only");
     } else if (options.Ware.trimmed().isEmpty()) {
@@ -75,7 +136,7 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
 QStringList AdminReport::Names()
 {
     return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary"),
-            S("arrivals")};
+            S("arrival-details"), S("arrivals"), S("fund-summary"), S("ageing"), S("statement"), S("summary")};
 }
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
@@ -156,11 +217,45 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }
-    if (name == QLatin1String("arrivals")) {
+    if (AdminReportParts::isArrivalDetails(name)) {
         TBuyDetails set;
+        TBuyWhere *w = set.Where();
+        SetPeriod(*w, options);
+        if (!options.Supplier.isEmpty())
+            w->SupplierIdFld->SetValue(AdminReportParts::supplierIdOf(options.Supplier));
+        w->InvTypeFld->SetValue(options.InvType);
+        w->QuaTypeFld->SetValue(options.QuaType);
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("fund-summary")) {
+        TShldoutFundSet set;
         SetPeriod(*set.Where(), options);
         set.OpenWhere();
         return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("statement")) {
+        TShldoutBook set;
+        set.Where()->Set(AdminReportParts::supplierIdOf(options.Supplier), options.From, options.To);
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("ageing")) {
+        TPayAgeing set;
+        set.Where()->AsOfDateFld->SetValue(options.Date.isValid() ? QVariant(QDateTime(options.Date, QTime(0, 0)))
+                                                                  : QVariant());
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("summary")) {
+        const std::unique_ptr<TBuySumSet> set(BuySumObjects::Make(BuySumObjects::FromKey(options.By), nullptr));
+        RBuyWhere where;
+        if (options.From.isValid())
+            where.BeginDate = QDateTime(options.From, QTime(0, 0));
+        if (options.To.isValid())
+            where.EndDate = QDateTime(options.To, QTime(0, 0));
+        set->Search(where);
+        return ToCsv(*set->DataSet());
     }
     if (name == QLatin1String("price-history")) {
         TInquiryPriceCurve set;

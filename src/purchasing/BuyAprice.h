@@ -65,6 +65,12 @@ public:
     // Fills the rows from the conditions of Where. OnProgress (count, row)
     // fires after each goods row.
     void OpenWhere();
+    // The three statements OpenWhere runs: the arrival sums per goods and
+    // the goods, each with a WHERE clause (or nothing) in place, and the
+    // latest arrival line of every goods.
+    static QString SumsSql(const QString &where);
+    static QString GoodsSql(const QString &where);
+    static QString LatestSql();
     // Narrows the rows in memory to a catalogue branch: "sys-all" or empty
     // shows all, "sys-classed" the goods with a catalogue, "sys-nulled" those
     // without, any other code the catalogue and every catalogue below it.

@@ -117,7 +117,13 @@ int TBuyDetails::OpenWhere()
             break;
         }
     }
-    QString sql =
+    // The first " and " becomes " where ".
+    return OpenSql(StatementSql(c.Text().isEmpty() ? QString() : S(" where ") + c.Text().mid(5)), c.Params());
+}
+
+QString TBuyDetails::StatementSql(const QString &where)
+{
+    const QString sql =
         S("select m.Id, m.Code, m.OldCode, m.BizDate, m.DeptId, h.Name as DeptName, m.SupplierId, p.Name as "
           "SupplierName, m.BuymanId, e.Name as BuymanName, m.TypeId, t.Name as TypeName, d.dlId, a.Code as CataCode, "
           "a.Name as CataName, d.WareId, ")
@@ -135,10 +141,7 @@ int TBuyDetails::OpenWhere()
             "ad.dlId=d.AppdlId) left join buappfrm am on am.Id=ad.MastId) left join buplanfrmdl pd on "
             "pd.dlId=d.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) left join buinvfrmdl id on "
             "id.BuydlId=d.dlId) left join buinvfrm im on im.Id=id.MastId)");
-    if (!c.Text().isEmpty())
-        sql += S(" where ") + c.Text().mid(5); // without the first " and "
-    sql += S(" order by m.BizDate, m.Id, d.dlId");
-    return OpenSql(sql, c.Params());
+    return sql + where + S(" order by m.BizDate, m.Id, d.dlId");
 }
 
 RBuyDetail TBuyDetails::AsData() const

@@ -9,7 +9,7 @@
 class TBuyWhere;
 
 // One arrival line with its arrival's header (MastId is the arrival's Id):
-// what the inspection and invoice pickers receive.
+// what the quality check and invoice pickers receive.
 struct RBuyDetail : RBuydl {
     QString Code;
     QString OldCode;
@@ -44,11 +44,11 @@ constexpr int Invoiced = 0;
 constexpr int NotInvoiced = 1;
 } // namespace BuyInvType
 
-// The arrival line details: one row per arrival line (per inspection line
+// The arrival line details: one row per arrival line (per quality line
 // or invoice line of it, when it has several), with the arrival's header,
 // the goods, the signed quantity and amount (a return counts negative; the
 // price does not), the tax-exclusive price and amount at the arrival's tax
-// rate, the order, application and plan numbers, the inspection's date and
+// rate, the order, application and plan numbers, the quality check's date and
 // findings and the invoice's number and date. Lines of arrivals whose type or goods are
 // missing are not listed.
 class TBuyDetails : public TQuerySet
@@ -101,6 +101,11 @@ class TBuyDetails : public TQuerySet
     // Opens the lines that meet every condition of Where(), by arrival date,
     // arrival and line; returns the number of rows.
     int OpenWhere();
+    // The detail statement with Where (empty, or " where ..." over the
+    // arrival m, its line d, type t, goods w, catalogue a, quality line qd,
+    // invoice line id and plan pm) in place, ordered by date, arrival and
+    // line.
+    static QString StatementSql(const QString &where);
     // The current row (a cleared record when empty).
     RBuyDetail AsData() const;
     // The catalogue filter on the loaded rows (as the other pickers').

@@ -8,6 +8,8 @@
 #include "purchasing/ui/AppBillFrm.h"
 #include "purchasing/OrderProgress.h"
 #include "purchasing/ui/AppReportsFrm.h"
+#include "purchasing/ui/BuyReportsFrm.h"
+#include "purchasing/BuyDetails.h"
 #include "purchasing/ui/OrderReportsFrm.h"
 #include "purchasing/ui/PlanReportsFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
@@ -320,18 +322,29 @@ private slots:
         QCOMPARE(Column(open.first()->Progress()->DataSet(), S("PlandlId")), Lines(chain, {S("L3")}));
     }
 
-    void screensNotBuiltYetSaySo_data()
+    // "查看到货信息": the arrival line details of the current row's plan
+    // line (L3 arrived in AR1 and AR2; L1's arrival stays out).
+    void arrivalsOfALine()
     {
-        QTest::addColumn<QString>("item");
-        for (const char *item : {"查看询价信息", "查看到货信息"})
-            QTest::newRow(item) << S(item);
-    }
-    void screensNotBuiltYetSaySo()
-    {
-        QFETCH(QString, item);
         TbuPlanReportsFrm f;
         query(f);
-        f.MenuAction(item)->trigger();
+        QVERIFY(f.Progress()->DataSet()->Locate(S("PlandlId"), chain.Line[S("L3")]));
+        f.MenuAction(S("查看到货信息"))->trigger();
+        const QList<TBuyReportsFrm *> open = openWindows<TBuyReportsFrm>();
+        QCOMPARE(open.size(), 1);
+        TBuyDetails *details = open.first()->DetailSet();
+        QStringList codes;
+        for (int i = 0; i < details->DataSet()->RecordCount(); ++i)
+            codes << details->DataSet()->ValueAt(i, details->CodeFld->Index()).toString();
+        codes.sort();
+        QCOMPARE(codes, (QStringList{S("AR1"), S("AR2")}));
+    }
+
+    void screensNotBuiltYetSaySo()
+    {
+        TbuPlanReportsFrm f;
+        query(f);
+        f.MenuAction(S("查看询价信息"))->trigger();
         QCOMPARE(sink->Last(), S("\r\n该功能尚未提供.\t"));
     }
 };

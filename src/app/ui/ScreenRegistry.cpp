@@ -5,6 +5,7 @@
 #include "master/ui/MasterScreens.h"
 #include "payables/ui/PayablesScreens.h"
 #include "purchasing/ui/PurchasingScreens.h"
+#include "reports/ui/BuySumScreens.h"
 #include "reports/ui/DataExporterFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDBGrid.h"
@@ -21,6 +22,7 @@ void RegisterMallScreens(Tmall &mall)
     RegisterPurchasingScreens(mall);
     RegisterPayablesScreens(mall);
     RegisterMaintenanceScreens(mall);
+    RegisterBuySumScreens(mall);
     TzqDBGrid::SetExportDialog([](QWidget *parent, TMemDataSet *dataSet) {
         TDataExporterFrm dlg(parent, dataSet);
         dlg.exec();

@@ -15,10 +15,12 @@
 #include "purchasing/ui/BillConditions.h"
 #include "purchasing/ui/BillEditorOf.h"
 #include "purchasing/ui/BuyBillFrm.h"
+#include "purchasing/ui/BuyReportsFrm.h"
 #include "purchasing/ui/OrderBillFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
+#include "screens/ui/zqDateTimePicker.h"
 #include "session/Operator.h"
 
 #include <QAction>
@@ -94,7 +96,18 @@ TbuOrderReportsFrm::TbuOrderReportsFrm(QWidget *parent)
     Grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
-    trackingItems_ << AddMenuItem(QStringLiteral("查看到货信息"), [] { ShowNotAvailable(); });
+    trackingItems_ << AddMenuItem(QStringLiteral("查看到货信息"), [this] {
+        if (!progress_->IsOpen() || progress_->DataSet()->IsEmpty())
+            return;
+        // The current order line's arrivals from the begin date on.
+        const ROrderProgress row = progress_->AsData();
+        RBuyDetailsPreset preset;
+        preset.BeginDate = conditions_->BeginDate()->AsDate();
+        preset.DeptId = row.DeptId;
+        preset.WareId = row.WareId;
+        preset.OrdlId = row.OrderdlId;
+        OpenDetails(this, preset);
+    });
     trackingItems_ << AddMenuItem(QStringLiteral("调出订单"), [this] { OpenOrder(); });
     trackingItems_ << AddMenuItem(QStringLiteral("生成到货单"), [this] { MakeArrival(); });
     listItems_ << AddMenuItem(QStringLiteral("调出单据"), [this] { OpenOrder(); });

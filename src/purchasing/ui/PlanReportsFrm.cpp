@@ -10,6 +10,7 @@
 #include "purchasing/ui/AppBillFrm.h"
 #include "purchasing/ui/AppReportsFrm.h"
 #include "purchasing/ui/BillConditions.h"
+#include "purchasing/ui/BuyReportsFrm.h"
 #include "purchasing/ui/InquiryBillFrm.h"
 #include "purchasing/ui/OrderReportsFrm.h"
 #include "screens/ui/Mall.h"
@@ -76,7 +77,14 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
         if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
             ShowOrderReportsOfLine(this, set_->PlandlIdFld->AsInteger(), 0);
     });
-    AddMenuItem(QStringLiteral("查看到货信息"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("查看到货信息"), [this] {
+        // The arrivals of the current plan line, whatever their date.
+        if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
+            return;
+        RBuyDetailsPreset preset;
+        preset.PlandlId = set_->PlandlIdFld->AsInteger();
+        OpenDetails(this, preset);
+    });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
     AddBottomMenuItem(QStringLiteral("完成/取消"), [this] { ToggleTerminate(); });
 

@@ -9,4 +9,5 @@ void RegisterPurchasingScreens(Tmall &mall)
     RegisterTrackingScreens(mall);
     RegisterQuaScreens(mall);
     RegisterArrivalScreens(mall);
+    RegisterBuyReportScreens(mall);
 }

@@ -12,3 +12,4 @@ void RegisterOrderScreens(Tmall &mall);   // purchase orders, order tracking and
 void RegisterTrackingScreens(Tmall &mall); // tracking reports, tasks, buyer assignment
 void RegisterQuaScreens(Tmall &mall);      // quality inspections (QuaScreens.h)
 void RegisterArrivalScreens(Tmall &mall);  // goods arrivals
+void RegisterBuyReportScreens(Tmall &mall); // arrival reports, average purchase prices

@@ -10,6 +10,7 @@
 #include "reports/engine/ReportTemplate.h"
 #include "reports/ui/Reporter.h"
 #include "screens/ui/PickEdit.h"
+#include "screens/ui/Title1Fra.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -56,11 +57,12 @@ public:
     }
 };
 
-// "数量|计划" prints as "计划数量".
+// "数量|计划" prints as "计划数量", "发票|已开|期初" as "期初发票已开".
 QString PrintCaption(const QString &caption)
 {
-    const QStringList parts = caption.split(QLatin1Char('|'));
-    return parts.size() == 2 ? parts[1] + parts[0] : caption;
+    QStringList parts = caption.split(QLatin1Char('|'));
+    const QString last = parts.takeLast();
+    return last + parts.join(QString());
 }
 
 } // namespace
@@ -135,7 +137,7 @@ void PaintTickCell(QStyleOptionViewItem &option, const TField *field)
 }
 
 TTrackingFrm::TTrackingFrm(const QString &caption, const QString &title, int layoutId, QWidget *parent)
-    : TWinFrm(parent), title_(new QLabel(title, this)), conditions_(new QGridLayout),
+    : TWinFrm(parent), title_(nullptr), conditions_(new QGridLayout),
       find_(new QPushButton(QStringLiteral("查找"), this)), reset_(new QPushButton(QStringLiteral("重置"), this)),
       menuButton_(new QToolButton(this)), grid_(new TzqDBGrid(this, layoutId)), status_(new QLabel(this)),
       progress_(new QProgressBar(this))
@@ -145,17 +147,21 @@ TTrackingFrm::TTrackingFrm(const QString &caption, const QString &title, int lay
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::max(760, available.width() - 120), std::max(480, available.height() - 160));
 
-    QFont titleFont = title_->font();
-    titleFont.setPointSize(titleFont.pointSize() + 6);
-    titleFont.setBold(true);
-    title_->setFont(titleFont);
+    // Report screens carry the title band along their top edge.
+    auto *band = new TTitle1Fra(this, title);
+    title_ = band->LblTitle1;
     menuButton_->setText(QStringLiteral("功能 ▼"));
     menuButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     grid_->Tag = layoutId;
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title_);
+    // The band spans the window edge to edge; the rest keeps the margins.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(band);
+    auto *layout = new QVBoxLayout;
+    outer->addLayout(layout, 1);
     auto *top = new QHBoxLayout;
     top->addLayout(conditions_, 1);
     auto *buttons = new QVBoxLayout;

@@ -1,0 +1,226 @@
+// Times the seven purchase summaries (TBuySumSet::Search) over 1,000,000
+// arrival lines in 50,000 arrivals (one in ten a return, one in five not
+// audited) of 20,000 goods in 20 catalogues over two years, without
+// conditions and with a catalogue branch, against the same statements run
+// bare: through the SQLite C API on the program's own connection to the
+// embedded file (it provides year() and month()), every column of every row
+// read, and as plain forward-only queries on a second PostgreSQL
+// connection. The embedded file always; PostgreSQL too when
+// XIANGBO_TEST_PG names a server. Best of five runs each. An embedded
+// file named on the command line is filled once and kept for later runs.
+#include "BenchSupport.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
+#include "data/MemDataSet.h"
+#include "data/Schema.h"
+#include "data/SqlAdapter.h"
+#include "reports/BuySumObjects.h"
+#include "reports/BuySumSet.h"
+#include "session/Operator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+
+namespace
+{
+
+constexpr int kRepeats = 5;
+constexpr int kArrivalLines = 1000000;
+constexpr int kLinesPerArrival = 20;
+constexpr int kWares = 20000;
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString numbers(int n)
+{
+    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
+}
+
+void exec(const QString &sql)
+{
+    Database->ExecDirect(sql);
+}
+
+void fill()
+{
+    EnsureSchema(*Database);
+    const QString first = Database->Dialect() == TSqlDialect::Postgres
+                              ? S("cast(%1 as date)").arg(Database->SqlDate(QDate(2025, 1, 1)))
+                              : Database->SqlDate(QDate(2025, 1, 1));
+    TTransaction t(*Database);
+    exec(S("insert into departments(Id, Name) ") + numbers(8) + S("select i, '部门' || i from n"));
+    exec(S("insert into employee(Id, Name) ") + numbers(12) + S("select i, '采购员' || i from n"));
+    exec(S("insert into supplier(Id, Name, Tel, Linkman) ") + numbers(50) +
+         S("select i, '供应商' || i, '0571-' || (88000000+i), '联系人' || i from n"));
+    // Five top catalogues with three nodes below each.
+    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(5) +
+         S("select i, i || '.', '大类' || i, i, 0 from n"));
+    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(15) +
+         S("select 5+i, ((i-1)/3+1) || '.' || (5+i) || '.', '小类' || i, 5+i, (i-1)/3+1 from n"));
+    exec(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + numbers(kWares) +
+         S("select i, 'W' || i, '货品' || i, 'G' || i, '个', case when i % 50 = 0 then null else (i % 20) + 1 end "
+           "from n"));
+    const int arrivals = kArrivalLines / kLinesPerArrival;
+    // Two years of business days; every tenth arrival a return, every fifth
+    // not audited.
+    exec(S("insert into buy(Id, Code, SupplierId, BuymanId, DeptId, TypeId, TaxRate, BizDate, Billman, CheckTime, "
+           "Checkman) ") +
+         numbers(arrivals) +
+         S("select i, 'AR' || i, (i % 50) + 1, (i % 12) + 1, (i % 8) + 1, case when i % 10 = 0 then 2 else 1 end, "
+           "13, %2, 'sa', case when i % 5 = 0 then null else %1 end, 'sa' from n")
+             .arg(first, Database->Dialect() == TSqlDialect::Postgres ? first + S(" + (i % 730)")
+                                                                      : first)); // SQLite: dates set below
+    if (Database->Dialect() != TSqlDialect::Postgres)
+        exec(S("update buy set BizDate=date('2025-01-01', '+' || (Id % 730) || ' days')"));
+    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, Tax) ") + numbers(kArrivalLines) +
+         S("select i, (i-1)/%1+1, ((i*7) % %2)+1, 1+(i % 9), 2.5+(i % 13), (1+(i % 9))*(2.5+(i % 13)), 13 from n")
+             .arg(kLinesPerArrival)
+             .arg(kWares));
+    t.Commit();
+    exec(S("analyze"));
+}
+
+bool linesPresent()
+{
+    try {
+        TMemDataSet ds;
+        Database->OpenQuery(S("select count(*) from buydl"), {}, ds);
+        return !ds.IsEmpty() && ds.ValueAt(0, 0).toInt() >= kArrivalLines;
+    } catch (const EDatabaseError &) {
+        return false; // no schema yet
+    }
+}
+
+// The SQL with its parameters written in as literals (the bare runs bind
+// nothing): only the catalogue's like-value is a parameter here.
+QString literalSql(QString sql, const TDBParameters &params)
+{
+    for (const TDBParameter &p : params)
+        sql.replace(QLatin1Char(':') + p.Name, QLatin1Char('\'') + p.Value.toString() + QLatin1Char('\''));
+    return sql;
+}
+
+TTiming bareSqlite(sqlite3 *raw, const QString &sql, int &rows)
+{
+    const QByteArray text = AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
+    return BestOf(kRepeats, [&] {
+        double sink = 0;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
+        int n = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++n;
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                    sink += sqlite3_column_bytes(stmt, c);
+                else
+                    sink += sqlite3_column_double(stmt, c);
+            }
+        }
+        sqlite3_finalize(stmt);
+        rows = n;
+        if (sink == -1)
+            std::printf("-");
+    });
+}
+
+TTiming barePg(QSqlDatabase &db, const QString &sql, int &rows)
+{
+    const QString text = AdaptSql(sql, TSqlDialect::Postgres).Text;
+    return BestOf(kRepeats, [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(text))
+            std::fprintf(stderr, "bare statement failed: %s\n", qPrintable(q.lastError().text()));
+        int n = 0;
+        const int columns = q.record().count();
+        QVariant keep;
+        while (q.next()) {
+            ++n;
+            for (int c = 0; c < columns; ++c)
+                keep = q.value(c);
+        }
+        rows = n;
+    });
+}
+
+void header(const char *title)
+{
+    std::printf("%-34s %9s %9s %9s %9s %7s %7s\n", title, "wall ms", "CPU ms", "bare ms", "bare CPU", "ratio", "rows");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    InitDataAccess();
+    CurOperator.LoginId = S("sa");
+    const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
+        QElapsedTimer fillTimer;
+        fillTimer.start();
+        if (fresh || !linesPresent())
+            fill();
+        std::printf("%s: %d arrival lines, %d goods (ready in %.1f s)\n", engine, kArrivalLines, kWares,
+                    fillTimer.elapsed() / 1000.0);
+        const bool pg = Database->Dialect() == TSqlDialect::Postgres;
+        sqlite3 *raw = nullptr;
+        std::unique_ptr<QSqlDatabase> bare;
+        const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
+        if (pg) {
+            bare = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(S("QPSQL"), S("bare")));
+            bare->setHostName(s.Host);
+            bare->setPort(s.Port);
+            bare->setDatabaseName(s.Database);
+            bare->setUserName(s.User);
+            bare->setPassword(s.Password);
+            if (!bare->open())
+                std::fprintf(stderr, "bare connection failed\n");
+        } else {
+            // The program's own connection: year() and month() are its functions.
+            const QVariant handle = Database->DriverHandle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                raw = *static_cast<sqlite3 *const *>(handle.data());
+        }
+
+        RBuyWhere all;
+        RBuyWhere branch;
+        branch.CataCode = S("2.");
+        for (const auto &[title, where] :
+             {std::pair{"no condition (best of 5)", all}, std::pair{"catalogue branch 2. (best of 5)", branch}}) {
+            header(title);
+            for (int o = 0; o < BuySumObjects::Count; ++o) {
+                const auto object = BuySumObjects::TObject(o);
+                std::unique_ptr<TBuySumSet> set(BuySumObjects::Make(object, nullptr));
+                int rows = 0, bareRows = 0;
+                const TTiming t = BestOf(kRepeats, [&] { rows = set->Search(where); });
+                TDBParameters params;
+                const QString sql = literalSql(set->StatementSql(where, params), params);
+                const TTiming b = pg ? barePg(*bare, sql, bareRows) : bareSqlite(raw, sql, bareRows);
+                std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2f %7d%s\n", qPrintable(BuySumObjects::KeyOf(object)),
+                            t.Wall, t.Cpu, b.Wall, b.Cpu, t.Wall / b.Wall, rows,
+                            rows == bareRows ? "" : "  (bare rows differ)");
+            }
+        }
+        if (bare) {
+            bare->close();
+            bare.reset();
+            QSqlDatabase::removeDatabase(S("bare"));
+        }
+    });
+    DoneDataAccess();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class Tmall;
+
+// Installs the purchase summary screen ("ArriveSum") in the facade.
+void RegisterBuySumScreens(Tmall &mall);
