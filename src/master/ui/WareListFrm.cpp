@@ -67,9 +67,18 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     busyBar_->setMaximumWidth(160);
     showLoading(false);
 
-    Reload();
+    // Reopened while no goods changed: the rows read the last time, at once.
+    if (!list_->ReopenKept())
+        Reload();
     grid_->SetDataSet(list_->DataSet());
     tree_->LoadBrowse();
+}
+
+TWareListFrm::~TWareListFrm()
+{
+    // Rows still on their way are dropped; complete ones wait for a reopen.
+    if (!read_->Running())
+        list_->KeepRows();
 }
 
 void TWareListFrm::showLoading(bool on)
