@@ -76,6 +76,7 @@ void run(const char *engine)
     std::printf("  %-44s %9s %9s %9s\n", "step", "wall ms", "cpu ms", "rows");
     const QString branch = middleBranch();
     TWareSet set;
+    set.KeepsRows = true; // as the goods screen's set: the opening notes the change marker
     int rows = 0;
     const TResident before = resident();
     TTiming openMs = TimeOf([&] { rows = set.OpenWhere(); });

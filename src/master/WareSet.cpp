@@ -135,7 +135,7 @@ void TWareSet::markRead(const QString &sql, const TDBParameters &params)
 {
     markedSql_.clear();
     marker_.clear();
-    if (!params.isEmpty() || sql != kSelect + kOrder)
+    if (!KeepsRows || !params.isEmpty() || sql != kSelect + kOrder)
         return;
     marker_ = listMarker();
     if (!marker_.isEmpty())

@@ -112,6 +112,10 @@ public:
     // How many goods there are, the cheap way (a large list is read in the
     // background).
     static int GoodsCount();
+    // Set by a screen that keeps its rows between openings: every read of
+    // all goods first notes the tables' change marker (on the server a scan
+    // of the goods, about 60 ms at 300,000), which KeepRows needs.
+    bool KeepsRows = false;
     // Keeps the rows of all goods, read by OpenWhere or in the background,
     // when the list closes (KeptRows), while the goods tables are as they
     // were read; the set is left closed. Nothing for other rows.

@@ -90,6 +90,7 @@ private slots:
     void reopenTakesTheKeptRows()
     {
         auto set = std::make_unique<TWareSet>();
+        set->KeepsRows = true;
         QCOMPARE(set->OpenWhere(), 5);
         set->KeepRows();
         QVERIFY(!set->DataSet()->Active());
@@ -97,6 +98,7 @@ private slots:
         set.reset();
 
         TWareSet again;
+        again.KeepsRows = true;
         QVERIFY(again.ReopenKept());
         QVERIFY(!KeptRows::Holds(QStringLiteral("goods list")));
         TMemDataSet *ds = again.DataSet();
@@ -128,6 +130,7 @@ private slots:
     {
         QFETCH(bool, beforeKeeping);
         TWareSet set;
+        set.KeepsRows = true;
         set.OpenWhere();
         const auto change = [] {
             QCOMPARE(Database->ExecSql(QStringLiteral("update ware set Name='hammer 2' where Code='H1'")), 1);
@@ -148,6 +151,7 @@ private slots:
     void onlyAllGoodsAreKept()
     {
         TWareSet set;
+        set.KeepsRows = true;
         set.Where()->SetValue(QStringLiteral("WareCode"), QStringLiteral("H"));
         QCOMPARE(set.OpenWhere(), 1);
         set.KeepRows();
@@ -156,6 +160,11 @@ private slots:
         set.OpenWhere();
         QVERIFY(set.OpenById(1));
         set.KeepRows();
+        QVERIFY(!KeptRows::Holds(QStringLiteral("goods list")));
+        // A set that does not keep its rows notes no marker and keeps nothing.
+        TWareSet plain;
+        plain.OpenWhere();
+        plain.KeepRows();
         QVERIFY(!KeptRows::Holds(QStringLiteral("goods list")));
         // A condition on the reopening set takes nothing.
         set.OpenWhere();

@@ -43,6 +43,7 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     const QScreen *screen = QGuiApplication::primaryScreen();
     resize(std::max(600, (screen ? screen->availableGeometry().width() : 1024) - 100), 560);
     list_->SetOwnerWidget(this);
+    list_->KeepsRows = true;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
