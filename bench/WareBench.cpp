@@ -2,9 +2,10 @@
 // embedded engine and, when XIANGBO_TEST_PG names a server, on PostgreSQL:
 // opening all goods, the in-memory searches of the goods screens by code,
 // name and look-up code, the catalogue branch filter, and the same searches
-// as database queries. Best of three runs each. Also the resident memory the
-// loaded list adds, and a five-key typed search in the goods screen's way
-// (each key narrows the rows the previous text kept).
+// as database queries, and a reopening with no goods changed. Best of
+// three runs each. Also the resident memory the loaded list adds, and a
+// five-key typed search in the goods screen's way (each key narrows the
+// rows the previous text kept).
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/KeywordFilter.h"
@@ -75,6 +76,7 @@ void run(const char *engine)
     std::printf("  %-44s %9s %9s %9s\n", "step", "wall ms", "cpu ms", "rows");
     const QString branch = middleBranch();
     TWareSet set;
+    set.KeepsRows = true; // as the goods screen's set: the opening notes the change marker
     int rows = 0;
     const TResident before = resident();
     TTiming openMs = TimeOf([&] { rows = set.OpenWhere(); });
@@ -86,6 +88,22 @@ void run(const char *engine)
     std::printf("  %-44s %9.0f MB (%.0f bytes a row; %.0f MB with the mapped file)\n",
                 "resident memory the open list adds", added, rows > 0 ? added * 1024.0 * 1024.0 / rows : 0.0,
                 after.All - before.All);
+
+    // Closing the goods list and opening it again with no goods changed:
+    // the tables' change marker is read at the close and at the reopen, and
+    // the rows kept at the close are taken back instead of read.
+    {
+        TTiming keep, reopen;
+        for (int i = 0; i < kRepeats; ++i) {
+            KeepBest(keep, TimeOf([&] { set.KeepRows(); }));
+            bool taken = false;
+            KeepBest(reopen, TimeOf([&] { taken = set.ReopenKept(); }));
+            if (!taken)
+                std::printf("  the kept rows were not taken back\n");
+        }
+        line("close, keeping the rows (KeepRows)", keep, rows);
+        line("reopen unchanged (ReopenKept)", reopen, set.DataSet()->RecordCount());
+    }
 
     // Typing "W0123" into the goods screen's search box with the code chosen:
     // the first key searches all rows, each further key the rows kept.

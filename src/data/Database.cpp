@@ -151,6 +151,8 @@ bool TDatabase::TryConnect(const QString &connStr, QString &error)
         error = QStringLiteral("未知的数据库提供者: %1").arg(settings.Provider);
         return false;
     }
+    static std::atomic<quint64> openings{0};
+    openSerial_ = ++openings;
     return engine_->Open(settings, error);
 }
 

@@ -55,6 +55,10 @@ public:
     static void SetConnectTimeout(int seconds);
     static int ConnectTimeout();
     QString ConnectionString() const { return connStr_; }
+    // A number of its own for every opening of a connection in the process
+    // (a reconnect included): what was read on one opening is told apart
+    // from what another one would read.
+    quint64 OpenSerial() const { return openSerial_; }
 
     int ExecSql(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<TSqlEngine> engine_;
     QHash<QString, TAdaptedSql> adapted_;
     int depth_ = 0;
+    quint64 openSerial_ = 0;
     // The connection broke while a transaction was open.
     bool broken_ = false;
     QDateTime clockOverride_;

@@ -1,7 +1,10 @@
 #include "master/WareSet.h"
 
 #include "data/BackgroundRead.h"
+#include "data/ChangeMarker.h"
 #include "data/DataAccess.h"
+#include "data/Exceptions.h"
+#include "data/KeptRows.h"
 #include "data/Database.h"
 #include "data/LikeText.h"
 #include "data/TableClass.h"
@@ -16,6 +19,10 @@ const QString kSelect = QStringLiteral(
     "select w.*, c.Code as CataCode, c.Name as CataName, c.Name as CataPath,  t.Name as CostName "
     "from ((ware w left join wareclass c on c.Id=w.ClassId)  left join costing t on t.Id=w.CostId) ");
 const QString kOrder = QStringLiteral(" order by w.ClassId,w.Name,PartNo,Brand,Package,Unit");
+
+// The tables whose rows the goods list shows, and the name its rows are kept under.
+const QStringList kListTables = {QStringLiteral("ware"), QStringLiteral("wareclass"), QStringLiteral("costing")};
+const QString kKeptGoods = QStringLiteral("goods list");
 
 const QString kSysAll = QStringLiteral("sys-all");
 const QString kSysClassed = QStringLiteral("sys-classed");
@@ -111,10 +118,62 @@ QString TWareSet::whereSql(TDBParameters &params)
     return kSelect + where + kOrder;
 }
 
+QString TWareSet::listMarker()
+{
+    // No marker, no keeping: a list closed after the connection (at the
+    // program's end) or a marker the database refused is simply read again.
+    if (!Database || !Database->Connected())
+        return QString();
+    try {
+        return TablesChangeMarker(*Database, kListTables);
+    } catch (const EDatabaseError &) {
+        return QString();
+    }
+}
+
+void TWareSet::markRead(const QString &sql, const TDBParameters &params)
+{
+    markedSql_.clear();
+    marker_.clear();
+    if (!KeepsRows || !params.isEmpty() || sql != kSelect + kOrder)
+        return;
+    marker_ = listMarker();
+    if (!marker_.isEmpty())
+        markedSql_ = sql;
+}
+
+void TWareSet::KeepRows()
+{
+    if (markedSql_.isEmpty() || sql_ != markedSql_ || !params_.isEmpty() || !dataSet_->Active())
+        return;
+    // Rows changed since they were read are not worth the memory.
+    if (listMarker() == marker_)
+        KeptRows::Keep(kKeptGoods, marker_, *dataSet_);
+}
+
+bool TWareSet::ReopenKept()
+{
+    if (!KeptRows::Holds(kKeptGoods))
+        return false;
+    TDBParameters params;
+    const QString sql = whereSql(params);
+    if (!params.isEmpty() || sql != kSelect + kOrder)
+        return false;
+    const QString marker = listMarker();
+    if (!KeptRows::Take(kKeptGoods, marker, *dataSet_))
+        return false;
+    sql_ = sql;
+    params_ = params;
+    markedSql_ = sql;
+    marker_ = marker;
+    return true;
+}
+
 int TWareSet::OpenWhere()
 {
     TDBParameters params;
     const QString sql = whereSql(params);
+    markRead(sql, params);
     dataSet_->DisableControls();
     try {
         OpenSql(sql, params);
@@ -130,10 +189,26 @@ bool TWareSet::OpenWhereInBackground(TBackgroundRead &read)
 {
     TDBParameters params;
     const QString sql = whereSql(params);
+    if (read.Running())
+        return false;
+    markRead(sql, params);
+    // Until the rows are in, the set holds the rows of before (or none): they
+    // are not the ones the marker belongs to, and a failed read leaves them.
+    const QString marker = marker_;
+    markedSql_.clear();
+    marker_.clear();
     if (!read.Start(Database->ConnectionString(), sql, params, *dataSet_))
         return false;
     sql_ = sql; // "刷新" and Requery read the same again
     params_ = params;
+    if (!marker.isEmpty()) {
+        // A connection of a failed read is left behind; the one of the read
+        // that finishes was made last and so runs last.
+        connect(&read, &TBackgroundRead::Finished, this, [this, marker, sql] {
+            marker_ = marker;
+            markedSql_ = sql;
+        }, Qt::SingleShotConnection);
+    }
     return true;
 }
 

@@ -112,6 +112,18 @@ public:
     // How many goods there are, the cheap way (a large list is read in the
     // background).
     static int GoodsCount();
+    // Set by a screen that keeps its rows between openings: every read of
+    // all goods first notes the tables' change marker (on the server a scan
+    // of the goods, about 60 ms at 300,000), which KeepRows needs.
+    bool KeepsRows = false;
+    // Keeps the rows of all goods, read by OpenWhere or in the background,
+    // when the list closes (KeptRows), while the goods tables are as they
+    // were read; the set is left closed. Nothing for other rows.
+    void KeepRows();
+    // Opens all goods from the rows kept at the last close when the goods
+    // tables did not change since they were read; false (nothing opened)
+    // otherwise, or when Where holds a condition.
+    bool ReopenKept();
     // Opens one goods item; true when it exists. Id -1 gives an empty set
     // with every field (importers fill it).
     bool OpenById(int id);
@@ -189,8 +201,17 @@ private:
     void setPart(Part part, const QString &value);
     // OpenWhere's statement for the conditions of Where, with its parameters.
     QString whereSql(TDBParameters &params);
+    // Before reading Sql: the change marker when Sql reads all goods.
+    void markRead(const QString &sql, const TDBParameters &params);
+    // The goods tables' change marker; empty without a connection or when
+    // the database does not answer.
+    static QString listMarker();
     TFilterExpr::Ptr cataFilter(const QString &code, bool byClassId) const;
 
     TWareWhere *where_;
     std::array<QString, PartCount> parts_;
+    // The statement of all goods with the tables' change marker taken just
+    // before it was read; empty after a read of anything else.
+    QString markedSql_;
+    QString marker_;
 };

@@ -4,6 +4,7 @@
 #include "data/MemDataSet.h"
 #include "master/ui/WareList.h"
 #include "master/ui/WareListFrm.h"
+#include "screens/ui/zqDBGrid.h"
 #include "GoodsFixture.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -124,6 +125,42 @@ private slots:
         again.setAttribute(Qt::WA_DeleteOnClose, false);
         QTRY_VERIFY(!again.Loading());
         QCOMPARE(again.List()->DataSet()->RecordCount(), 5);
+    }
+
+    // Reopened with no goods changed, the window shows the rows read the
+    // last time at once; after a change it reads them again.
+    void reopenUnchangedShowsTheRowsAtOnce()
+    {
+        TWareListFrm::BackgroundFrom = 0;
+        const auto restore = qScopeGuard([] { TWareListFrm::BackgroundFrom = 20000; });
+        AddBranches();
+        {
+            TWareListFrm first;
+            first.setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(first.Loading());
+            QTRY_VERIFY(!first.Loading());
+            first.KeywordEdit()->setText(QStringLiteral("H")); // a filter of that window only
+            first.ApplySearch();
+            QCOMPARE(first.List()->DataSet()->RecordCount(), 1);
+        }
+        {
+            TWareListFrm again;
+            again.setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(!again.Loading());
+            QCOMPARE(Codes(again.List()->DataSet()), (QStringList{QStringLiteral("D1"), QStringLiteral("H1"),
+                                                                  QStringLiteral("P1"), QStringLiteral("T1"),
+                                                                  QStringLiteral("U1")}));
+            QCOMPARE(again.Grid()->model()->rowCount(), 5);
+            QCOMPARE(Database->ExecSql(QStringLiteral("update ware set Name='hammer 2' where Code='H1'")), 1);
+        }
+        TWareListFrm third;
+        third.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(third.Loading());
+        QTRY_VERIFY(!third.Loading());
+        TMemDataSet *ds = third.List()->DataSet();
+        QVERIFY(ds->Locate(QStringLiteral("Code"), QStringLiteral("H1")));
+        QCOMPARE(third.List()->NameFld->AsString(), QStringLiteral("hammer 2"));
+        QVERIFY(sink->Messages.isEmpty());
     }
 };
 

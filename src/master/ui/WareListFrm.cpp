@@ -43,6 +43,7 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     const QScreen *screen = QGuiApplication::primaryScreen();
     resize(std::max(600, (screen ? screen->availableGeometry().width() : 1024) - 100), 560);
     list_->SetOwnerWidget(this);
+    list_->KeepsRows = true;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -67,9 +68,18 @@ TWareListFrm::TWareListFrm(QWidget *parent)
     busyBar_->setMaximumWidth(160);
     showLoading(false);
 
-    Reload();
+    // Reopened while no goods changed: the rows read the last time, at once.
+    if (!list_->ReopenKept())
+        Reload();
     grid_->SetDataSet(list_->DataSet());
     tree_->LoadBrowse();
+}
+
+TWareListFrm::~TWareListFrm()
+{
+    // Rows still on their way are dropped; complete ones wait for a reopen.
+    if (!read_->Running())
+        list_->KeepRows();
 }
 
 void TWareListFrm::showLoading(bool on)

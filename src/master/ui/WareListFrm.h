@@ -24,7 +24,8 @@ class TzqDBGrid;
 // window to a panel that moves all goods of one catalogue to another.
 // Stays on top and frees itself when closed. A large goods table is read in
 // the background: the window shows at once with a busy bar and answers
-// while the rows come. The keyword is searched once typing pauses.
+// while the rows come; reopened while no goods changed, it shows the rows
+// read the last time. The keyword is searched once typing pauses.
 class TWareListFrm : public TWinFrm {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ public:
     static constexpr int SearchDelay = 150;
 
     explicit TWareListFrm(QWidget *parent = nullptr);
+    ~TWareListFrm() override;
 
     TWareList *List() const { return list_; }
     TzqDBGrid *Grid() const { return grid_; }
