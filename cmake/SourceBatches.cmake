@@ -1,0 +1,40 @@
+# Compiles the C++ sources of a target in batches, as CMake's unity build
+# does, but each batch file includes its sources by paths relative to Root
+# (an include directory of the target). A batch is then byte-identical in
+# every clone, and the compiler cache finds it directly instead of
+# preprocessing it again (CMake's own batch files name absolute paths).
+# Size 0 puts every source in one batch.
+function(xiangbo_source_batches target root size)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  set(batches "")
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+    if(NOT path MATCHES "^${root}/")
+      continue() # generated sources (resources) compile on their own
+    endif()
+    file(RELATIVE_PATH rel ${root} ${path})
+    string(APPEND text "#include \"${rel}\"\n")
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    if(size GREATER 0 AND count EQUAL size)
+      file(CONFIGURE OUTPUT ${outdir}/batch_${index}.cpp CONTENT "${text}")
+      list(APPEND batches ${outdir}/batch_${index}.cpp)
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${outdir}/batch_${index}.cpp CONTENT "${text}")
+    list(APPEND batches ${outdir}/batch_${index}.cpp)
+  endif()
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
