@@ -1,5 +1,6 @@
 #include "payables/BuyGathering.h"
 
+#include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FormatFloat.h"
 #include "data/Utf8.h"
