@@ -18,6 +18,14 @@ class TInvFundCalc
     // result. Constant time per call.
     void GetFunds(int supplierId, double &invoiced, double &uninvoiced) const;
 
+    // The fund summary's three calculations over all suppliers (Opening up
+    // to the day before Begin, Period from Begin to End, Closing up to End)
+    // in one pass over the arrival lines per kind instead of three: each
+    // pass reads the whole line table. An invalid Begin leaves Opening
+    // empty and Period equal to Closing.
+    static void CalcPeriods(int deptId, const QDate &begin, const QDate &end, TInvFundCalc &opening,
+                            TInvFundCalc &period, TInvFundCalc &closing);
+
   private:
     QHash<int, double> invoiced_;
     QHash<int, double> uninvoiced_;

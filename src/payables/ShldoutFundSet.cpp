@@ -107,15 +107,14 @@ double TShldoutFundSet::OpenWhere()
     // over all suppliers at once. Without a begin date nothing comes before
     // the period.
     TShldoutFundCalc fundA, fund1, fundZ;
-    TInvFundCalc invA, inv1, invZ;
-    if (begin.isValid()) {
+    if (begin.isValid())
         fundA.Calc(0, dept, begin.addDays(-1), QDate());
-        invA.Calc(0, dept, begin.addDays(-1), QDate());
-    }
     fund1.Calc(0, dept, end, begin);
-    inv1.Calc(0, dept, end, begin);
     fundZ.Calc(0, dept, end, QDate());
-    invZ.Calc(0, dept, end, QDate());
+    // The invoice split reads every arrival line: its three periods in one
+    // pass.
+    TInvFundCalc invA, inv1, invZ;
+    TInvFundCalc::CalcPeriods(dept, begin, end, invA, inv1, invZ);
 
     TMemDataSet suppliers;
     OpenSuppliers(where_->SupplierKeyFld->AsString(), suppliers);

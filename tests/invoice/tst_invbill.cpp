@@ -296,6 +296,50 @@ class TestInvBill : public QObject
         }
     }
 
+    // The fund summary's one pass per kind gives what its three single
+    // calculations give: opening to the day before Begin, the period, the
+    // closing to End.
+    void fundPeriodsEqualSingleCalculations_data()
+    {
+        QTest::addColumn<int>("dept");
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("June") << 0 << QDate(2026, 6, 1) << QDate(2026, 6, 30);
+        QTest::newRow("May") << 0 << QDate(2026, 5, 1) << QDate(2026, 5, 31);
+        QTest::newRow("from the invoice's day") << 0 << QDate(2026, 6, 15) << QDate(2026, 7, 31);
+        QTest::newRow("no begin") << 0 << QDate() << QDate(2026, 6, 30);
+        QTest::newRow("no end") << 0 << QDate(2026, 5, 2) << QDate();
+        QTest::newRow("department 1") << 1 << QDate(2026, 6, 1) << QDate(2026, 6, 30);
+    }
+
+    void fundPeriodsEqualSingleCalculations()
+    {
+        QFETCH(int, dept);
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        SavedInv(NewInv(1, {InvLine(a1[0], 1000.0), InvLine(r2[0], 50.0)}, QDate(2026, 6, 15)));
+        TInvFundCalc opening, period, closing;
+        TInvFundCalc::CalcPeriods(dept, begin, end, opening, period, closing);
+        TInvFundCalc single[3];
+        if (begin.isValid())
+            single[0].Calc(0, dept, begin.addDays(-1), QDate());
+        single[1].Calc(0, dept, end, begin);
+        single[2].Calc(0, dept, end, QDate());
+        const TInvFundCalc *periods[3] = {&opening, &period, &closing};
+        bool anyAmount = false;
+        for (int p = 0; p < 3; ++p) {
+            for (int s = 1; s <= 3; ++s) {
+                double invoiced = -1, uninvoiced = -1, invoicedSingle = -1, uninvoicedSingle = -1;
+                periods[p]->GetFunds(s, invoiced, uninvoiced);
+                single[p].GetFunds(s, invoicedSingle, uninvoicedSingle);
+                QCOMPARE(invoiced, invoicedSingle);
+                QCOMPARE(uninvoiced, uninvoicedSingle);
+                anyAmount = anyAmount || invoiced != 0 || uninvoiced != 0;
+            }
+        }
+        QVERIFY(anyAmount);
+    }
+
     void fundCalcWithoutArrivals()
     {
         TInvFundCalc calc;
