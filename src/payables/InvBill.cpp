@@ -6,6 +6,7 @@
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
 #include "master/SupplierSet.h"
+#include "purchasing/ArrivalLineProblems.h"
 #include "purchasing/BillNewFrom.h"
 #include "purchasing/BuyDetails.h"
 #include "purchasing/SupplierPrintValues.h"
@@ -105,14 +106,7 @@ QStringList TbuInvBill2::MissingItems(const RInv &bill)
 
 QString TbuInvBill2::LineProblems(const RInvdls &lines)
 {
-    if (lines.isEmpty())
-        return S("\r\n明细不能为空,至少需要添加一条记录");
-    QString message;
-    for (int i = 0; i < lines.size(); ++i)
-        for (int j = 0; j < lines.size(); ++j)
-            if (i != j && lines[i].BuydlId == lines[j].BuydlId)
-                message += S("\r\n明细第 %1 行与第 %2 行的记录重复.").arg(i + 1).arg(j + 1);
-    return message;
+    return ArrivalLineProblems(lines);
 }
 
 bool TbuInvBill2::SaveBill(RInv &bill, QString &message)

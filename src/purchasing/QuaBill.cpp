@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "data/Utf8.h"
+#include "purchasing/ArrivalLineProblems.h"
 #include "purchasing/BillNewFrom.h"
 #include "purchasing/BuyBill.h"
 #include "purchasing/BuyDetails.h"
@@ -103,14 +104,7 @@ void TQuaTraits::ReadTotals(const TBillWrite &w, RQua &bill)
 
 QString TQuaBill2::LineProblems(const RQuadls &lines)
 {
-    if (lines.isEmpty())
-        return S("\r\n明细不能为空,至少需要添加一条记录");
-    QString message;
-    for (int i = 0; i < lines.size(); ++i)
-        for (int j = 0; j < lines.size(); ++j)
-            if (i != j && lines[i].BuydlId == lines[j].BuydlId)
-                message += S("\r\n明细第 %1 行与第 %2 行的记录重复.").arg(i + 1).arg(j + 1);
-    return message;
+    return ArrivalLineProblems(lines);
 }
 
 bool TQuaBill2::SaveBill(RQua &bill, QString &message)
