@@ -76,10 +76,12 @@ TPayAgeing::TPayAgeing(QObject *owner) : TZqClientDataSet(owner), where_(new TPa
     auto fund = [this](const char *name, const char *label) {
         TField *f = AddFieldDef(TFieldType::Float, S(name), 0, true, S(label));
         f->DisplayFormat = S("0.00");
+        f->DisplayWidth = 100; // a supplier's whole debt, also in the footer's sum
         return f;
     };
     SupplierIdFld = AddFieldDef(TFieldType::Integer, S("SupplierId"), 0, false, QString());
     SupplierNameFld = AddFieldDef(TFieldType::String, S("SupplierName"), 50, true, S("供应商"));
+    SupplierNameFld->DisplayWidth = 160;
     Fund30Fld = fund("Fund30", "0-30天");
     Fund60Fld = fund("Fund60", "31-60天");
     Fund90Fld = fund("Fund90", "61-90天");
