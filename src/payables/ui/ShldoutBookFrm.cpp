@@ -25,7 +25,8 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 
-namespace ShldoutBookCaption {
+namespace ShldoutBookCaption
+{
 inline const QString Supplier = QStringLiteral("供应商");
 } // namespace ShldoutBookCaption
 
@@ -77,7 +78,10 @@ TShldoutBookFrm::TReport TShldoutBookFrm::Report() const
     return report_->currentIndex() == Ledger ? Ledger : Statement;
 }
 
-TShldoutBook *TShldoutBookFrm::shown() const { return Report() == Ledger ? bookdl_ : book_; }
+TShldoutBook *TShldoutBookFrm::shown() const
+{
+    return Report() == Ledger ? bookdl_ : book_;
+}
 
 void TShldoutBookFrm::SetReport(TReport report)
 {
@@ -123,26 +127,20 @@ void TShldoutBookFrm::Query()
     TShldoutBook *b = shown();
     conditions_->Write(b->Where());
     b->Where()->PostEdits();
-    StatusLabel()->setText(QStringLiteral("正在查询..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    {
-        const auto restore = qScopeGuard([this] {
-            ProgressBar()->hide();
-            QApplication::restoreOverrideCursor();
-        });
+    RunTimedLoad([b] {
         b->OpenWhere();
-    }
+        return double(b->LostTime);
+    });
     shownSupplier_ = supplier->SelectedId();
     shownSupplierName_ = supplier->currentText();
-    StatusLabel()->setText(QString::asprintf("用时 %f 秒", b->LostTime / 1000.0));
 }
 
 void TShldoutBookFrm::Print()
 {
-    QList<TPrintCondition> vars = ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
-                                                              {QStringLiteral("EndDate"), QStringLiteral("至")},
-                                                              {QStringLiteral("Supplier"), ShldoutBookCaption::Supplier}});
+    QList<TPrintCondition> vars =
+        ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
+                                    {QStringLiteral("EndDate"), QStringLiteral("至")},
+                                    {QStringLiteral("Supplier"), ShldoutBookCaption::Supplier}});
     if (Report() == Statement) {
         const TShldoutBook *b = book_;
         PrintRows(b->PrintTemplate(),
@@ -166,11 +164,20 @@ void TShldoutBookFrm::OpenRowBill()
         return;
     const int id = b->BillIdFld->AsInteger();
     switch (b->TypeIdFld->AsInteger()) {
-    case TShldoutBook::ArrivalRow: Mall.OpenBill(FacadeKind::Buy, this, id); break;
-    case TShldoutBook::PaymentRow: Mall.OpenBill(FacadeKind::Payment, this, id); break;
-    case TShldoutBook::ShldoutRow: Mall.OpenBill(FacadeKind::Shldout, this, id); break;
-    case TShldoutBook::InvoiceRow: Mall.OpenBill(FacadeKind::Inv, this, id); break;
-    default: break; // the opening row has no document
+    case TShldoutBook::ArrivalRow:
+        Mall.OpenBill(FacadeKind::Buy, this, id);
+        break;
+    case TShldoutBook::PaymentRow:
+        Mall.OpenBill(FacadeKind::Payment, this, id);
+        break;
+    case TShldoutBook::ShldoutRow:
+        Mall.OpenBill(FacadeKind::Shldout, this, id);
+        break;
+    case TShldoutBook::InvoiceRow:
+        Mall.OpenBill(FacadeKind::Inv, this, id);
+        break;
+    default:
+        break; // the opening row has no document
     }
 }
 
@@ -196,11 +203,11 @@ void TShldoutBookFrm::MakeInvoice()
         ShowMsgText(QStringLiteral("\r\n发现您没有选择任何记录, 请选择相关记录再操作.\t"));
         return;
     }
-    if (selected.size() == 1
-        && !MessageSink().Ask(QStringLiteral("\r\n发现您只选择了一条记录, 系统支持多条记录合并生成发票单\t\r\n\r\n"
-                                             "确定,这张发票只有一条货物记录\r\n"
-                                             "取消,选择更多的记录,提示您按住Ctrl键再单击记录\r\n"),
-                              TMessageSink::Icon::Question, TMessageSink::Buttons::OkCancel))
+    if (selected.size() == 1 &&
+        !MessageSink().Ask(QStringLiteral("\r\n发现您只选择了一条记录, 系统支持多条记录合并生成发票单\t\r\n\r\n"
+                                          "确定,这张发票只有一条货物记录\r\n"
+                                          "取消,选择更多的记录,提示您按住Ctrl键再单击记录\r\n"),
+                           TMessageSink::Icon::Question, TMessageSink::Buttons::OkCancel))
         return;
     QList<RShldoutBookdl> rows;
     const int position = ds->RecNo();

@@ -63,26 +63,16 @@ void TShldoutFundFrm::Query()
 {
     conditions_->Write(set_->Where());
     set_->Where()->PostEdits();
-    StatusLabel()->setText(QStringLiteral("正在查询..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    double ms = 0;
-    {
-        const auto restore = qScopeGuard([this] {
-            ProgressBar()->hide();
-            QApplication::restoreOverrideCursor();
-        });
-        ms = set_->OpenWhere();
-    }
-    StatusLabel()->setText(QString::asprintf("用时 %f 秒", ms / 1000.0));
+    RunTimedLoad([this] { return set_->OpenWhere(); });
 }
 
 void TShldoutFundFrm::Print()
 {
-    QList<TPrintCondition> vars = ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
-                                                              {QStringLiteral("EndDate"), QStringLiteral("至")},
-                                                              {QStringLiteral("Dept"), ShldoutFundCaption::Dept},
-                                                              {QStringLiteral("Supplier"), ShldoutFundCaption::Supplier}});
+    QList<TPrintCondition> vars =
+        ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
+                                    {QStringLiteral("EndDate"), QStringLiteral("至")},
+                                    {QStringLiteral("Dept"), ShldoutFundCaption::Dept},
+                                    {QStringLiteral("Supplier"), ShldoutFundCaption::Supplier}});
     // The default layout keeps to what builds the balance: all sixteen
     // amounts do not fit a page; a designed template can print any column.
     const TShldoutFundSet *t = set_;

@@ -77,15 +77,8 @@ void TBuyApriceReportFrm::Query()
     w->CataCodeFld->SetValue(PickedCataCode(cata_));
     w->CataNameFld->SetValue(cata_->HasPicked() ? cata_->text() : QString());
     w->PostEdits();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    StatusLabel()->setText(QStringLiteral("正在提取数据..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto done = qScopeGuard([this] {
-        ShowProgress(0, 0);
-        StatusLabel()->clear();
-        QApplication::restoreOverrideCursor();
-    });
-    prices_->OpenWhere();
+    const auto cleared = qScopeGuard([this] { StatusLabel()->clear(); });
+    BusyWhile(QStringLiteral("正在提取数据..."), [this] { prices_->OpenWhere(); });
 }
 
 void TBuyApriceReportFrm::ShowDetails()

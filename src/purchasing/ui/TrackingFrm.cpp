@@ -36,11 +36,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // Draws a title "上|下" as two centred lines.
-class TTwoRowHeaderStyle : public QProxyStyle {
-public:
+class TTwoRowHeaderStyle : public QProxyStyle
+{
+  public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
@@ -279,15 +281,27 @@ void TTrackingFrm::ShowProgress(int count, int position)
 
 void TTrackingFrm::RunLoad(const std::function<void()> &load)
 {
+    BusyWhile(QStringLiteral("正在查询数据,请稍候..."), load);
+    ShowRowCount();
+}
+
+void TTrackingFrm::RunTimedLoad(const std::function<double()> &load)
+{
+    double ms = 0;
+    BusyWhile(QStringLiteral("正在查询..."), [&] { ms = load(); });
+    status_->setText(QString::asprintf("用时 %f 秒", ms / 1000.0));
+}
+
+void TTrackingFrm::BusyWhile(const QString &hint, const std::function<void()> &load)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    status_->setText(QStringLiteral("正在查询数据,请稍候..."));
+    status_->setText(hint);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const auto restore = qScopeGuard([this] {
         progress_->hide();
         QApplication::restoreOverrideCursor();
     });
     load();
-    ShowRowCount();
 }
 
 void TTrackingFrm::ShowRowCount()

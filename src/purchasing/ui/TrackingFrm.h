@@ -79,6 +79,13 @@ protected:
     // A busy cursor, the status hint and the progress bar around a load;
     // then the row count.
     void RunLoad(const std::function<void()> &load);
+    // The same for a load that times itself (the payables statements):
+    // "正在查询..." while it runs, then "用时 %f 秒" with the milliseconds
+    // Load returns.
+    void RunTimedLoad(const std::function<double()> &load);
+    // A busy cursor and Hint in the status line while Load runs; the
+    // progress bar hidden and the cursor back afterwards, also on a throw.
+    void BusyWhile(const QString &hint, const std::function<void()> &load);
     // "共 n 条记录" of the rows shown (after a filter changed them).
     void ShowRowCount();
     // Loads Set with the catalogue picked in Cata: a node of the tree is a
