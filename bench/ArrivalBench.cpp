@@ -13,10 +13,10 @@
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
-#include "purchasing/BuyBill.h"
-#include "purchasing/BuydlSet.h"
-#include "purchasing/OrderBill.h"
-#include "purchasing/OrderProgress.h"
+#include "purchasing/arrival/BuyBill.h"
+#include "purchasing/arrival/BuydlSet.h"
+#include "purchasing/order/OrderBill.h"
+#include "purchasing/tracking/OrderProgress.h"
 #include "session/Operator.h"
 
 #include <QCoreApplication>

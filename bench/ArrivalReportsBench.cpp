@@ -17,9 +17,9 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/SqlAdapter.h"
-#include "purchasing/BuyAprice.h"
-#include "purchasing/BuyDetails.h"
-#include "purchasing/BuySet.h"
+#include "purchasing/arrival/BuyAprice.h"
+#include "purchasing/arrival/BuyDetails.h"
+#include "purchasing/arrival/BuySet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "maintenance/DemoParts.h"
-#include "purchasing/BuyAprice.h"
+#include "purchasing/arrival/BuyAprice.h"
 
 #include <QCoreApplication>
 #include <cstdio>

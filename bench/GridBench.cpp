@@ -3,7 +3,7 @@
 // rows to .xlsx and to tab-separated text. Each figure is the best of three
 // runs, including the repaint of the grid where the grid shows the change.
 #include "data/MemDataSet.h"
-#include "reports/DataExporter.h"
+#include "print/DataExporter.h"
 #include "screens/GridExport.h"
 #include "screens/ui/zqDBGrid.h"
 

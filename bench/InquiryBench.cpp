@@ -5,15 +5,15 @@
 // always; PostgreSQL too when XIANGBO_TEST_PG names a server. Best of three
 // runs each. An embedded file named on the command line is filled once and
 // kept for later runs.
-#include "session/Operator.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
-#include "purchasing/InquiryPriceCurve.h"
-#include "purchasing/InquiryPriceMgr.h"
+#include "purchasing/inquiry/InquiryPriceCurve.h"
+#include "purchasing/inquiry/InquiryPriceMgr.h"
+#include "session/Operator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,10 +16,10 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/SqlAdapter.h"
-#include "purchasing/OrderBill.h"
-#include "purchasing/OrderProgress.h"
-#include "purchasing/OrderWareSums.h"
-#include "purchasing/OrderdlSet.h"
+#include "purchasing/order/OrderBill.h"
+#include "purchasing/order/OrderdlSet.h"
+#include "purchasing/tracking/OrderProgress.h"
+#include "purchasing/tracking/OrderWareSums.h"
 #include "session/Operator.h"
 
 #include <QCoreApplication>

@@ -15,10 +15,10 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/Utf8.h"
-#include "payables/PayAgeing.h"
-#include "payables/ShldoutBook.h"
-#include "payables/ShldoutFundCalc.h"
-#include "payables/ShldoutFundSet.h"
+#include "payables/statements/PayAgeing.h"
+#include "payables/statements/ShldoutBook.h"
+#include "payables/statements/ShldoutFundCalc.h"
+#include "payables/statements/ShldoutFundSet.h"
 #include "session/Operator.h"
 
 #include <QCoreApplication>

@@ -4,13 +4,13 @@
 // embedded file, and on
 // PostgreSQL too when XIANGBO_TEST_PG names a server (a throwaway database
 // is created there and dropped afterwards). Best of three runs each.
-#include "session/Operator.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "purchasing/PlanBill.h"
-#include "purchasing/PlandlSet.h"
+#include "purchasing/plan/PlanBill.h"
+#include "purchasing/plan/PlandlSet.h"
+#include "session/Operator.h"
 
 #include <QCoreApplication>
 #include <cstdio>

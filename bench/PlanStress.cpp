@@ -16,7 +16,7 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/Schema.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/plan/PlanBill.h"
 #include "session/Operator.h"
 
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 //   xiangbo-report-bench [out.pdf]   keeps the PDF when a path is given
 #include "BenchSupport.h"
 #include "data/MemDataSet.h"
-#include "reports/engine/MemoView.h"
-#include "reports/engine/ReportData.h"
-#include "reports/engine/ReportPainter.h"
-#include "reports/engine/ReportRenderer.h"
-#include "reports/engine/ReportTemplate.h"
+#include "print/engine/MemoView.h"
+#include "print/engine/ReportData.h"
+#include "print/engine/ReportPainter.h"
+#include "print/engine/ReportRenderer.h"
+#include "print/engine/ReportTemplate.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -12,8 +12,8 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/Utf8.h"
-#include "payables/ShldoutBook.h"
-#include "payables/ShldoutBookdl.h"
+#include "payables/statements/ShldoutBook.h"
+#include "payables/statements/ShldoutBookdl.h"
 #include "session/Operator.h"
 
 #include <QCoreApplication>

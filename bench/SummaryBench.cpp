@@ -9,14 +9,14 @@
 // XIANGBO_TEST_PG names a server. Best of five runs each. An embedded
 // file named on the command line is filled once and kept for later runs.
 #include "BenchSupport.h"
+#include "analysis/BuySumObjects.h"
+#include "analysis/BuySumSet.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/SqlAdapter.h"
-#include "reports/BuySumObjects.h"
-#include "reports/BuySumSet.h"
 #include "session/Operator.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,6 @@
 // The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
 // server. Best of three runs each. An embedded file named on the command
 // line is filled once and kept for later runs.
-#include "session/Operator.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -15,9 +14,10 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/SqlAdapter.h"
-#include "purchasing/BillRecord.h"
-#include "purchasing/BillTracking.h"
-#include "purchasing/PlanProgress.h"
+#include "purchasing/shared/BillRecord.h"
+#include "purchasing/shared/BillTracking.h"
+#include "purchasing/tracking/PlanProgress.h"
+#include "session/Operator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

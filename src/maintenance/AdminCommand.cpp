@@ -1,20 +1,20 @@
 #include "maintenance/AdminCommand.h"
 
-#include "app/Configer.h"
-#include "app/Project.h"
+#include "analysis/BuySumObjects.h"
+#include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/Schema.h"
+#include "data/SchemaCheck.h"
 #include "maintenance/AdminReport.h"
 #include "maintenance/AdminSession.h"
 #include "maintenance/DatabaseBackup.h"
-#include "maintenance/FeedbackText.h"
-#include "data/SchemaCheck.h"
-#include "session/CommonSettings.h"
 #include "maintenance/DemoData.h"
-#include "data/DataAccess.h"
-#include "reports/BuySumObjects.h"
-#include "reports/TemplateRender.h"
+#include "maintenance/FeedbackText.h"
+#include "print/TemplateRender.h"
+#include "session/CommonSettings.h"
+#include "session/Configer.h"
+#include "session/Project.h"
 
 #include <QFile>
 #include <QFileInfo>

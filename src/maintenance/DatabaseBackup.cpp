@@ -1,13 +1,13 @@
 #include "maintenance/DatabaseBackup.h"
 
-#include "app/DataFolder.h"
 #include "data/Database.h"
-#include "maintenance/BackupSettings.h"
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/SchemaCheck.h"
+#include "maintenance/BackupSettings.h"
 #include "maintenance/PgTools.h"
+#include "session/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

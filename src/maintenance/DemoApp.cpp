@@ -3,15 +3,15 @@
 #include "data/Utf8.h"
 #include "maintenance/AdminSession.h"
 
-#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "master/EmployeeSet.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/CataAssign.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/plan/PlanBill.h"
+#include "purchasing/tracking/CataAssign.h"
+#include "session/Operator.h"
 
 #include <QRandomGenerator>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "data/Utf8.h"
 #include "maintenance/AdminSession.h"
 #include "maintenance/DemoParts.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/BuyBill.h"
-#include "purchasing/OrderProgress.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/arrival/BuyBill.h"
+#include "purchasing/plan/PlanBill.h"
+#include "purchasing/tracking/OrderProgress.h"
 
 #include <QRandomGenerator>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "data/Exceptions.h"
 #include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/InquiryBill.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/inquiry/InquiryBill.h"
+#include "purchasing/plan/PlanBill.h"
 
 #include <QHash>
 #include <QRandomGenerator>

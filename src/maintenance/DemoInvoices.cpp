@@ -5,8 +5,8 @@
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
-#include "payables/InvBill.h"
-#include "purchasing/TrackingSupport.h"
+#include "payables/invoice/InvBill.h"
+#include "purchasing/shared/TrackingSupport.h"
 
 #include <QMap>
 #include <QRandomGenerator>

@@ -9,10 +9,10 @@
 #include "data/Exceptions.h"
 #include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/InquiryBill.h"
-#include "purchasing/OrderBill.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/inquiry/InquiryBill.h"
+#include "purchasing/order/OrderBill.h"
+#include "purchasing/plan/PlanBill.h"
 
 #include <QRandomGenerator>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "data/Exceptions.h"
 #include "data/FormatFloat.h"
 #include "data/Utf8.h"
-#include "payables/BuyGathering.h"
-#include "payables/PaymentSet.h"
-#include "purchasing/TrackingSupport.h"
+#include "payables/payment/BuyGathering.h"
+#include "payables/payment/PaymentSet.h"
+#include "purchasing/shared/TrackingSupport.h"
 
 #include <QHash>
 #include <QRandomGenerator>

@@ -5,9 +5,9 @@
 #include "data/Exceptions.h"
 #include "data/Utf8.h"
 #include "maintenance/DemoArrivals.h"
-#include "purchasing/BuyBill.h"
-#include "purchasing/QuaBill.h"
-#include "purchasing/TrackingSupport.h"
+#include "purchasing/arrival/BuyBill.h"
+#include "purchasing/inspection/QuaBill.h"
+#include "purchasing/shared/TrackingSupport.h"
 
 #include <QRandomGenerator>
 #include <iterator>

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/Utf8.h"
-#include "payables/ShldoutSet.h"
+#include "payables/otherpayables/ShldoutSet.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #include "maintenance/FeedbackText.h"
 
-#include "app/Project.h"
 #include "data/DBParameter.h"
 #include "data/Database.h"
+#include "session/Project.h"
 
 #include <QSysInfo>
 

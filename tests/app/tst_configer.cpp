@@ -1,7 +1,7 @@
-#include "app/Configer.h"
-#include "app/ServerAlias.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "session/Configer.h"
+#include "session/ServerAlias.h"
 #include "support/RecordingSink.h"
 #include "support/TestMain.h"
 

@@ -1,8 +1,8 @@
-#include "app/ConnectDatabase.h"
+#include "session/ConnectDatabase.h"
 
-#include "app/Configer.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "session/Configer.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

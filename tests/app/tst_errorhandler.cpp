@@ -1,7 +1,7 @@
-#include "app/ErrorHandler.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
+#include "session/ErrorHandler.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -4,7 +4,7 @@
 // and tracking tests. The inquiry, order and arrival stores do not exist
 // yet, so their rows are inserted directly.
 #include "plan/PlanFixtures.h"
-#include "purchasing/AppBill.h"
+#include "purchasing/application/AppBill.h"
 
 namespace appfix {
 

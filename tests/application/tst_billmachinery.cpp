@@ -4,10 +4,10 @@
 // whose goods are read through an arrival line.
 #include "plan/PlanFixtures.h"
 
+#include "purchasing/shared/BillNewFrom.h"
+#include "purchasing/shared/BillStore.h"
+#include "purchasing/shared/BillTypes.h"
 #include "session/CommonSettings.h"
-#include "purchasing/BillNewFrom.h"
-#include "purchasing/BillStore.h"
-#include "purchasing/BillTypes.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
-#include "purchasing/BuyAprice.h"
+#include "purchasing/arrival/BuyAprice.h"
 #include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

@@ -3,7 +3,7 @@
 // Arrivals saved through their store, on top of the orders, applications
 // and plans of the order tests' fixtures.
 #include "order/OrderFixtures.h"
-#include "purchasing/BuyBill.h"
+#include "purchasing/arrival/BuyBill.h"
 
 namespace arrfix
 {

@@ -4,9 +4,9 @@
 // line open again.
 #include "ArrivalFixtures.h"
 
-#include "purchasing/AppProgress.h"
-#include "purchasing/OrderProgress.h"
-#include "purchasing/PlanProgress.h"
+#include "purchasing/tracking/AppProgress.h"
+#include "purchasing/tracking/OrderProgress.h"
+#include "purchasing/tracking/PlanProgress.h"
 #include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

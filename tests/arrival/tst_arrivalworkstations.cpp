@@ -5,7 +5,7 @@
 #include "ArrivalFixtures.h"
 
 #include "data/Exceptions.h"
-#include "purchasing/OrderProgress.h"
+#include "purchasing/tracking/OrderProgress.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -5,23 +5,24 @@
 #include "arrivalreports/ArrivalReportsFixture.h"
 #include "inquiryscreens/InquiryScreenFixture.h"
 
+#include "analysis/ui/AnalysisScreens.h"
+#include "analysis/ui/BuyApriceReportFrm.h"
+#include "analysis/ui/BuyReportsFrm.h"
 #include "data/Exceptions.h"
 #include "data/Field.h"
 #include "master/ui/UisComboBox.h"
-#include "payables/BuyGathering.h"
-#include "purchasing/BillTypes.h"
-#include "purchasing/BuyAprice.h"
-#include "purchasing/BuyDetails.h"
-#include "purchasing/BuySet.h"
-#include "purchasing/OrderProgress.h"
-#include "purchasing/ui/BillConditions.h"
-#include "purchasing/ui/BuyApriceReportFrm.h"
-#include "purchasing/ui/BuyBillFrm.h"
-#include "purchasing/ui/BuyReportsFrm.h"
-#include "purchasing/ui/OrderReportsFrm.h"
+#include "payables/payment/BuyGathering.h"
+#include "print/Rep.h"
+#include "print/ui/ReporterFrm.h"
+#include "purchasing/arrival/BuyAprice.h"
+#include "purchasing/arrival/BuyDetails.h"
+#include "purchasing/arrival/BuySet.h"
+#include "purchasing/arrival/ui/BuyBillFrm.h"
+#include "purchasing/shared/BillTypes.h"
+#include "purchasing/shared/ui/BillConditions.h"
+#include "purchasing/tracking/OrderProgress.h"
+#include "purchasing/tracking/ui/OrderReportsFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
-#include "reports/Rep.h"
-#include "reports/ui/ReporterFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/Title1Fra.h"
@@ -95,6 +96,7 @@ class TestArrivalReportsScreens : public QObject
         LogIn(S("sa"));
         InsertReportRows();
         RegisterPurchasingScreens(Mall);
+        RegisterAnalysisScreens(Mall);
     }
     void cleanup()
     {

@@ -4,8 +4,8 @@
 // the store fixtures.
 #include "arrival/ArrivalFixtures.h"
 #include "orderscreens/OrderScreenFixture.h"
-#include "purchasing/BuydlSet.h"
-#include "purchasing/OrderBill.h"
+#include "purchasing/arrival/BuydlSet.h"
+#include "purchasing/order/OrderBill.h"
 
 namespace arrui
 {

@@ -1,10 +1,10 @@
 #include "FeedbackServer.h"
 
-#include "app/Project.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "maintenance/FeedbackText.h"
 #include "maintenance/Httper.h"
+#include "session/Project.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
-#include "app/Project.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "maintenance/LinkStore.h"
+#include "session/Project.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

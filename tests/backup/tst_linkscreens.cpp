@@ -2,8 +2,6 @@
 // report behind the application's error handler.
 #include "FeedbackServer.h"
 
-#include "app/ErrorHandler.h"
-#include "app/Project.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "maintenance/FeedbackText.h"
@@ -15,7 +13,9 @@
 #include "maintenance/ui/MaintenanceScreens.h"
 #include "screens/ui/Mall.h"
 #include "session/Company.h"
+#include "session/ErrorHandler.h"
 #include "session/Operator.h"
+#include "session/Project.h"
 #include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

@@ -6,8 +6,8 @@
 #include "plan/PlanFixtures.h"
 
 #include "data/Exceptions.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/PlandlSet.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/plan/PlandlSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

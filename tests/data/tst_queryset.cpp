@@ -2,7 +2,7 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/RecordSet.h"
-#include "reports/ReportSet.h"
+#include "print/ReportSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

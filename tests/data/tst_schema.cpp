@@ -1,4 +1,3 @@
-#include "app/Project.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -6,6 +5,7 @@
 #include "data/Labels.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "session/Project.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

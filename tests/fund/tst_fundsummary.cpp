@@ -5,7 +5,7 @@
 #include "FundFixtures.h"
 
 #include "data/Field.h"
-#include "payables/ShldoutFundSet.h"
+#include "payables/statements/ShldoutFundSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

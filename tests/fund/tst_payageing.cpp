@@ -6,8 +6,8 @@
 #include "FundFixtures.h"
 
 #include "data/Field.h"
-#include "payables/PayAgeing.h"
-#include "payables/ShldoutFundSet.h"
+#include "payables/statements/PayAgeing.h"
+#include "payables/statements/ShldoutFundSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -1,10 +1,10 @@
+#include "GridTestData.h"
 #include "app/ui/Application.h"
 #include "data/MemDataSet.h"
-#include "reports/ui/DataExporterFrm.h"
+#include "print/ui/DataExporterFrm.h"
 #include "screens/GridExport.h"
 #include "support/RecordingSink.h"
 #include "support/TestMain.h"
-#include "GridTestData.h"
 
 #include <QLineEdit>
 #include <QListWidget>

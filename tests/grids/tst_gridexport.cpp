@@ -1,7 +1,7 @@
-#include "data/MemDataSet.h"
-#include "reports/DataExporter.h"
-#include "screens/GridExport.h"
 #include "GridTestData.h"
+#include "data/MemDataSet.h"
+#include "print/DataExporter.h"
+#include "screens/GridExport.h"
 
 #include "support/TestMain.h"
 

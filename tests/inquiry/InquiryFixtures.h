@@ -4,7 +4,7 @@
 // tests: saved through the store, with the prices only price management
 // writes set directly.
 #include "application/AppFixtures.h"
-#include "purchasing/InquiryBill.h"
+#include "purchasing/inquiry/InquiryBill.h"
 
 namespace inqfix {
 

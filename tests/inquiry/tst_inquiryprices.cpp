@@ -4,10 +4,10 @@
 // order lines at executed prices; the curve's series per year.
 #include "InquiryFixtures.h"
 
+#include "purchasing/inquiry/InquiryPriceCurve.h"
+#include "purchasing/inquiry/InquiryPriceMgr.h"
+#include "purchasing/inquiry/InquirySet.h"
 #include "session/CommonSettings.h"
-#include "purchasing/InquiryPriceCurve.h"
-#include "purchasing/InquiryPriceMgr.h"
-#include "purchasing/InquirySet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

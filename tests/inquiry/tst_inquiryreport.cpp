@@ -6,7 +6,7 @@
 #include "data/Schema.h"
 #include "maintenance/AdminCommand.h"
 #include "maintenance/AdminSession.h"
-#include "purchasing/InquiryPriceCurve.h"
+#include "purchasing/inquiry/InquiryPriceCurve.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

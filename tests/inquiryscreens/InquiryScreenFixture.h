@@ -3,8 +3,8 @@
 // Master rows, plans, applications and inquiries for the inquiry screen
 // tests, over the store fixtures.
 #include "inquiry/InquiryFixtures.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/plan/PlanBill.h"
 
 #include <QApplication>
 #include <QWidget>

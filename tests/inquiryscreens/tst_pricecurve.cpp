@@ -3,7 +3,7 @@
 #include "inquiryscreens/InquiryScreenFixture.h"
 
 #include "master/WareSet.h"
-#include "purchasing/ui/PriceCurveFrm.h"
+#include "purchasing/inquiry/ui/PriceCurveFrm.h"
 #include "screens/ui/PickEdit.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

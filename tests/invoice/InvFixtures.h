@@ -2,7 +2,7 @@
 
 // Invoices saved through the store over arrivals written straight into their
 // tables (the quality check's arrival fixture).
-#include "payables/InvBill.h"
+#include "payables/invoice/InvBill.h"
 #include "quality/QuaFixtures.h"
 
 #include <QList>

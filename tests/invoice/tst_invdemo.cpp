@@ -9,7 +9,7 @@
 #include "data/Utf8.h"
 #include "maintenance/AdminCommand.h"
 #include "maintenance/AdminSession.h"
-#include "purchasing/TrackingSupport.h"
+#include "purchasing/shared/TrackingSupport.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -1,4 +1,3 @@
-#include "app/Configer.h"
 #include "app/ui/Application.h"
 #include "app/ui/DBConfigFrm.h"
 #include "app/ui/LoginFrm.h"
@@ -9,6 +8,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "screens/ui/MessageBoxSink.h"
+#include "session/Configer.h"
 #include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestMain.h"

@@ -4,7 +4,7 @@
 // tables (DemoArrivals) until arrivals have a store of their own.
 #include "inquiry/InquiryFixtures.h"
 #include "maintenance/DemoArrivals.h"
-#include "purchasing/OrderBill.h"
+#include "purchasing/order/OrderBill.h"
 
 namespace ordfix
 {

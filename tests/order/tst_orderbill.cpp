@@ -4,12 +4,12 @@
 // amount and conditions, and the last purchase prices of a goods.
 #include "OrderFixtures.h"
 
-#include "purchasing/AppProgress.h"
-#include "purchasing/InquiryPriceMgr.h"
-#include "purchasing/OrderLastPrices.h"
-#include "purchasing/OrderSet.h"
-#include "purchasing/OrderdlSet.h"
-#include "purchasing/PlanProgress.h"
+#include "purchasing/inquiry/InquiryPriceMgr.h"
+#include "purchasing/order/OrderLastPrices.h"
+#include "purchasing/order/OrderSet.h"
+#include "purchasing/order/OrderdlSet.h"
+#include "purchasing/tracking/AppProgress.h"
+#include "purchasing/tracking/PlanProgress.h"
 #include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

@@ -5,9 +5,9 @@
 // the summary by goods against the same figures taken per goods.
 #include "OrderFixtures.h"
 
-#include "purchasing/OrderProgress.h"
-#include "purchasing/OrderWareSums.h"
-#include "purchasing/PlanProgress.h"
+#include "purchasing/tracking/OrderProgress.h"
+#include "purchasing/tracking/OrderWareSums.h"
+#include "purchasing/tracking/PlanProgress.h"
 #include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

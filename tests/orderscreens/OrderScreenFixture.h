@@ -4,7 +4,7 @@
 // tests, over the store fixtures.
 #include "inquiryscreens/InquiryScreenFixture.h"
 #include "order/OrderFixtures.h"
-#include "purchasing/OrderdlSet.h"
+#include "purchasing/order/OrderdlSet.h"
 
 namespace ordui
 {

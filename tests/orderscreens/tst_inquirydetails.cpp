@@ -4,8 +4,8 @@
 #include "inquiry/InquiryFixtures.h"
 
 #include "data/Field.h"
-#include "purchasing/InquiryDetails.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/inquiry/InquiryDetails.h"
+#include "purchasing/plan/PlanBill.h"
 #include "support/MasterFixtures.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

@@ -4,8 +4,8 @@
 // and invoices written straight into their tables (with the dates, first
 // saving times and amounts a hand-computed fixture needs), other payables
 // saved through their store.
+#include "payables/otherpayables/ShldoutSet.h"
 #include "quality/QuaFixtures.h"
-#include "payables/ShldoutSet.h"
 
 namespace shldoutfix {
 

@@ -2,8 +2,8 @@
 
 // Arrivals written straight into their tables with the amounts a
 // hand-computed settlement needs, and payments saved through the store.
+#include "payables/payment/PaymentSet.h"
 #include "plan/PlanFixtures.h"
-#include "payables/PaymentSet.h"
 
 namespace payfix {
 

@@ -3,7 +3,7 @@
 #include "plan/PlanFixtures.h"
 
 #include "maintenance/DemoData.h"
-#include "payables/BuyGathering.h"
+#include "payables/payment/BuyGathering.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

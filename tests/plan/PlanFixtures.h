@@ -1,12 +1,12 @@
 #pragma once
 
 // Master rows and plans for the plan store tests.
-#include "session/Operator.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/plan/PlanBill.h"
+#include "session/Operator.h"
 #include "support/MasterFixtures.h"
 
 #include <QDate>

@@ -3,12 +3,12 @@
 // toggle, navigation, termination marks and executed quantities.
 #include "PlanFixtures.h"
 
-#include "session/CommonSettings.h"
 #include "data/Exceptions.h"
-#include "purchasing/BillTracking.h"
-#include "purchasing/BillTypes.h"
-#include "purchasing/PlanSet.h"
-#include "purchasing/PlandlSet.h"
+#include "purchasing/plan/PlanSet.h"
+#include "purchasing/plan/PlandlSet.h"
+#include "purchasing/shared/BillTracking.h"
+#include "purchasing/shared/BillTypes.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -3,12 +3,12 @@
 // quantities and amounts.
 
 #include "data/MemDataSet.h"
-#include "reports/DefaultTemplates.h"
-#include "reports/engine/MemoView.h"
-#include "reports/engine/ReportData.h"
-#include "reports/engine/ReportPainter.h"
-#include "reports/engine/ReportRenderer.h"
-#include "reports/engine/ReportTemplate.h"
+#include "print/DefaultTemplates.h"
+#include "print/engine/MemoView.h"
+#include "print/engine/ReportData.h"
+#include "print/engine/ReportPainter.h"
+#include "print/engine/ReportRenderer.h"
+#include "print/engine/ReportTemplate.h"
 
 #include "support/TestMain.h"
 

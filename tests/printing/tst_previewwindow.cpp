@@ -2,11 +2,11 @@
 // page at a readable width, the zoom kept for the next preview.
 
 #include "data/MemDataSet.h"
-#include "reports/DefaultTemplates.h"
-#include "reports/Rep.h"
-#include "reports/ui/DesignerFrm.h"
-#include "reports/ui/PreviewFrm.h"
-#include "reports/engine/ReportTemplate.h"
+#include "print/DefaultTemplates.h"
+#include "print/Rep.h"
+#include "print/engine/ReportTemplate.h"
+#include "print/ui/DesignerFrm.h"
+#include "print/ui/PreviewFrm.h"
 
 #include "support/ModalDialog.h"
 #include "support/TestMain.h"

@@ -1,8 +1,8 @@
 // "xiangbo-admin render": a template file with decimal commas laid out to
 // PDF and PNG, data from CSV files, warnings on the error stream.
 
-#include "reports/TemplateRender.h"
-#include "reports/engine/ReportAttr.h"
+#include "print/TemplateRender.h"
+#include "print/engine/ReportAttr.h"
 
 #include "support/TestMain.h"
 

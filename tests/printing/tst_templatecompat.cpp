@@ -3,12 +3,12 @@
 // a small file written for this test.
 
 #include "data/MemDataSet.h"
-#include "reports/engine/MemoView.h"
-#include "reports/engine/ReportAttr.h"
-#include "reports/engine/ReportData.h"
-#include "reports/engine/ReportPainter.h"
-#include "reports/engine/ReportRenderer.h"
-#include "reports/engine/ReportTemplate.h"
+#include "print/engine/MemoView.h"
+#include "print/engine/ReportAttr.h"
+#include "print/engine/ReportData.h"
+#include "print/engine/ReportPainter.h"
+#include "print/engine/ReportRenderer.h"
+#include "print/engine/ReportTemplate.h"
 
 #include "support/TestMain.h"
 

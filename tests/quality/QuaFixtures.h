@@ -4,7 +4,7 @@
 // order a hand-computed fixture needs) and inspections saved through the
 // store.
 #include "plan/PlanFixtures.h"
-#include "purchasing/QuaBill.h"
+#include "purchasing/inspection/QuaBill.h"
 
 #include <QList>
 

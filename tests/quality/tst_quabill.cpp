@@ -5,12 +5,12 @@
 // state and the inspection list's conditions.
 #include "QuaFixtures.h"
 
-#include "purchasing/BuyBill.h"
-#include "purchasing/BuyDetails.h"
-#include "purchasing/BuySet.h"
-#include "purchasing/QuaSet.h"
-#include "purchasing/TrackingSupport.h"
 #include "data/Exceptions.h"
+#include "purchasing/arrival/BuyBill.h"
+#include "purchasing/arrival/BuyDetails.h"
+#include "purchasing/arrival/BuySet.h"
+#include "purchasing/inspection/QuaSet.h"
+#include "purchasing/shared/TrackingSupport.h"
 #include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

@@ -3,10 +3,10 @@
 // Small builders for templates and data sets used by the report tests.
 
 #include "data/MemDataSet.h"
-#include "reports/engine/BarcodeView.h"
-#include "reports/engine/LineView.h"
-#include "reports/engine/MemoView.h"
-#include "reports/engine/ReportTemplate.h"
+#include "print/engine/BarcodeView.h"
+#include "print/engine/LineView.h"
+#include "print/engine/MemoView.h"
+#include "print/engine/ReportTemplate.h"
 
 #include <memory>
 

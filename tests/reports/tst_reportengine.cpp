@@ -1,12 +1,12 @@
 #include "ReportFixtures.h"
 
 #include "data/MemDataSet.h"
-#include "reports/engine/PictureView.h"
-#include "reports/engine/ReportAttr.h"
-#include "reports/engine/ReportData.h"
-#include "reports/engine/ReportPainter.h"
-#include "reports/engine/ReportRenderer.h"
-#include "reports/engine/ShapeView.h"
+#include "print/engine/PictureView.h"
+#include "print/engine/ReportAttr.h"
+#include "print/engine/ReportData.h"
+#include "print/engine/ReportPainter.h"
+#include "print/engine/ReportRenderer.h"
+#include "print/engine/ShapeView.h"
 
 #include "support/TestMain.h"
 

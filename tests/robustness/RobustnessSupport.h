@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Configer.h"
-#include "app/IniFile.h"
 #include "data/Database.h"
+#include "session/Configer.h"
+#include "session/IniFile.h"
 #include "support/TestDatabase.h"
 
 #include <QHostAddress>

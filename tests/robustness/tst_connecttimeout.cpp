@@ -1,10 +1,10 @@
 #include "RobustnessSupport.h"
 
-#include "app/Configer.h"
-#include "app/ConnectDatabase.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "maintenance/AdminCommand.h"
+#include "session/Configer.h"
+#include "session/ConnectDatabase.h"
 #include "support/RecordingSink.h"
 #include "support/TestMain.h"
 

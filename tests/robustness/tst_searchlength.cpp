@@ -5,7 +5,7 @@
 #include "data/LikeText.h"
 #include "master/WareSet.h"
 #include "master/WareWhere.h"
-#include "purchasing/PlanSet.h"
+#include "purchasing/plan/PlanSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -1,10 +1,10 @@
 #include "RobustnessSupport.h"
 
-#include "app/Configer.h"
 #include "app/ui/DBConfigFrm.h"
 #include "app/ui/SplashFrm.h"
 #include "app/ui/Startup.h"
 #include "app/ui/mainBuFrm.h"
+#include "session/Configer.h"
 #include "support/RecordingSink.h"
 #include "support/TestMain.h"
 

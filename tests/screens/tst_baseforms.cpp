@@ -1,9 +1,9 @@
-#include "app/ErrorHandler.h"
 #include "app/ui/Application.h"
 #include "data/Exceptions.h"
 #include "screens/ui/ADlgFrm.h"
 #include "screens/ui/HelpViewer.h"
 #include "screens/ui/TblFrm.h"
+#include "session/ErrorHandler.h"
 #include "support/RecordingSink.h"
 #include "support/TestMain.h"
 

@@ -4,11 +4,11 @@
 // with its branch condition and looked-up names.
 #include "SummaryFixtures.h"
 
-#include "purchasing/TrackingSupport.h"
-#include "reports/BuySumDateSets.h"
-#include "reports/BuySumObjects.h"
-#include "reports/BuySumPartySets.h"
-#include "reports/BuySumWareSets.h"
+#include "analysis/BuySumDateSets.h"
+#include "analysis/BuySumObjects.h"
+#include "analysis/BuySumPartySets.h"
+#include "analysis/BuySumWareSets.h"
+#include "purchasing/shared/TrackingSupport.h"
 #include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

@@ -3,9 +3,9 @@
 // two years side by side, the bar page, and the chart saved as PNG and PDF.
 #include "summary/SummaryFixtures.h"
 
-#include "reports/BuySumDateSets.h"
-#include "reports/BuySumPartySets.h"
-#include "reports/ui/ChartsFrm.h"
+#include "analysis/BuySumDateSets.h"
+#include "analysis/BuySumPartySets.h"
+#include "analysis/ui/ChartsFrm.h"
 #include "session/Operator.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

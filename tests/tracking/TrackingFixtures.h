@@ -11,7 +11,7 @@
 // Plan P2 (not audited, department 2):
 //   L5 goods 2 in white, 0.4: nothing downstream
 #include "application/AppFixtures.h"
-#include "purchasing/BillTracking.h"
+#include "purchasing/shared/BillTracking.h"
 
 namespace trackfix {
 

@@ -4,11 +4,11 @@
 // filters on loaded rows, termination and the buyer change.
 #include "TrackingFixtures.h"
 
-#include "session/CommonSettings.h"
 #include "master/EmployeeSet.h"
-#include "purchasing/AppProgress.h"
-#include "purchasing/PlanProgress.h"
-#include "purchasing/PlanWareSums.h"
+#include "purchasing/tracking/AppProgress.h"
+#include "purchasing/tracking/PlanProgress.h"
+#include "purchasing/tracking/PlanWareSums.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

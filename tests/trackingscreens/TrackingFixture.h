@@ -19,8 +19,8 @@
 #include "data/Database.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
-#include "purchasing/AppBill.h"
-#include "purchasing/PlanBill.h"
+#include "purchasing/application/AppBill.h"
+#include "purchasing/plan/PlanBill.h"
 #include "session/Operator.h"
 #include "support/MasterFixtures.h"
 

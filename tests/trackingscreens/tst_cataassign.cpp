@@ -2,7 +2,7 @@
 
 #include "master/ui/UisComboBox.h"
 #include "master/ui/WarecataTree.h"
-#include "purchasing/ui/CataAssignFrm.h"
+#include "purchasing/tracking/ui/CataAssignFrm.h"
 #include "screens/ui/zqEdit.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"

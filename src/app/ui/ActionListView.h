@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DesktopPositions.h"
+#include "session/DesktopPositions.h"
 
 #include <QHash>
 #include <QListView>

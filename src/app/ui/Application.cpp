@@ -1,7 +1,7 @@
 #include "app/ui/Application.h"
 
-#include "app/ErrorHandler.h"
 #include "app/ui/QtTranslations.h"
+#include "session/ErrorHandler.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) { InstallQtTranslations(*this); }
 

@@ -1,7 +1,7 @@
 #include "app/ui/DBConfigFrm.h"
 
-#include "app/Configer.h"
 #include "data/MessageSink.h"
+#include "session/Configer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

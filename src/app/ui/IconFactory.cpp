@@ -1,6 +1,6 @@
 #include "app/ui/IconFactory.h"
 
-#include "app/Project.h"
+#include "session/Project.h"
 
 #include <QHash>
 #include <QLinearGradient>

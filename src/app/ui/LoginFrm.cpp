@@ -1,7 +1,7 @@
 #include "app/ui/LoginFrm.h"
 
-#include "app/Configer.h"
 #include "app/ui/ShellScreens.h"
+#include "session/Configer.h"
 #include "session/Operator.h"
 
 #include <QComboBox>

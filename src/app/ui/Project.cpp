@@ -1,8 +1,8 @@
 #include "app/ui/Project.h"
 
-#include "app/DataFolder.h"
 #include "data/MessageSink.h"
 #include "screens/ui/HelpViewer.h"
+#include "session/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

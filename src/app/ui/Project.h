@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Project.h"
+#include "session/Project.h"
 
 #include <QString>
 

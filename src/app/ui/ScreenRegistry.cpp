@@ -1,12 +1,12 @@
 #include "app/ui/ScreenRegistry.h"
 
+#include "analysis/ui/AnalysisScreens.h"
 #include "app/ui/ShellScreens.h"
 #include "maintenance/ui/MaintenanceScreens.h"
 #include "master/ui/MasterScreens.h"
 #include "payables/ui/PayablesScreens.h"
+#include "print/ui/DataExporterFrm.h"
 #include "purchasing/ui/PurchasingScreens.h"
-#include "reports/ui/BuySumScreens.h"
-#include "reports/ui/DataExporterFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDBGrid.h"
 #include "session/Company.h"
@@ -22,7 +22,7 @@ void RegisterMallScreens(Tmall &mall)
     RegisterPurchasingScreens(mall);
     RegisterPayablesScreens(mall);
     RegisterMaintenanceScreens(mall);
-    RegisterBuySumScreens(mall);
+    RegisterAnalysisScreens(mall);
     TzqDBGrid::SetExportDialog([](QWidget *parent, TMemDataSet *dataSet) {
         TDataExporterFrm dlg(parent, dataSet);
         dlg.exec();

@@ -1,7 +1,7 @@
 #include "app/ui/SplashFrm.h"
 
-#include "app/DataFolder.h"
 #include "app/ui/IconFactory.h"
+#include "session/DataFolder.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,18 +1,18 @@
-#include "app/ui/Startup.h"
 #include "app/ui/ProgramIcon.h"
+#include "app/ui/Startup.h"
 
-#include "session/CommonSettings.h"
-#include "app/ConnectDatabase.h"
-#include "app/Configer.h"
-#include "session/Globals.h"
-#include "app/Project.h"
 #include "app/ui/ScreenRegistry.h"
-#include "screens/ui/Mall.h"
 #include "app/ui/ShellScreens.h"
 #include "app/ui/SplashFrm.h"
 #include "app/ui/mainBuFrm.h"
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
+#include "screens/ui/Mall.h"
+#include "session/CommonSettings.h"
+#include "session/Configer.h"
+#include "session/ConnectDatabase.h"
+#include "session/Globals.h"
+#include "session/Project.h"
 
 #include <QApplication>
 #include <QIcon>

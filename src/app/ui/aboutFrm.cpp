@@ -1,11 +1,11 @@
 #include "app/ui/aboutFrm.h"
 
-#include "app/DataFolder.h"
-#include "session/Operator.h"
-#include "app/Project.h"
 #include "app/ui/ShellScreens.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "session/DataFolder.h"
+#include "session/Operator.h"
+#include "session/Project.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,13 +1,7 @@
 #include "app/ui/mainBuFrm.h"
 
-#include "app/DataFolder.h"
-#include "app/ErrorHandler.h"
-#include "session/Globals.h"
-#include "session/Operator.h"
-#include "app/Project.h"
 #include "app/ui/ActionListView.h"
 #include "app/ui/IconFactory.h"
-#include "screens/ui/Mall.h"
 #include "app/ui/Project.h"
 #include "app/ui/ShellScreens.h"
 #include "data/DataAccess.h"
@@ -15,6 +9,12 @@
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 #include "data/MessageSink.h"
+#include "screens/ui/Mall.h"
+#include "session/DataFolder.h"
+#include "session/ErrorHandler.h"
+#include "session/Globals.h"
+#include "session/Operator.h"
+#include "session/Project.h"
 
 #include <QAction>
 #include <QApplication>

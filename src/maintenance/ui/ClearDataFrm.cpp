@@ -1,7 +1,5 @@
 #include "maintenance/ui/ClearDataFrm.h"
 
-#include "app/DataFolder.h"
-#include "app/ErrorHandler.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MessageSink.h"
@@ -9,6 +7,8 @@
 #include "maintenance/DataClearer.h"
 #include "maintenance/DatabaseBackup.h"
 #include "screens/ui/Mall.h"
+#include "session/DataFolder.h"
+#include "session/ErrorHandler.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,10 +1,10 @@
 #include "maintenance/ui/LinksSetupFrm.h"
 
-#include "app/ErrorHandler.h"
-#include "app/Project.h"
 #include "data/MessageSink.h"
 #include "maintenance/LinkStore.h"
 #include "maintenance/ui/LinkEditorFrm.h"
+#include "session/ErrorHandler.h"
+#include "session/Project.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

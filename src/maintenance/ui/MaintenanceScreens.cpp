@@ -1,6 +1,5 @@
 #include "maintenance/ui/MaintenanceScreens.h"
 
-#include "app/ErrorHandler.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -12,6 +11,7 @@
 #include "maintenance/ui/FrmBackup.h"
 #include "maintenance/ui/LinksSetupFrm.h"
 #include "screens/ui/Mall.h"
+#include "session/ErrorHandler.h"
 
 #include <QApplication>
 #include <QDate>

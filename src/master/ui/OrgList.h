@@ -1,7 +1,7 @@
 #pragma once
 
 #include "master/MasterLists.h"
-#include "reports/ui/Reporter.h"
+#include "print/ui/Reporter.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickerFrm.h"
 #include "screens/ui/ViewList.h"

@@ -9,5 +9,4 @@ void RegisterPurchasingScreens(Tmall &mall)
     RegisterTrackingScreens(mall);
     RegisterQuaScreens(mall);
     RegisterArrivalScreens(mall);
-    RegisterBuyReportScreens(mall);
 }

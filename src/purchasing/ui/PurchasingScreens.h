@@ -8,8 +8,7 @@ void RegisterPurchasingScreens(Tmall &mall);
 void RegisterPlanScreens(Tmall &mall); // purchase plans
 void RegisterAppScreens(Tmall &mall);  // purchase applications
 void RegisterInquiryScreens(Tmall &mall); // supplier inquiries, price management
-void RegisterOrderScreens(Tmall &mall);   // purchase orders, order tracking and summary
-void RegisterTrackingScreens(Tmall &mall); // tracking reports, tasks, buyer assignment
+void RegisterOrderScreens(Tmall &mall);   // purchase orders
+void RegisterTrackingScreens(Tmall &mall); // plan, application and order tracking, tasks, buyer assignment
 void RegisterQuaScreens(Tmall &mall);      // quality inspections (QuaScreens.h)
 void RegisterArrivalScreens(Tmall &mall);  // goods arrivals
-void RegisterBuyReportScreens(Tmall &mall); // arrival reports, average purchase prices

@@ -1,0 +1,7 @@
+#include "analysis/ui/AnalysisScreens.h"
+
+void RegisterAnalysisScreens(Tmall &mall)
+{
+    RegisterBuyReportScreens(mall);
+    RegisterBuySumScreens(mall);
+}

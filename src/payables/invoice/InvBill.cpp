@@ -1,0 +1,161 @@
+#include "payables/invoice/InvBill.h"
+
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/FormatFloat.h"
+#include "data/MemDataSet.h"
+#include "data/Utf8.h"
+#include "master/SupplierSet.h"
+#include "purchasing/arrival/ArrivalLineProblems.h"
+#include "purchasing/arrival/BuyDetails.h"
+#include "purchasing/shared/BillNewFrom.h"
+#include "purchasing/shared/SupplierPrintValues.h"
+
+namespace InvBillParts
+{
+
+TBillDescriptor invDescriptor()
+{
+    TBillDescriptor d = TBillDescriptor::Of(TBillKind::Inv);
+    d.HeaderColumns = {S("InvCode"), S("InvNo"), S("SupplierId"), S("InvDate"), S("HandmanId")};
+    // Only the remark and the link are stored; the arrival columns of a line
+    // are its arrival line's.
+    d.LineColumns = {S("dlNote")};
+    d.HeaderTotals = {{S("TotalFund"), S("Fund")}};
+    d.NormaliseLines = false;
+    d.LoadHeaderSql = S("select i.*, p.Name as SupplierName, e.Name as HandmanName from ((buinvfrm i left join "
+                        "supplier p on i.SupplierId=p.Id) left join employee e on i.HandmanId=e.Id) where i.Id=:Id");
+    // The arrival line's own quantity and amount: an invoiced return shows
+    // its positive values (the type's sign is applied only in the sums).
+    d.LoadLinesSql =
+        S("SELECT d.*, b.WareSize, b.WareColor, b.WareProp, b.Qty, b.Price, b.Fund, om.Code as OrderCode, pm.Code "
+          "as PlanCode, am.Code as AppCode, w.Id as WareId, ") +
+        WareTextSelect() +
+        S(" FROM ((((((((buinvfrmdl d left join buydl b on d.BuydlId=b.dlId) left join ware w ON b.WareId=w.Id) "
+          "left join buorderfrmdl od on od.dlId=b.OrdlId) left join buorderfrm om on om.Id=od.MastId) left join "
+          "buappfrmdl ad on ad.dlId=b.AppdlId) left join buappfrm am on am.Id=ad.MastId) left join buplanfrmdl "
+          "pd on pd.dlId=b.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) where d.MastId=:MastId order "
+          "by d.dlId");
+    d.Prepare();
+    return d;
+}
+
+} // namespace InvBillParts
+
+const TBillDescriptor &TInvTraits::Descriptor()
+{
+    static const TBillDescriptor d = InvBillParts::invDescriptor();
+    return d;
+}
+
+void TInvTraits::HeaderValues(const RInv &bill, TDBParameters &values)
+{
+    values << DBParam(S("InvCode"), bill.InvCode) << DBParam(S("InvNo"), bill.InvNo)
+           << DBParam(S("SupplierId"), KeyOrNull(bill.SupplierId)) << DBParam(S("InvDate"), bill.InvDate)
+           << DBParam(S("HandmanId"), KeyOrNull(bill.HandmanId)) << DBParam(S("Note"), bill.Note);
+}
+
+void TInvTraits::LineValues(const RInvdl &line, TDBParameters &values)
+{
+    values << DBParam(S("dlNote"), line.dlNote)
+           << DBParam(S("BuydlId"), KeyOrNull(line.BuydlId))
+           // Not stored: the arrival amount TotalFund sums.
+           << DBParam(S("Fund"), line.Fund);
+}
+
+void TInvTraits::ReadHeader(const TMemDataSet &ds, RInv &bill)
+{
+    BillStore::ReadHead(ds, bill);
+    const BillStore::TColumns c(ds);
+    bill.InvCode = c.Value(0, S("InvCode")).toString();
+    bill.InvNo = c.Value(0, S("InvNo")).toString();
+    bill.InvDate = c.Value(0, S("InvDate"));
+    bill.SupplierId = VariantToInt(c.Value(0, S("SupplierId")));
+    bill.SupplierName = c.Value(0, S("SupplierName")).toString();
+    bill.HandmanId = VariantToInt(c.Value(0, S("HandmanId")));
+    bill.HandmanName = c.Value(0, S("HandmanName")).toString();
+    bill.TotalFund = c.Value(0, S("TotalFund"));
+}
+
+void TInvTraits::ReadLine(const BillStore::TLineReader &reader, int row, RInvdl &line)
+{
+    reader.Read(row, line);
+    const BillStore::TColumns &c = reader.Columns();
+    line.BuydlId = VariantToInt(c.Value(row, S("BuydlId")));
+    line.OrderCode = c.Value(row, S("OrderCode")).toString();
+    line.PlanCode = c.Value(row, S("PlanCode")).toString();
+    line.AppCode = c.Value(row, S("AppCode")).toString();
+}
+
+void TInvTraits::ReadTotals(const TBillWrite &w, RInv &bill)
+{
+    bill.TotalFund = w.HeaderValue(S("TotalFund"));
+}
+
+QStringList TbuInvBill2::MissingItems(const RInv &bill)
+{
+    QStringList missing;
+    if (bill.SupplierId < 1)
+        missing << S("供货方");
+    if (bill.InvNo.trimmed().isEmpty())
+        missing << S("发票号码");
+    if (bill.HandmanId < 1)
+        missing << S("经手");
+    return missing;
+}
+
+QString TbuInvBill2::LineProblems(const RInvdls &lines)
+{
+    return ArrivalLineProblems(lines);
+}
+
+bool TbuInvBill2::SaveBill(RInv &bill, QString &message)
+{
+    message.clear();
+    const QStringList missing = MissingItems(bill);
+    if (!missing.isEmpty())
+        message = S("\r\n必须填写以下项目: %1").arg(missing.join(S(", ")));
+    message += LineProblems(bill.Lines);
+    if (!message.isEmpty())
+        return false;
+    return TBillStore<TInvTraits>::SaveBill(bill, message);
+}
+
+RInvdl TbuInvBill2::LineFromDetail(const RBuyDetail &detail)
+{
+    RInvdl line = BillNewFrom::GoodsLine<RInvdl>(detail, detail.Qty);
+    line.dlNote.clear();
+    line.BuydlId = detail.dlId;
+    line.Price = detail.Price;
+    line.Fund = detail.Fund;
+    line.OrderCode = detail.OrderCode;
+    line.PlanCode = detail.PlanCode;
+    // The details carry a return's quantity and amount negative; the
+    // invoice line shows the arrival line as stored.
+    TMemDataSet own;
+    Database->OpenQuery(S("select Qty, Price, Fund from buydl where dlId=:dlId"), {DBParam(S("dlId"), detail.dlId)},
+                        own);
+    if (!own.IsEmpty()) {
+        line.Qty = own.FieldByName(S("Qty"))->Value();
+        line.Price = own.FieldByName(S("Price"))->Value();
+        line.Fund = own.FieldByName(S("Fund"))->Value();
+    }
+    return line;
+}
+
+QList<QPair<QString, QString>> TbuInvBill2::PrintValues(const RInv &bill)
+{
+    const QString total = bill.TotalFund.isNull() ? QString() : FormatFloat(S("0.00"), VariantToDouble(bill.TotalFund));
+    return QList<QPair<QString, QString>>{{S("Code"), bill.Code},
+                                          {S("InvCode"), bill.InvCode},
+                                          {S("InvNo"), bill.InvNo},
+                                          {S("BizDate"), StoredDateText(bill.InvDate)},
+                                          {S("HandmanName"), bill.HandmanName},
+                                          {S("TotalFund"), total},
+                                          {S("Billman"), bill.Billman},
+                                          {S("BillTime"), StoredDateText(bill.BillTime)},
+                                          {S("Checkman"), bill.Checkman},
+                                          {S("CheckTime"), StoredDateText(bill.CheckTime)},
+                                          {S("Note"), bill.Note}} +
+           SupplierPrintValues(bill.SupplierId, bill.SupplierName);
+}

@@ -1,0 +1,198 @@
+#include "payables/invoice/ui/InvBillFrm.h"
+
+#include "data/FormatFloat.h"
+#include "master/ui/SupplierPick.h"
+#include "master/ui/UisComboBox.h"
+#include "payables/invoice/InvSet.h"
+#include "payables/invoice/ui/InvFinderFrm.h"
+#include "print/Rep.h"
+#include "purchasing/arrival/BuyDetails.h"
+#include "purchasing/shared/ui/BillEditorParts.h"
+#include "purchasing/shared/ui/BillPrint.h"
+#include "screens/ui/zqDateTimePicker.h"
+#include "screens/ui/zqEdit.h"
+
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QLabel>
+
+TbuInvBillFrm::TbuInvBillFrm(QWidget *owner) : TBillEditorOf(owner), invSet_(new TbuInvSet(this))
+{
+    setObjectName(QStringLiteral("buInvBillFrm"));
+    // The goods and the amounts first; the less used goods texts and the
+    // columns the editor never fills wait in the column chooser.
+    for (int i = 4; i < 11; ++i)
+        lines_->WareSFld[i]->Visible = false;
+    for (TField *f : {lines_->TaxFld, lines_->PurePriceFld, lines_->AppCodeFld})
+        f->Visible = false;
+    BuildEditor();
+}
+
+TbuInvBillFrm::~TbuInvBillFrm() = default;
+
+QStringList TbuInvBillFrm::EditableLineFields() const
+{
+    return {QStringLiteral("dlNote")};
+}
+
+QStringList TbuInvBillFrm::SumLineFields() const
+{
+    return {QStringLiteral("Qty"), QStringLiteral("Fund")};
+}
+
+void TbuInvBillFrm::BuildHeader(QGridLayout *panel)
+{
+    auto caption = [this](const QString &text) { return new QLabel(text, this); };
+    invDate_ = new TzqDateTimePicker(this);
+    invDate_->Editor()->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    total_ = new TzqEdit(this);
+    total_->setReadOnly(true); // computed on save
+    total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    invCode_ = new TzqEdit(this);
+    invCode_->setMaxLength(50);
+    invNo_ = new TzqEdit(this);
+    invNo_->setMaxLength(50);
+    supplier_ = new TComboBox(this);
+    handman_ = new TComboBox(this);
+    supplierCaption_ = caption(QStringLiteral("供货方"));
+    invNoCaption_ = caption(QStringLiteral("发票号码"));
+    handmanCaption_ = caption(QStringLiteral("经手"));
+
+    panel->addWidget(caption(QStringLiteral("开票日期")), 0, 0);
+    panel->addWidget(invDate_, 0, 1);
+    panel->addWidget(caption(QStringLiteral("发票代码")), 0, 2);
+    panel->addWidget(invCode_, 0, 3);
+    panel->addWidget(invNoCaption_, 0, 4);
+    panel->addWidget(invNo_, 0, 5);
+    panel->addWidget(supplierCaption_, 1, 0);
+    panel->addLayout(WithPickButton(supplier_), 1, 1);
+    panel->addWidget(handmanCaption_, 1, 2);
+    panel->addLayout(WithPickButton(handman_), 1, 3);
+    panel->addWidget(caption(QStringLiteral("发票金额")), 1, 4);
+    panel->addWidget(total_, 1, 5);
+    panel->setColumnStretch(1, 3);
+    panel->setColumnStretch(3, 2);
+    panel->setColumnStretch(5, 2);
+
+    LoadSuppliers(*supplier_);
+    LoadEmployees(*handman_);
+    for (QWidget *w : std::initializer_list<QWidget *>{invDate_, invCode_, invNo_, supplier_, handman_})
+        AddHeaderControl(w);
+}
+
+void TbuInvBillFrm::WriteHeader(const RInv &bill)
+{
+    // A new invoice is dated today (the editor stamps BizDate).
+    const QVariant date = !bill.InvDate.isNull()   ? bill.InvDate
+                          : !bill.BizDate.isNull() ? bill.BizDate
+                                                   : QVariant(QDateTime::currentDateTime());
+    invDate_->SetAsDate(date);
+    total_->setText(bill.TotalFund.isNull() ? QString()
+                                            : FormatFloat(QStringLiteral("0.00"), VariantToDouble(bill.TotalFund)));
+    invCode_->setText(bill.InvCode);
+    invNo_->setText(bill.InvNo);
+    SelectBoxId(supplier_, bill.SupplierId, bill.SupplierName);
+    SelectBoxId(handman_, bill.HandmanId, bill.HandmanName);
+}
+
+void TbuInvBillFrm::ReadHeader(RInv &bill) const
+{
+    auto chosen = [](const TComboBox *box) { return box->SelectedId() > 0 ? box->SelectedId() : -1; };
+    bill.InvDate = invDate_->AsDate();
+    bill.InvCode = invCode_->text();
+    bill.InvNo = invNo_->text();
+    bill.SupplierId = chosen(supplier_);
+    bill.SupplierName = bill.SupplierId > 0 ? supplier_->currentText() : QString();
+    bill.HandmanId = chosen(handman_);
+    bill.HandmanName = bill.HandmanId > 0 ? handman_->currentText() : QString();
+}
+
+void TbuInvBillFrm::PrepareCopy(RInv &bill) const
+{
+    // The supplier's number belongs to the original, and its arrival lines
+    // are invoiced already: a copy starts without lines and amount.
+    bill.InvNo.clear();
+    bill.InvDate = QVariant();
+    bill.Lines.clear();
+    bill.TotalFund = QVariant();
+}
+
+QList<TBillEditorFrm::TRequiredItem> TbuInvBillFrm::RequiredItems() const
+{
+    return {{supplierCaption_, supplier_, [this] { return supplier_->SelectedId() < 1; }},
+            {invNoCaption_, invNo_, [this] { return invNo_->text().trimmed().isEmpty(); }},
+            {handmanCaption_, handman_, [this] { return handman_->SelectedId() < 1; }}};
+}
+
+QString TbuInvBillFrm::LineProblems() const
+{
+    return TbuInvBill2::LineProblems(lines_->AsDatas());
+}
+
+QList<TBillEditorFrm::TLineGuard> TbuInvBillFrm::LineGuards() const
+{
+    return {{supplier_, [this] { return supplier_->SelectedId() < 1; }, QStringLiteral("请先选择供货商.")}};
+}
+
+bool TbuInvBillFrm::RunFinder()
+{
+    return TbuInvFinderFrm::ShowForm(invSet_);
+}
+
+TMemDataSet *TbuInvBillFrm::FoundSet() const
+{
+    return invSet_->DataSet();
+}
+
+void TbuInvBillFrm::ShowPicker()
+{
+    if (!picker_) {
+        picker_ = new TbuInvPickerFrm(this);
+        picker_->OnPick = [this](const RBuyDetail &row) { return Pick(row); };
+    }
+    picker_->ShowPicker(supplier_->SelectedId());
+}
+
+bool TbuInvBillFrm::Pick(const RBuyDetail &row)
+{
+    const RInvdl line = TbuInvBill2::LineFromDetail(row);
+    return AddLine([this, &line] { lines_->AppendLine(line); });
+}
+
+void TbuInvBillFrm::PreparePrint(TRep &rep)
+{
+    for (const auto &value : TbuInvBill2::PrintValues(current_))
+        rep.AddVar(value.first, value.second);
+    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+}
+
+QByteArray TbuInvBillFrm::DefaultTemplate()
+{
+    TbuInvdlSet columns;
+    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 60},
+                                         {QStringLiteral("WareS02"), 110},
+                                         {QStringLiteral("WareS04"), 65},
+                                         {QStringLiteral("WareS12"), 45},
+                                         {QStringLiteral("Qty"), 80},
+                                         {QStringLiteral("Price"), 80},
+                                         {QStringLiteral("Fund"), 85},
+                                         {QStringLiteral("dlNote"), 90},
+                                         {QStringLiteral("OrderCode"), 85}});
+    return BuildBillTemplate(BillTitle(TBillKind::Inv), *columns.DataSet(),
+                             QList<TPrintValue>{{QStringLiteral("编号"), QStringLiteral("Code")},
+                                                {QStringLiteral("发票代码"), QStringLiteral("InvCode")},
+                                                {QStringLiteral("发票号码"), QStringLiteral("InvNo")},
+                                                {QStringLiteral("开票日期"), QStringLiteral("BizDate")}} +
+                                 SupplierPrintFields(QStringLiteral("供货方")),
+                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
+                              {QStringLiteral("发票金额"), QStringLiteral("TotalFund")},
+                              {QStringLiteral("经手"), QStringLiteral("HandmanName")},
+                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
+                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}});
+}
+
+void TbuInvBillFrm::Print()
+{
+    PrintBillDocument(this, BillType(TBillKind::Inv).PrintTemplate, TbuInvBill2::PrintValues(current_),
+                      lines_->DataSet(), [] { return DefaultTemplate(); });
+}

@@ -1,0 +1,22 @@
+#include "payables/invoice/ui/InvScreens.h"
+
+#include "payables/invoice/InvBill.h"
+#include "payables/invoice/ui/InvBillFrm.h"
+#include "payables/ui/PayablesScreens.h"
+#include "purchasing/shared/ui/BillEditorOf.h"
+#include "screens/ui/Mall.h"
+
+void RegisterInvScreens(Tmall &mall)
+{
+    RegisterBillEditor<TbuInvBillFrm>(mall, TBillKind::Inv);
+}
+
+void OpenInvoice(int invId, QWidget *near)
+{
+    OpenBillEditor<TbuInvBillFrm>(near, invId);
+}
+
+void OpenNewInvoice(const RInv &unsaved, QWidget *near)
+{
+    ShowBillEditor<TbuInvBillFrm>(near, unsaved);
+}

@@ -1,8 +1,0 @@
-#include "purchasing/PlandlSet.h"
-
-TPlandlSet::TPlandlSet(QObject *owner) : TBilldlSetOf<RPlandl>(owner)
-{
-    AddLeadingFields();
-    AddNoteField();
-    Finish();
-}

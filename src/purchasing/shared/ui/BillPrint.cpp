@@ -1,0 +1,125 @@
+#include "purchasing/shared/ui/BillPrint.h"
+
+#include "data/MemDataSet.h"
+#include "print/DefaultTemplates.h"
+#include "print/Rep.h"
+#include "print/engine/MemoView.h"
+#include "print/engine/ReportTemplate.h"
+#include "print/ui/Reporter.h"
+#include "session/Operator.h"
+
+namespace
+{
+
+constexpr double RowStep = 22;
+
+void addText(TReportBand *band, const QString &name, double left, double top, double width, const QString &value)
+{
+    auto memo = std::make_unique<TMemoView>();
+    memo->Name = name;
+    memo->Left = left;
+    memo->Top = top;
+    memo->Width = width;
+    memo->Height = 20;
+    memo->Text = value;
+    memo->VAlignment = TMemoView::VAlign::Center;
+    band->Add(std::move(memo));
+}
+
+// Places the values from Top in rows of three (a wide one alone); the
+// height taken.
+double placeValues(TReportBand *band, const QString &prefix, const QList<TPrintValue> &values, double top, double width)
+{
+    const double third = width / 3;
+    int col = 0;
+    double y = top;
+    for (const TPrintValue &v : values) {
+        if (v.Wide && col > 0) {
+            col = 0;
+            y += RowStep;
+        }
+        const QString text = QStringLiteral("%1: [u.\"%2\"]").arg(v.Caption, v.Var);
+        addText(band, prefix + v.Var, v.Wide ? 0 : col * third, y, v.Wide ? width : third, text);
+        if (v.Wide || ++col == 3) {
+            col = 0;
+            y += RowStep;
+        }
+    }
+    if (col > 0)
+        y += RowStep;
+    return y - top;
+}
+
+} // namespace
+
+void SetPrintColumns(TMemDataSet &lines, const QList<QPair<QString, int>> &columns)
+{
+    for (int i = 0; i < lines.FieldCount(); ++i)
+        lines.Fields(i)->Visible = false;
+    for (const auto &c : columns)
+        if (TField *f = lines.FindField(c.first)) {
+            f->Visible = true;
+            f->DisplayWidth = c.second;
+        }
+}
+
+QByteArray BuildBillTemplate(const QString &title, const TMemDataSet &lines, const QList<TPrintValue> &header,
+                             const QList<TPrintValue> &footer, const QStringList &noSum)
+{
+    TReportTemplate report;
+    BuildListTemplate(report, lines, title);
+    TReportPage *page = report.Pages.front().get();
+    const double width = page->ContentRect().width();
+
+    // The header values under the title; the bands below move down.
+    TReportBand *titleBand = page->FindBand(QStringLiteral("ReportTitle1"));
+    const double headExtra = placeValues(titleBand, QStringLiteral("Head"), header, titleBand->Height, width);
+    titleBand->Height += headExtra;
+    for (auto &band : page->Bands)
+        if (band.get() != titleBand)
+            band->Top += headExtra;
+
+    // The footer values under the totals.
+    TReportBand *summary = page->FindBand(QStringLiteral("ReportSummary1"));
+    const double footExtra = placeValues(summary, QStringLiteral("Foot"), footer, summary->Height + 6, width) + 6;
+    summary->Height += footExtra;
+    if (TReportBand *pageFooter = page->FindBand(QStringLiteral("PageFooter1")))
+        pageFooter->Top += footExtra;
+
+    // Sums are named after the visible column's place.
+    int place = 0;
+    for (int i = 0; i < lines.FieldCount(); ++i) {
+        const TField *f = lines.Fields(i);
+        if (!f->Visible)
+            continue;
+        ++place;
+        if (noSum.contains(f->FieldName, Qt::CaseInsensitive))
+            if (auto *sum = dynamic_cast<TMemoView *>(summary->FindObject(QStringLiteral("Sum%1").arg(place))))
+                sum->Text.clear();
+    }
+    return report.SaveToXml();
+}
+
+void PrintBillDocument(QWidget *owner, int group, const QList<QPair<QString, QString>> &values, TMemDataSet *lines,
+                       const std::function<QByteArray()> &defaultTemplate)
+{
+    CheckRight(10002);
+    EnsureDefaultTemplate(group, DefaultTemplateTitle, defaultTemplate);
+    TProjRep rep;
+    for (const auto &value : values)
+        rep.AddVar(value.first, value.second);
+    rep.AddDataSet(QStringLiteral("d0"), lines);
+    ShowReporter(rep, group, owner);
+}
+
+QList<TPrintValue> SupplierPrintFields(const QString &caption)
+{
+    return {{caption, QStringLiteral("Supplier")},
+            {QStringLiteral("联系人"), QStringLiteral("SupplierLinkman")},
+            {QStringLiteral("电话"), QStringLiteral("SupplierTel")},
+            {QStringLiteral("传真"), QStringLiteral("SupplierFax")},
+            {QStringLiteral("开户银行"), QStringLiteral("SupplierBank")},
+            {QStringLiteral("账号"), QStringLiteral("SupplierBankId")},
+            {QStringLiteral("户名"), QStringLiteral("SupplierAccName"), true},
+            {QStringLiteral("地址"), QStringLiteral("SupplierAddr"), true}};
+}

@@ -1,8 +1,0 @@
-#include "purchasing/ui/AppBillFrm.h"
-#include "purchasing/ui/PurchasingScreens.h"
-#include "screens/ui/Mall.h"
-
-void RegisterAppScreens(Tmall &mall)
-{
-    RegisterBillEditor<TAppBillFrm>(mall, TBillKind::App);
-}

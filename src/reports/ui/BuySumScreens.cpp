@@ -1,9 +1,0 @@
-#include "reports/ui/BuySumScreens.h"
-
-#include "reports/ui/BuySumsRepFrm.h"
-#include "screens/ui/Mall.h"
-
-void RegisterBuySumScreens(Tmall &mall)
-{
-    mall.RegisterScreen(QStringLiteral("ArriveSum"), [](QWidget *owner) { ShowBuySums(owner); });
-}

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "data/Database.h"
+#include "purchasing/order/OrderBill.h"
