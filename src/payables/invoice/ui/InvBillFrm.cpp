@@ -1,11 +1,11 @@
 #include "payables/invoice/ui/InvBillFrm.h"
 
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
 #include "payables/invoice/InvSet.h"
 #include "payables/invoice/ui/InvFinderFrm.h"
-#include "print/Rep.h"
 #include "purchasing/arrival/BuyDetails.h"
 #include "purchasing/shared/ui/BillEditorParts.h"
 #include "purchasing/shared/ui/BillPrint.h"
@@ -161,38 +161,23 @@ bool TbuInvBillFrm::Pick(const RBuyDetail &row)
 
 void TbuInvBillFrm::PreparePrint(TRep &rep)
 {
-    for (const auto &value : TbuInvBill2::PrintValues(current_))
-        rep.AddVar(value.first, value.second);
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, TbuInvBill2::PrintValues(current_), lines_->DataSet());
 }
 
 QByteArray TbuInvBillFrm::DefaultTemplate()
 {
-    TbuInvdlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 60},
-                                         {QStringLiteral("WareS02"), 110},
-                                         {QStringLiteral("WareS04"), 65},
-                                         {QStringLiteral("WareS12"), 45},
-                                         {QStringLiteral("Qty"), 80},
-                                         {QStringLiteral("Price"), 80},
-                                         {QStringLiteral("Fund"), 85},
-                                         {QStringLiteral("dlNote"), 90},
-                                         {QStringLiteral("OrderCode"), 85}});
-    return BuildBillTemplate(BillTitle(TBillKind::Inv), *columns.DataSet(),
-                             QList<TPrintValue>{{QStringLiteral("编号"), QStringLiteral("Code")},
-                                                {QStringLiteral("发票代码"), QStringLiteral("InvCode")},
-                                                {QStringLiteral("发票号码"), QStringLiteral("InvNo")},
-                                                {QStringLiteral("开票日期"), QStringLiteral("BizDate")}} +
-                                 SupplierPrintFields(QStringLiteral("供货方")),
-                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
-                              {QStringLiteral("发票金额"), QStringLiteral("TotalFund")},
-                              {QStringLiteral("经手"), QStringLiteral("HandmanName")},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}});
+    return BuildBillTemplate<TbuInvdlSet>(
+        {TBillKind::Inv,
+         {{S("WareS01"), 60}, {S("WareS02"), 110}, {S("WareS04"), 65}, {S("WareS12"), 45}, {S("Qty"), 80},
+          {S("Price"), 80}, {S("Fund"), 85}, {S("dlNote"), 90}, {S("OrderCode"), 85}},
+         QList<TPrintValue>{{S("编号"), S("Code")}, {S("发票代码"), S("InvCode")}, {S("发票号码"), S("InvNo")},
+                            {S("开票日期"), S("BizDate")}} +
+             SupplierPrintFields(S("供货方")),
+         {{S("备注"), S("Note"), true}, {S("发票金额"), S("TotalFund")}, {S("经手"), S("HandmanName")},
+          {S("制单人"), S("Billman")}, {S("审核人"), S("Checkman")}}});
 }
 
 void TbuInvBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Inv).PrintTemplate, TbuInvBill2::PrintValues(current_),
-                      lines_->DataSet(), [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Inv, TbuInvBill2::PrintValues(current_), lines_->DataSet(), &DefaultTemplate);
 }

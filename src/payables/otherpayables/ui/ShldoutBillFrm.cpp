@@ -1,6 +1,7 @@
 #include "payables/otherpayables/ui/ShldoutBillFrm.h"
 
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
 #include "payables/otherpayables/ui/ShldoutFinderFrm.h"
@@ -123,22 +124,17 @@ TMemDataSet *TShldoutBillFrm::FoundSet() const { return found_->DataSet(); }
 
 QByteArray TShldoutBillFrm::DefaultTemplate()
 {
-    TNoLinesSet none;
-    return BuildBillTemplate(BillTitle(TBillKind::Shldout), *none.DataSet(),
-                             {{QStringLiteral("编号"), QStringLiteral("Code")},
-                              {QStringLiteral("日期"), QStringLiteral("BizDate")},
-                              {QStringLiteral("方向"), QStringLiteral("Sign")},
-                              {QStringLiteral("单位"), QStringLiteral("Supplier"), true},
-                              {QStringLiteral("项目"), QStringLiteral("Item")},
-                              {QStringLiteral("金额"), QStringLiteral("Fund")},
-                              {QStringLiteral("经手人"), QStringLiteral("Handman")},
-                              {QStringLiteral("备注"), QStringLiteral("Note"), true}},
-                             {{QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}});
+    // A document without lines: its values alone.
+    return BuildBillTemplate<TNoLinesSet>(
+        {TBillKind::Shldout,
+         {},
+         {{S("编号"), S("Code")}, {S("日期"), S("BizDate")}, {S("方向"), S("Sign")}, {S("单位"), S("Supplier"), true},
+          {S("项目"), S("Item")}, {S("金额"), S("Fund")}, {S("经手人"), S("Handman")}, {S("备注"), S("Note"), true}},
+         {{S("制单人"), S("Billman")}, {S("审核人"), S("Checkman")}}});
 }
 
 void TShldoutBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Shldout).PrintTemplate, TShldoutSet::PrintValues(current_),
-                      lines_->DataSet(), [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Shldout, TShldoutSet::PrintValues(current_), lines_->DataSet(),
+                      &DefaultTemplate);
 }

@@ -2,6 +2,7 @@
 
 #include "data/FormatFloat.h"
 #include "data/MessageSink.h"
+#include "data/Utf8.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
 #include "payables/payment/BuyGathering.h"
@@ -236,32 +237,20 @@ void TPayBillFrm::OpenArrival()
 
 QByteArray TPayBillFrm::DefaultTemplate()
 {
-    TPaymentdlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("BuyCode"), 100},
-                                         {QStringLiteral("BuyDate"), 80},
-                                         {QStringLiteral("Buyman"), 70},
-                                         {QStringLiteral("ShldFund"), 90},
-                                         {QStringLiteral("dlPayFund"), 90},
-                                         {QStringLiteral("dlDisFund"), 80},
-                                         {QStringLiteral("dlNote"), 120}});
-    return BuildBillTemplate(BillTitle(TBillKind::Payment), *columns.DataSet(),
-                             QList<TPrintValue>{{QStringLiteral("编号"), QStringLiteral("Code")},
-                                                {QStringLiteral("日期"), QStringLiteral("BizDate")},
-                                                {QStringLiteral("方向"), QStringLiteral("Sign")}} +
-                                 SupplierPrintFields(QStringLiteral("单位")) +
-                                 QList<TPrintValue>{{QStringLiteral("账户"), QStringLiteral("BankName")},
-                                                    {QStringLiteral("经手人"), QStringLiteral("Handman")}},
-                             {{QStringLiteral("预付"), QStringLiteral("Prefund")},
-                              {QStringLiteral("其他款"), QStringLiteral("OtherFund")},
-                              {QStringLiteral("合计"), QStringLiteral("TotalFund")},
-                              {QStringLiteral("备注"), QStringLiteral("Note"), true},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}},
-                             {QStringLiteral("ShldFund")});
+    return BuildBillTemplate<TPaymentdlSet>(
+        {TBillKind::Payment,
+         {{S("BuyCode"), 100}, {S("BuyDate"), 80}, {S("Buyman"), 70}, {S("ShldFund"), 90}, {S("dlPayFund"), 90},
+          {S("dlDisFund"), 80}, {S("dlNote"), 120}},
+         QList<TPrintValue>{{S("编号"), S("Code")}, {S("日期"), S("BizDate")}, {S("方向"), S("Sign")}} +
+             SupplierPrintFields(S("单位")) +
+             QList<TPrintValue>{{S("账户"), S("BankName")}, {S("经手人"), S("Handman")}},
+         {{S("预付"), S("Prefund")}, {S("其他款"), S("OtherFund")}, {S("合计"), S("TotalFund")},
+          {S("备注"), S("Note"), true}, {S("制单人"), S("Billman")}, {S("审核人"), S("Checkman")}},
+         {S("ShldFund")}});
 }
 
 void TPayBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Payment).PrintTemplate, TPaymentSet::PrintValues(current_),
-                      lines_->DataSet(), [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Payment, TPaymentSet::PrintValues(current_), lines_->DataSet(),
+                      &DefaultTemplate);
 }

@@ -1,8 +1,8 @@
 #include "purchasing/application/ui/AppBillFrm.h"
 
 #include "data/MessageSink.h"
+#include "data/Utf8.h"
 #include "master/ui/UisComboBox.h"
-#include "print/Rep.h"
 #include "purchasing/application/AppSet.h"
 #include "purchasing/application/ui/AppFinderFrm.h"
 #include "purchasing/application/ui/AppPickerFrm.h"
@@ -172,41 +172,24 @@ void TAppBillFrm::FillGenerateMenu(QMenu *menu)
 
 void TAppBillFrm::PreparePrint(TRep &rep)
 {
-    for (const auto &value : TAppBill2::PrintValues(current_))
-        rep.AddVar(value.first, value.second);
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, TAppBill2::PrintValues(current_), lines_->DataSet());
 }
 
 QByteArray TAppBillFrm::DefaultTemplate()
 {
     // Goods number, name, part number, unit, quantity, price, amount,
     // purpose, buyer and plan number across a portrait A4 page.
-    TAppdlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 70},
-                                         {QStringLiteral("WareS02"), 120},
-                                         {QStringLiteral("WareS04"), 90},
-                                         {QStringLiteral("WareS12"), 45},
-                                         {QStringLiteral("Qty"), 60},
-                                         {QStringLiteral("Price"), 60},
-                                         {QStringLiteral("Fund"), 70},
-                                         {QStringLiteral("Purpose"), 80},
-                                         {QStringLiteral("BuymanName"), 60},
-                                         {QStringLiteral("PlanCode"), 80}});
-    return BuildBillTemplate(BillTitle(TBillKind::App), *columns.DataSet(),
-                             {{QStringLiteral("编号"), QStringLiteral("Code")},
-                              {QStringLiteral("名称"), QStringLiteral("AppName")},
-                              {QStringLiteral("部门"), QStringLiteral("Dept")},
-                              {QStringLiteral("日期"), QStringLiteral("BizDate")},
-                              {QStringLiteral("期限"), QStringLiteral("TimeLimit")},
-                              {QStringLiteral("单号"), QStringLiteral("AppCode")}},
-                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
-                              {QStringLiteral("申请人"), QStringLiteral("AppmanName")},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}});
+    return BuildBillTemplate<TAppdlSet>(
+        {TBillKind::App,
+         {{S("WareS01"), 70}, {S("WareS02"), 120}, {S("WareS04"), 90}, {S("WareS12"), 45}, {S("Qty"), 60},
+          {S("Price"), 60}, {S("Fund"), 70}, {S("Purpose"), 80}, {S("BuymanName"), 60}, {S("PlanCode"), 80}},
+         {{S("编号"), S("Code")}, {S("名称"), S("AppName")}, {S("部门"), S("Dept")}, {S("日期"), S("BizDate")},
+          {S("期限"), S("TimeLimit")}, {S("单号"), S("AppCode")}},
+         {{S("备注"), S("Note"), true}, {S("申请人"), S("AppmanName")}, {S("制单人"), S("Billman")},
+          {S("审核人"), S("Checkman")}}});
 }
 
 void TAppBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::App).PrintTemplate, TAppBill2::PrintValues(current_), lines_->DataSet(),
-                      [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::App, TAppBill2::PrintValues(current_), lines_->DataSet(), &DefaultTemplate);
 }

@@ -2,9 +2,9 @@
 
 #include "data/FormatFloat.h"
 #include "data/MessageSink.h"
+#include "data/Utf8.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
-#include "print/Rep.h"
 #include "purchasing/arrival/BuySet.h"
 #include "purchasing/arrival/ui/BuyFinderFrm.h"
 #include "purchasing/arrival/ui/BuyRemainFrm.h"
@@ -393,43 +393,26 @@ void TBuyBillFrm::GenerateInspection()
 
 void TBuyBillFrm::PreparePrint(TRep &rep)
 {
-    for (const auto &value : TBuyBill2::PrintValues(current_))
-        rep.AddVar(value.first, value.second);
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, TBuyBill2::PrintValues(current_), lines_->DataSet());
 }
 
 QByteArray TBuyBillFrm::DefaultTemplate()
 {
     // Goods number, name, unit, quantity, price with and without tax,
     // amounts, note and order number across a portrait A4 page.
-    TBuydlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 60},
-                                         {QStringLiteral("WareS02"), 100},
-                                         {QStringLiteral("WareS12"), 45},
-                                         {QStringLiteral("Qty"), 70},
-                                         {QStringLiteral("Price"), 70},
-                                         {QStringLiteral("Fund"), 75},
-                                         {QStringLiteral("PurePrice"), 70},
-                                         {QStringLiteral("PureFund"), 75},
-                                         {QStringLiteral("dlNote"), 70},
-                                         {QStringLiteral("OrderCode"), 80}});
-    return BuildBillTemplate(BillTitle(TBillKind::Buy), *columns.DataSet(),
-                             QList<TPrintValue>{{QStringLiteral("编号"), QStringLiteral("Code")},
-                                                {QStringLiteral("单号"), QStringLiteral("UserCode")},
-                                                {QStringLiteral("日期"), QStringLiteral("BizDate")}} +
-                                 SupplierPrintFields(QStringLiteral("供应商")) +
-                                 QList<TPrintValue>{{QStringLiteral("部门"), QStringLiteral("Dept")},
-                                                    {QStringLiteral("类别"), QStringLiteral("Type")},
-                                                    {QStringLiteral("采购员"), QStringLiteral("Buyman")}},
-                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
-                              {QStringLiteral("合计"), QStringLiteral("TotalFund")},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}},
-                             {QStringLiteral("Price"), QStringLiteral("PurePrice")});
+    return BuildBillTemplate<TBuydlSet>(
+        {TBillKind::Buy,
+         {{S("WareS01"), 60}, {S("WareS02"), 100}, {S("WareS12"), 45}, {S("Qty"), 70}, {S("Price"), 70},
+          {S("Fund"), 75}, {S("PurePrice"), 70}, {S("PureFund"), 75}, {S("dlNote"), 70}, {S("OrderCode"), 80}},
+         QList<TPrintValue>{{S("编号"), S("Code")}, {S("单号"), S("UserCode")}, {S("日期"), S("BizDate")}} +
+             SupplierPrintFields(S("供应商")) +
+             QList<TPrintValue>{{S("部门"), S("Dept")}, {S("类别"), S("Type")}, {S("采购员"), S("Buyman")}},
+         {{S("备注"), S("Note"), true}, {S("合计"), S("TotalFund")}, {S("制单人"), S("Billman")},
+          {S("审核人"), S("Checkman")}},
+         {S("Price"), S("PurePrice")}});
 }
 
 void TBuyBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Buy).PrintTemplate, TBuyBill2::PrintValues(current_), lines_->DataSet(),
-                      [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Buy, TBuyBill2::PrintValues(current_), lines_->DataSet(), &DefaultTemplate);
 }

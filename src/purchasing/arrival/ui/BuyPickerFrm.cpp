@@ -2,7 +2,6 @@
 
 #include "data/MemDataSet.h"
 #include "master/WareSet.h"
-#include "master/WareWhere.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
 #include "purchasing/tracking/OrderProgress.h"
@@ -36,9 +35,16 @@ TBuyPickerFrm::TBuyPickerFrm(QWidget *owner)
             if (TField *f = rows->Fields(i); f->DataType == TFieldType::DateTime && f->DisplayWidth <= 75)
                 f->DisplayWidth = 84;
 
-    const int order = AddSource(QStringLiteral("订单到货"), orders_->DataSet(), 1255, true);
-    const int plan = AddSource(QStringLiteral("计划到货"), plans_->DataSet(), 1275, true);
-    AddSource(QStringLiteral("其他到货"), wares_->DataSet(), 1101);
+    const int order = AddSource(QStringLiteral("订单到货"), orders_->DataSet(), 1255,
+                                {[this] { loadOrders(); }, [this](const QString &code) { orders_->FilterByCata(code); },
+                                 PickRow(orders_, OnPickOrder)},
+                                true);
+    const int plan =
+        AddSource(QStringLiteral("计划到货"), plans_->DataSet(), 1275,
+                  {[this] { loadPlans(); }, [this](const QString &code) { plans_->FilterByCatalogue(code); },
+                   PickRow(plans_, OnPickPlan)},
+                  true);
+    AddWareSource(QStringLiteral("其他到货"), wares_, OnPickWare);
 
     // The order source: supplier (with "...") and the fixed status before
     // "刷新"; a changed supplier is read by "刷新".
@@ -97,52 +103,21 @@ void TBuyPickerFrm::refreshOrdersIfChanged()
     LoadSource(OrderSource);
 }
 
-void TBuyPickerFrm::LoadSource(int index)
+void TBuyPickerFrm::loadOrders()
 {
-    switch (index) {
-    case OrderSource:
-        readSupplier_ = std::max(supplier_->SelectedId(), 0);
-        // Many open lines take a moment: the hint panel counts them.
-        LoadWithProgress(orders_, [this] { orders_->OpenOpenLines(readSupplier_); });
-        break;
-    case PlanSource:
-        planDept_ = deptId_;
-        LoadWithProgress(plans_, [this] {
-            plans_->Where()->Reset();
-            plans_->Where()->CheckStatusFld->SetValue(planAudit_->Value());
-            if (planDept_ > 0)
-                plans_->Where()->DeptIdFld->SetValue(planDept_);
-            plans_->Query();
-        });
-        break;
-    default:
-        wares_->Where()->Reset();
-        wares_->OpenWhere();
-    }
+    readSupplier_ = std::max(supplier_->SelectedId(), 0);
+    // Many open lines take a moment: the hint panel counts them.
+    LoadWithProgress(orders_, [this] { orders_->OpenOpenLines(readSupplier_); });
 }
 
-void TBuyPickerFrm::FilterByCatalogue(int index, const QString &code)
+void TBuyPickerFrm::loadPlans()
 {
-    switch (index) {
-    case OrderSource:
-        orders_->FilterByCata(code);
-        break;
-    case PlanSource:
-        plans_->FilterByCatalogue(code);
-        break;
-    default:
-        wares_->FilterByCata(code);
-    }
-}
-
-bool TBuyPickerFrm::PickSource(int index)
-{
-    switch (index) {
-    case OrderSource:
-        return OnPickOrder ? OnPickOrder(orders_->AsData()) : false;
-    case PlanSource:
-        return OnPickPlan ? OnPickPlan(plans_->AsData()) : false;
-    default:
-        return OnPickWare ? OnPickWare(wares_->ReadRow()) : false;
-    }
+    planDept_ = deptId_;
+    LoadWithProgress(plans_, [this] {
+        plans_->Where()->Reset();
+        plans_->Where()->CheckStatusFld->SetValue(planAudit_->Value());
+        if (planDept_ > 0)
+            plans_->Where()->DeptIdFld->SetValue(planDept_);
+        plans_->Query();
+    });
 }

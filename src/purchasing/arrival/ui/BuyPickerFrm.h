@@ -50,12 +50,9 @@ class TBuyPickerFrm : public TCompanionPickerFrm
     // The department of the plan lines (0: all).
     int PlanDept() const { return planDept_; }
 
-  protected:
-    void LoadSource(int index) override;
-    void FilterByCatalogue(int index, const QString &code) override;
-    bool PickSource(int index) override;
-
   private:
+    void loadOrders();
+    void loadPlans();
     void refreshOrdersIfChanged();
 
     TOrderProgress *orders_;

@@ -3,9 +3,9 @@
 #include "data/FormatFloat.h"
 #include "data/Labels.h"
 #include "data/MessageSink.h"
+#include "data/Utf8.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
-#include "print/Rep.h"
 #include "purchasing/inquiry/InquirySet.h"
 #include "purchasing/inquiry/ui/InquiryFinderFrm.h"
 #include "purchasing/order/ui/OrderBillFrm.h"
@@ -217,49 +217,29 @@ void TInquiryBillFrm::GenerateOrder()
 
 void TInquiryBillFrm::PreparePrint(TRep &rep)
 {
-    for (const auto &value : TInquiryBill2::PrintValues(current_))
-        rep.AddVar(value.first, value.second);
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, TInquiryBill2::PrintValues(current_), lines_->DataSet());
 }
 
 QByteArray TInquiryBillFrm::DefaultTemplate()
 {
     // Goods number, name, part number, unit, quantity, price, amount, note
-    // and the plan and application numbers across a portrait A4 page.
-    TInquirydlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 70},
-                                         {QStringLiteral("WareS02"), 120},
-                                         {QStringLiteral("WareS04"), 90},
-                                         {QStringLiteral("WareS12"), 45},
-                                         {QStringLiteral("Qty"), 60},
-                                         {QStringLiteral("Price"), 60},
-                                         {QStringLiteral("Fund"), 70},
-                                         {QStringLiteral("dlNote"), 90},
-                                         {QStringLiteral("PlanCode"), 80},
-                                         {QStringLiteral("AppCode"), 80}});
-    const TLabels labels;
-    return BuildBillTemplate(BillTitle(TBillKind::Inquiry), *columns.DataSet(),
-                             {{QStringLiteral("编号"), QStringLiteral("Code")},
-                              {labels.GetLabel(QStringLiteral("InquiryBillCode")), QStringLiteral("UserCode")},
-                              {labels.GetLabel(QStringLiteral("InquiryDate")), QStringLiteral("BizDate")},
-                              {QStringLiteral("供应商"), QStringLiteral("Supplier")},
-                              {QStringLiteral("联系人"), QStringLiteral("SupplierLinkman")},
-                              {QStringLiteral("电话"), QStringLiteral("SupplierTel")},
-                              {QStringLiteral("传真"), QStringLiteral("SupplierFax")},
-                              {QStringLiteral("开户银行"), QStringLiteral("SupplierBank")},
-                              {QStringLiteral("账号"), QStringLiteral("SupplierBankId")},
-                              {QStringLiteral("地址"), QStringLiteral("SupplierAddr"), true},
-                              {QStringLiteral("部门"), QStringLiteral("Dept")},
-                              {QStringLiteral("有效期限"), QStringLiteral("TimeLimit")},
-                              {labels.GetLabel(QStringLiteral("InquiryBuyman")), QStringLiteral("Buyman")}},
-                             {{labels.GetLabel(QStringLiteral("InquiryNote")), QStringLiteral("Note"), true},
-                              {QStringLiteral("合计"), QStringLiteral("TotalFund")},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}});
+    // and the plan and application numbers across a portrait A4 page; the
+    // supplier without its account name.
+    return BuildBillTemplate<TInquirydlSet>(
+        {TBillKind::Inquiry,
+         {{S("WareS01"), 70}, {S("WareS02"), 120}, {S("WareS04"), 90}, {S("WareS12"), 45}, {S("Qty"), 60},
+          {S("Price"), 60}, {S("Fund"), 70}, {S("dlNote"), 90}, {S("PlanCode"), 80}, {S("AppCode"), 80}},
+         {{S("编号"), S("Code")}, {label(S("InquiryBillCode")), S("UserCode")}, {label(S("InquiryDate")), S("BizDate")},
+          {S("供应商"), S("Supplier")}, {S("联系人"), S("SupplierLinkman")}, {S("电话"), S("SupplierTel")},
+          {S("传真"), S("SupplierFax")}, {S("开户银行"), S("SupplierBank")}, {S("账号"), S("SupplierBankId")},
+          {S("地址"), S("SupplierAddr"), true}, {S("部门"), S("Dept")}, {S("有效期限"), S("TimeLimit")},
+          {label(S("InquiryBuyman")), S("Buyman")}},
+         {{label(S("InquiryNote")), S("Note"), true}, {S("合计"), S("TotalFund")}, {S("制单人"), S("Billman")},
+          {S("审核人"), S("Checkman")}}});
 }
 
 void TInquiryBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Inquiry).PrintTemplate, TInquiryBill2::PrintValues(current_),
-                      lines_->DataSet(), [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Inquiry, TInquiryBill2::PrintValues(current_), lines_->DataSet(),
+                      &DefaultTemplate);
 }

@@ -2,7 +2,6 @@
 
 #include "data/MemDataSet.h"
 #include "master/WareSet.h"
-#include "master/WareWhere.h"
 #include "purchasing/tracking/AppProgress.h"
 #include "purchasing/tracking/PlanProgress.h"
 
@@ -20,58 +19,31 @@ TInquiryPickerFrm::TInquiryPickerFrm(QWidget *owner)
         for (int i = 0; i < rows->FieldCount(); ++i)
             if (TField *f = rows->Fields(i); f->DataType == TFieldType::DateTime && f->DisplayWidth <= 75)
                 f->DisplayWidth = 84;
-    AddSource(QStringLiteral("来自计划"), plans_->DataSet(), 1275);
-    AddSource(QStringLiteral("来自申请"), apps_->DataSet(), 1291);
-    AddSource(QStringLiteral("其他询价"), wares_->DataSet(), 1101);
+    AddSource(QStringLiteral("来自计划"), plans_->DataSet(), 1275,
+              {[this] { loadPlans(); }, [this](const QString &code) { plans_->FilterByCatalogue(code); },
+               PickRow(plans_, OnPickPlan)});
+    AddSource(QStringLiteral("来自申请"), apps_->DataSet(), 1291,
+              {[this] { loadApps(); }, [this](const QString &code) { apps_->FilterByCatalogue(code); },
+               PickRow(apps_, OnPickApp)});
+    AddWareSource(QStringLiteral("其他询价"), wares_, OnPickWare);
     FinishSources();
 }
 
-void TInquiryPickerFrm::LoadSource(int index)
+void TInquiryPickerFrm::loadPlans()
 {
-    switch (index) {
-    case PlanSource:
-        LoadWithProgress(plans_, [this] {
-            plans_->Where()->Reset();
-            plans_->Where()->CheckStatusFld->SetValue(true);
-            plans_->Query();
-        });
-        break;
-    case AppSource:
-        LoadWithProgress(apps_, [this] {
-            apps_->Where()->Reset();
-            apps_->Where()->ChecksFld->SetValue(true);
-            apps_->Where()->FinishedFld->SetValue(TrackingCompletion::Unfinished);
-            apps_->Query();
-        });
-        break;
-    default:
-        wares_->Where()->Reset();
-        wares_->OpenWhere();
-    }
+    LoadWithProgress(plans_, [this] {
+        plans_->Where()->Reset();
+        plans_->Where()->CheckStatusFld->SetValue(true);
+        plans_->Query();
+    });
 }
 
-void TInquiryPickerFrm::FilterByCatalogue(int index, const QString &code)
+void TInquiryPickerFrm::loadApps()
 {
-    switch (index) {
-    case PlanSource:
-        plans_->FilterByCatalogue(code);
-        break;
-    case AppSource:
-        apps_->FilterByCatalogue(code);
-        break;
-    default:
-        wares_->FilterByCata(code);
-    }
-}
-
-bool TInquiryPickerFrm::PickSource(int index)
-{
-    switch (index) {
-    case PlanSource:
-        return OnPickPlan ? OnPickPlan(plans_->AsData()) : false;
-    case AppSource:
-        return OnPickApp ? OnPickApp(apps_->AsData()) : false;
-    default:
-        return OnPickWare ? OnPickWare(wares_->ReadRow()) : false;
-    }
+    LoadWithProgress(apps_, [this] {
+        apps_->Where()->Reset();
+        apps_->Where()->ChecksFld->SetValue(true);
+        apps_->Where()->FinishedFld->SetValue(TrackingCompletion::Unfinished);
+        apps_->Query();
+    });
 }

@@ -32,12 +32,10 @@ class TInquiryPickerFrm : public TCompanionPickerFrm
     TAppProgress *Apps() const { return apps_; }
     TWareSet *Wares() const { return wares_; }
 
-  protected:
-    void LoadSource(int index) override;
-    void FilterByCatalogue(int index, const QString &code) override;
-    bool PickSource(int index) override;
-
   private:
+    void loadPlans();
+    void loadApps();
+
     TPlanProgress *plans_;
     TAppProgress *apps_;
     TWareSet *wares_;

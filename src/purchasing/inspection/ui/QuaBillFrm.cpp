@@ -1,8 +1,8 @@
 #include "purchasing/inspection/ui/QuaBillFrm.h"
 
 #include "data/FormatFloat.h"
+#include "data/Utf8.h"
 #include "master/ui/UisComboBox.h"
-#include "print/Rep.h"
 #include "purchasing/arrival/BuyDetails.h"
 #include "purchasing/inspection/QuaSet.h"
 #include "purchasing/inspection/ui/QuaFinderFrm.h"
@@ -139,28 +139,24 @@ bool TbuQualiBillFrm::Pick(const RBuyDetail &row)
 
 void TbuQualiBillFrm::PreparePrint(TRep &rep)
 {
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, {}, lines_->DataSet());
 }
 
 QByteArray TbuQualiBillFrm::DefaultTemplate()
 {
-    TQuadlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("BuyDate"), 70},
-                                         {QStringLiteral("SupplierName"), 100},
-                                         {QStringLiteral("WareS01"), 60},
-                                         {QStringLiteral("WareS02"), 100},
-                                         {QStringLiteral("WareS12"), 45},
-                                         {QStringLiteral("Qty"), 70},
-                                         {QStringLiteral("UnQty"), 70},
-                                         {QStringLiteral("Quatxt"), 120},
-                                         {QStringLiteral("Trtmnt"), 120},
-                                         {QStringLiteral("dlNote"), 70}});
-    return BuildBillTemplate(BillTitle(TBillKind::Qua), *columns.DataSet(), {}, {}, {});
+    // The lines only: no header or footer values, and every total of the
+    // list kept.
+    return BuildBillTemplate<TQuadlSet>(
+        {TBillKind::Qua,
+         {{S("BuyDate"), 70}, {S("SupplierName"), 100}, {S("WareS01"), 60}, {S("WareS02"), 100}, {S("WareS12"), 45},
+          {S("Qty"), 70}, {S("UnQty"), 70}, {S("Quatxt"), 120}, {S("Trtmnt"), 120}, {S("dlNote"), 70}},
+         {},
+         {},
+         {}});
 }
 
 void TbuQualiBillFrm::Print()
 {
     // The lines only, without header values.
-    PrintBillDocument(this, BillType(TBillKind::Qua).PrintTemplate, {}, lines_->DataSet(),
-                      [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Qua, {}, lines_->DataSet(), &DefaultTemplate);
 }

@@ -3,9 +3,9 @@
 #include "data/FormatFloat.h"
 #include "data/MessageSink.h"
 #include "data/PickList.h"
+#include "data/Utf8.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
-#include "print/Rep.h"
 #include "purchasing/arrival/ui/BuyBillFrm.h"
 #include "purchasing/inquiry/InquiryDetails.h"
 #include "purchasing/order/ui/OrderFinderFrm.h"
@@ -270,48 +270,30 @@ void TbuOrderBillFrm::GenerateArrival()
 
 void TbuOrderBillFrm::PreparePrint(TRep &rep)
 {
-    for (const auto &value : TOrderBill2::PrintValues(current_))
-        rep.AddVar(value.first, value.second);
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, TOrderBill2::PrintValues(current_), lines_->DataSet());
 }
 
 QByteArray TbuOrderBillFrm::DefaultTemplate()
 {
     // Goods number, name, part number, unit, quantity, price, discount,
     // amount, note and the plan and application numbers across a portrait
-    // A4 page.
-    TOrderdlSet columns;
-    // Quantities and prices wide enough for eight decimals.
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 60},
-                                         {QStringLiteral("WareS02"), 100},
-                                         {QStringLiteral("WareS04"), 65},
-                                         {QStringLiteral("WareS12"), 60},
-                                         {QStringLiteral("Qty"), 85},
-                                         {QStringLiteral("Price"), 85},
-                                         {QStringLiteral("Discount"), 45},
-                                         {QStringLiteral("Fund"), 80},
-                                         {QStringLiteral("dlNote"), 80},
-                                         {QStringLiteral("PlanCode"), 80},
-                                         {QStringLiteral("AppCode"), 80}});
-    return BuildBillTemplate(BillTitle(TBillKind::Order), *columns.DataSet(),
-                             QList<TPrintValue>{{QStringLiteral("编号"), QStringLiteral("Code")},
-                                                {QStringLiteral("单号"), QStringLiteral("UserCode")},
-                                                {QStringLiteral("日期"), QStringLiteral("BizDate")}} +
-                                 SupplierPrintFields(QStringLiteral("供应商")) +
-                                 QList<TPrintValue>{{QStringLiteral("部门"), QStringLiteral("Dept")},
-                                                    {QStringLiteral("类别"), QStringLiteral("TypeName")},
-                                                    {QStringLiteral("采购员"), QStringLiteral("Buyman")},
-                                                    {QStringLiteral("交货期"), QStringLiteral("TimeLimit")},
-                                                    {QStringLiteral("付款方式"), QStringLiteral("Paymethod")}},
-                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
-                              {QStringLiteral("合计"), QStringLiteral("TotalFund")},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")}},
-                             {QStringLiteral("Price"), QStringLiteral("Discount")});
+    // A4 page; quantities and prices wide enough for eight decimals.
+    return BuildBillTemplate<TOrderdlSet>(
+        {TBillKind::Order,
+         {{S("WareS01"), 60}, {S("WareS02"), 100}, {S("WareS04"), 65}, {S("WareS12"), 60}, {S("Qty"), 85},
+          {S("Price"), 85}, {S("Discount"), 45}, {S("Fund"), 80}, {S("dlNote"), 80}, {S("PlanCode"), 80},
+          {S("AppCode"), 80}},
+         QList<TPrintValue>{{S("编号"), S("Code")}, {S("单号"), S("UserCode")}, {S("日期"), S("BizDate")}} +
+             SupplierPrintFields(S("供应商")) +
+             QList<TPrintValue>{{S("部门"), S("Dept")}, {S("类别"), S("TypeName")}, {S("采购员"), S("Buyman")},
+                                {S("交货期"), S("TimeLimit")}, {S("付款方式"), S("Paymethod")}},
+         {{S("备注"), S("Note"), true}, {S("合计"), S("TotalFund")}, {S("制单人"), S("Billman")},
+          {S("审核人"), S("Checkman")}},
+         {S("Price"), S("Discount")}});
 }
 
 void TbuOrderBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Order).PrintTemplate, TOrderBill2::PrintValues(current_),
-                      lines_->DataSet(), [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Order, TOrderBill2::PrintValues(current_), lines_->DataSet(),
+                      &DefaultTemplate);
 }

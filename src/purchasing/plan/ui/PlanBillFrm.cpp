@@ -1,8 +1,8 @@
 #include "purchasing/plan/ui/PlanBillFrm.h"
 
 #include "data/MessageSink.h"
+#include "data/Utf8.h"
 #include "master/ui/UisComboBox.h"
-#include "print/Rep.h"
 #include "purchasing/application/AppBill.h"
 #include "purchasing/application/ui/AppBillFrm.h"
 #include "purchasing/arrival/BuyAprice.h"
@@ -167,41 +167,26 @@ void TbuPlanBillFrm::generateApp()
 
 void TbuPlanBillFrm::PreparePrint(TRep &rep)
 {
-    for (const auto &value : TPlanBill2::PrintValues(current_))
-        rep.AddVar(value.first, value.second);
-    rep.AddDataSet(QStringLiteral("d0"), lines_->DataSet());
+    FillPrintJob(rep, TPlanBill2::PrintValues(current_), lines_->DataSet());
 }
 
 QByteArray TbuPlanBillFrm::DefaultTemplate()
 {
     // Goods number, name, part number, unit, quantity, price, amount and
     // remark, in widths that fit across a portrait A4 page.
-    TPlandlSet columns;
-    SetPrintColumns(*columns.DataSet(), {{QStringLiteral("WareS01"), 80},
-                                         {QStringLiteral("WareS02"), 140},
-                                         {QStringLiteral("WareS04"), 110},
-                                         {QStringLiteral("WareS12"), 60},
-                                         {QStringLiteral("Qty"), 70},
-                                         {QStringLiteral("Price"), 70},
-                                         {QStringLiteral("Fund"), 80},
-                                         {QStringLiteral("dlNote"), 100}});
-    return BuildBillTemplate(BillTitle(TBillKind::Plan), *columns.DataSet(),
-                             {{QStringLiteral("编号"), QStringLiteral("Code")},
-                              {QStringLiteral("名称"), QStringLiteral("PlanName")},
-                              {QStringLiteral("部门"), QStringLiteral("Dept")},
-                              {QStringLiteral("日期"), QStringLiteral("BizDate")},
-                              {QStringLiteral("期限"), QStringLiteral("TimeLimit")},
-                              {QStringLiteral("批号"), QStringLiteral("BatchNo")}},
-                             {{QStringLiteral("备注"), QStringLiteral("Note"), true},
-                              {QStringLiteral("制单人"), QStringLiteral("Billman")},
-                              {QStringLiteral("审核人"), QStringLiteral("Checkman")},
-                              {QStringLiteral("审核时间"), QStringLiteral("CheckTime")}});
+    return BuildBillTemplate<TPlandlSet>(
+        {TBillKind::Plan,
+         {{S("WareS01"), 80}, {S("WareS02"), 140}, {S("WareS04"), 110}, {S("WareS12"), 60}, {S("Qty"), 70},
+          {S("Price"), 70}, {S("Fund"), 80}, {S("dlNote"), 100}},
+         {{S("编号"), S("Code")}, {S("名称"), S("PlanName")}, {S("部门"), S("Dept")}, {S("日期"), S("BizDate")},
+          {S("期限"), S("TimeLimit")}, {S("批号"), S("BatchNo")}},
+         {{S("备注"), S("Note"), true}, {S("制单人"), S("Billman")}, {S("审核人"), S("Checkman")},
+          {S("审核时间"), S("CheckTime")}}});
 }
 
 void TbuPlanBillFrm::Print()
 {
-    PrintBillDocument(this, BillType(TBillKind::Plan).PrintTemplate, TPlanBill2::PrintValues(current_),
-                      lines_->DataSet(), [] { return DefaultTemplate(); });
+    PrintBillDocument(this, TBillKind::Plan, TPlanBill2::PrintValues(current_), lines_->DataSet(), &DefaultTemplate);
 }
 
 bool OpenPlanBill(QWidget *owner, int id) { return OpenBillEditor<TbuPlanBillFrm>(owner, id); }

@@ -50,30 +50,33 @@ double placeValues(TReportBand *band, const QString &prefix, const QList<TPrintV
     return y - top;
 }
 
-} // namespace
-
-void SetPrintColumns(TMemDataSet &lines, const QList<QPair<QString, int>> &columns)
+// Shows exactly the named line columns of a (scratch) line set, in its own
+// field order, with the given print widths.
+void setPrintColumns(TMemDataSet &lines, const QList<TPrintColumn> &columns)
 {
     for (int i = 0; i < lines.FieldCount(); ++i)
         lines.Fields(i)->Visible = false;
-    for (const auto &c : columns)
-        if (TField *f = lines.FindField(c.first)) {
+    for (const TPrintColumn &c : columns)
+        if (TField *f = lines.FindField(c.Field)) {
             f->Visible = true;
-            f->DisplayWidth = c.second;
+            f->DisplayWidth = c.Width;
         }
 }
 
-QByteArray BuildBillTemplate(const QString &title, const TMemDataSet &lines, const QList<TPrintValue> &header,
-                             const QList<TPrintValue> &footer, const QStringList &noSum)
+} // namespace
+
+QByteArray BuildBillTemplate(const TBillPrintLayout &layout, TMemDataSet &lines)
 {
+    setPrintColumns(lines, layout.Columns);
     TReportTemplate report;
-    BuildListTemplate(report, lines, title);
+    BuildListTemplate(report, lines, BillTitle(layout.Kind));
     TReportPage *page = report.Pages.front().get();
     const double width = page->ContentRect().width();
 
     // The header values under the title; the bands below move down.
     TReportBand *titleBand = page->FindBand(QStringLiteral("ReportTitle1"));
-    const double headExtra = placeValues(titleBand, QStringLiteral("Head"), header, titleBand->Height, width);
+    const double headExtra =
+        placeValues(titleBand, QStringLiteral("Head"), layout.Header, titleBand->Height, width);
     titleBand->Height += headExtra;
     for (auto &band : page->Bands)
         if (band.get() != titleBand)
@@ -81,7 +84,7 @@ QByteArray BuildBillTemplate(const QString &title, const TMemDataSet &lines, con
 
     // The footer values under the totals.
     TReportBand *summary = page->FindBand(QStringLiteral("ReportSummary1"));
-    const double footExtra = placeValues(summary, QStringLiteral("Foot"), footer, summary->Height + 6, width) + 6;
+    const double footExtra = placeValues(summary, QStringLiteral("Foot"), layout.Footer, summary->Height + 6, width) + 6;
     summary->Height += footExtra;
     if (TReportBand *pageFooter = page->FindBand(QStringLiteral("PageFooter1")))
         pageFooter->Top += footExtra;
@@ -93,22 +96,28 @@ QByteArray BuildBillTemplate(const QString &title, const TMemDataSet &lines, con
         if (!f->Visible)
             continue;
         ++place;
-        if (noSum.contains(f->FieldName, Qt::CaseInsensitive))
+        if (layout.NoSum.contains(f->FieldName, Qt::CaseInsensitive))
             if (auto *sum = dynamic_cast<TMemoView *>(summary->FindObject(QStringLiteral("Sum%1").arg(place))))
                 sum->Text.clear();
     }
     return report.SaveToXml();
 }
 
-void PrintBillDocument(QWidget *owner, int group, const QList<QPair<QString, QString>> &values, TMemDataSet *lines,
-                       const std::function<QByteArray()> &defaultTemplate)
+void FillPrintJob(TRep &rep, const QList<QPair<QString, QString>> &values, TMemDataSet *lines)
 {
-    CheckRight(10002);
-    EnsureDefaultTemplate(group, DefaultTemplateTitle, defaultTemplate);
-    TProjRep rep;
     for (const auto &value : values)
         rep.AddVar(value.first, value.second);
     rep.AddDataSet(QStringLiteral("d0"), lines);
+}
+
+void PrintBillDocument(QWidget *owner, TBillKind kind, const QList<QPair<QString, QString>> &values,
+                       TMemDataSet *lines, const std::function<QByteArray()> &defaultTemplate)
+{
+    CheckRight(10002);
+    const int group = BillType(kind).PrintTemplate;
+    EnsureDefaultTemplate(group, DefaultTemplateTitle, defaultTemplate);
+    TProjRep rep;
+    FillPrintJob(rep, values, lines);
     ShowReporter(rep, group, owner);
 }
 

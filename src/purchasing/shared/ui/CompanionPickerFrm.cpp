@@ -3,6 +3,8 @@
 #include "data/KeyValue.h"
 #include "data/MemDataSet.h"
 #include "data/ZqClientDataSet.h"
+#include "master/WareSet.h"
+#include "master/WareWhere.h"
 #include "master/ui/WarecataTree.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
@@ -155,10 +157,48 @@ int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet,
         connect(refresh, &QPushButton::clicked, this, [this, index] { RefreshSource(index); });
     }
     stack_->addWidget(page);
-    sources_.append({button, grid, dataSet, page, conditions, refresh, false});
+    sources_.append({button, grid, dataSet, page, conditions, refresh, false, {}});
     connect(grid, &QAbstractItemView::doubleClicked, this, &TCompanionPickerFrm::PickCurrent);
     connect(button, &QRadioButton::clicked, this, [this, index] { ActivateSource(index); });
     return index;
+}
+
+int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId,
+                                   const TSourceActions &actions, bool withConditions)
+{
+    const int index = AddSource(caption, dataSet, layoutId, withConditions);
+    sources_[index].Actions = actions;
+    return index;
+}
+
+int TCompanionPickerFrm::AddWareSource(const QString &caption, TWareSet *wares,
+                                       const std::function<bool(const RWare &)> &onPick)
+{
+    return AddSource(caption, wares->DataSet(), 1101,
+                     {[wares] {
+                          wares->Where()->Reset();
+                          wares->OpenWhere();
+                      },
+                      [wares](const QString &code) { wares->FilterByCata(code); },
+                      [wares, &onPick] { return onPick ? onPick(wares->ReadRow()) : false; }});
+}
+
+void TCompanionPickerFrm::LoadSource(int index)
+{
+    if (const auto &load = sources_[index].Actions.Load)
+        load();
+}
+
+void TCompanionPickerFrm::FilterByCatalogue(int index, const QString &code)
+{
+    if (const auto &filter = sources_[index].Actions.Filter)
+        filter(code);
+}
+
+bool TCompanionPickerFrm::PickSource(int index)
+{
+    const auto &pick = sources_[index].Actions.Pick;
+    return pick ? pick() : false;
 }
 
 void TCompanionPickerFrm::FinishSources()

@@ -15,9 +15,11 @@ class QStackedWidget;
 class QToolButton;
 class QPushButton;
 class TMemDataSet;
+class TWareSet;
 class TWarecataTree;
 class TZqClientDataSet;
 class TzqDBGrid;
+struct RWare;
 
 // A picker that stays on top beside a document editor: the catalogue tree
 // on the left (optional), one grid per source of rows (the front one is
@@ -26,7 +28,9 @@ class TzqDBGrid;
 // grid's menu), "..." (its filter), the hint line and "自动隐藏" (setting 9,
 // shared by every picker that has it). Enter or a double click picks the
 // current row of the active grid. A type adds its sources and decides how a
-// source is loaded, filtered by catalogue and picked.
+// source is loaded, filtered by catalogue and picked: with each source (its
+// actions) or in the overrides of LoadSource, FilterByCatalogue and
+// PickSource.
 class TCompanionPickerFrm : public TaFrm {
     Q_OBJECT
 public:
@@ -64,17 +68,38 @@ protected:
     // through ConditionRow(index)->layout(), a QHBoxLayout) ending in
     // "刷新", which runs RefreshSource.
     int AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId, bool withConditions = false);
+    // What a source does, stated with the source: its query, its filter by
+    // a catalogue code and the pick of its current row (true when the pick
+    // event accepted it). The defaults of LoadSource, FilterByCatalogue and
+    // PickSource run them.
+    struct TSourceActions {
+        std::function<void()> Load;
+        std::function<void(const QString &code)> Filter;
+        std::function<bool()> Pick;
+    };
+    int AddSource(const QString &caption, TMemDataSet *dataSet, int layoutId, const TSourceActions &actions,
+                  bool withConditions = false);
+    // The goods list as a source, in the goods list's grid layout: every
+    // goods, filtered by catalogue, the current one handed to OnPick.
+    int AddWareSource(const QString &caption, TWareSet *wares, const std::function<bool(const RWare &)> &onPick);
+    // The pick of Set's current row (its AsData) through OnPick. OnPick is
+    // read at each pick, so the editor may set it after making the picker.
+    template <class Set, class Row>
+    static std::function<bool()> PickRow(Set *set, const std::function<bool(const Row &)> &onPick)
+    {
+        return [set, &onPick] { return onPick ? onPick(set->AsData()) : false; };
+    }
     // After the sources are added.
     void FinishSources();
     // The first activation of a source: its first query.
-    virtual void LoadSource(int index) = 0;
+    virtual void LoadSource(int index);
     // "刷新" of a source with conditions: its query again (LoadSource).
     virtual void RefreshSource(int index) { LoadSource(index); }
     // The tree's selection changed (empty code: nothing selected).
-    virtual void FilterByCatalogue(int index, const QString &code) = 0;
+    virtual void FilterByCatalogue(int index, const QString &code);
     // Hands the current row of a non-empty source to its pick event; true
     // when the event accepted it.
-    virtual bool PickSource(int index) = 0;
+    virtual bool PickSource(int index);
     // Whether a pick hides the window (with "自动隐藏" ticked, or always
     // once DropAutoHide ran).
     virtual bool HidesAfterPick(bool accepted) const { Q_UNUSED(accepted); return true; }
@@ -107,6 +132,7 @@ private:
         QWidget *Conditions; // nullptr: none
         QPushButton *Refresh;
         bool Loaded;
+        TSourceActions Actions; // empty: the type's overrides
     };
     QList<TSource> sources_;
     int active_ = -1;
