@@ -5,26 +5,26 @@
 #include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
+#include "purchasing/shared/ConditionFields.h"
 #include "purchasing/shared/TrackingSupport.h"
 #include "session/CommonSettings.h"
 
 TInquiryDetailWhere::TInquiryDetailWhere(QObject *owner) : TCustomWhere(owner)
 {
-    BeginDateFld = AddFieldDef(TFieldType::DateTime, S("BeginDate"), 0, true, QString());
-    EndDateFld = AddFieldDef(TFieldType::DateTime, S("EndDate"), 0, true, QString());
-    SupplierIdFld = AddFieldDef(TFieldType::Integer, S("SupplierId"), 0, true, QString());
-    DeptIdFld = AddFieldDef(TFieldType::Integer, S("DeptId"), 0, true, QString());
-    BuymanIdFld = AddFieldDef(TFieldType::Integer, S("BuymanId"), 0, true, QString());
-    CodeFld = AddFieldDef(TFieldType::String, S("Code"), 50, true, QString());
-    BillCodeFld = AddFieldDef(TFieldType::String, S("BillCode"), 50, true, QString());
-    PlanCodeFld = AddFieldDef(TFieldType::String, S("PlanCode"), 50, true, QString());
-    TimeLimitFld = AddFieldDef(TFieldType::DateTime, S("TimeLimit"), 0, true, QString());
-    CheckedFld = AddFieldDef(TFieldType::Boolean, S("Checked"), 0, true, QString());
-    NotesFld = AddFieldDef(TFieldType::String, S("Notes"), 50, true, QString());
-    WareIdFld = AddFieldDef(TFieldType::Integer, S("WareId"), 0, true, QString());
-    WareCataCodeFld = AddFieldDef(TFieldType::String, S("WareCataCode"), 50, true, QString());
-    for (int i = 0; i < 3; ++i)
-        WareSFld[i] = AddFieldDef(TFieldType::String, WareTextName(i), 50, true, WareCaption(WareTextName(i)));
+    const TConditionFields add(*this);
+    add.Period(BeginDateFld, EndDateFld);
+    SupplierIdFld = add.Key("SupplierId");
+    DeptIdFld = add.Key("DeptId");
+    BuymanIdFld = add.Key("BuymanId");
+    CodeFld = add.Text("Code");
+    BillCodeFld = add.Text("BillCode");
+    PlanCodeFld = add.Text("PlanCode");
+    TimeLimitFld = add.Date("TimeLimit");
+    CheckedFld = add.Flag("Checked");
+    NotesFld = add.Text("Notes");
+    WareIdFld = add.Key("WareId");
+    WareCataCodeFld = add.Text("WareCataCode");
+    add.WareTexts(WareSFld, 3);
     Init();
 }
 

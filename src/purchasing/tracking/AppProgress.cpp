@@ -8,32 +8,28 @@
 #include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/BillTracking.h"
+#include "purchasing/shared/ConditionFields.h"
 #include "purchasing/shared/TrackingSupport.h"
 #include "session/CommonSettings.h"
 
 TAppDetailWhere::TAppDetailWhere(QObject *owner) : TCustomWhere(owner)
 {
-    BeginDateFld = AddFieldDef(TFieldType::DateTime, S("BeginDate"), 0, true, QString());
-    EndDateFld = AddFieldDef(TFieldType::DateTime, S("EndDate"), 0, true, QString());
-    DeptIdFld = AddFieldDef(TFieldType::Integer, S("DeptId"), 0, true, QString());
-    DeptNameFld = AddFieldDef(TFieldType::String, S("DeptName"), 50, true, QString());
-    AppmanIdFld = AddFieldDef(TFieldType::Integer, S("AppmanId"), 0, true, QString());
-    AppmanNameFld = AddFieldDef(TFieldType::String, S("AppmanName"), 50, true, QString());
-    BuymanIdFld = AddFieldDef(TFieldType::Integer, S("BuymanId"), 0, true, QString());
-    BuymanNameFld = AddFieldDef(TFieldType::String, S("BuymanName"), 50, true, QString());
-    CodeFld = AddFieldDef(TFieldType::String, S("Code"), 50, true, QString());
-    AppCodeFld = AddFieldDef(TFieldType::String, S("AppCode"), 50, true, QString());
-    PlanCodeFld = AddFieldDef(TFieldType::String, S("PlanCode"), 50, true, QString());
-    PlandlIdFld = AddFieldDef(TFieldType::Integer, S("PlandlId"), 0, true, QString());
-    TimeLimitFld = AddFieldDef(TFieldType::DateTime, S("TimeLimit"), 0, true, QString());
-    ChecksFld = AddFieldDef(TFieldType::Boolean, S("Checks"), 0, true, QString());
-    NotesFld = AddFieldDef(TFieldType::String, S("Notes"), 50, true, QString());
-    WareIdFld = AddFieldDef(TFieldType::Integer, S("WareId"), 0, true, QString());
-    for (int i = 0; i < 3; ++i)
-        WareSFld[i] = AddFieldDef(TFieldType::String, WareTextName(i), 50, true, WareCaption(WareTextName(i)));
-    CataCodeFld = AddFieldDef(TFieldType::String, S("CataCode"), 50, true, QString());
-    CataNameFld = AddFieldDef(TFieldType::String, S("CataName"), 50, true, QString());
-    FinishedFld = AddFieldDef(TFieldType::Integer, S("Finished"), 0, true, QString());
+    const TConditionFields add(*this);
+    add.Period(BeginDateFld, EndDateFld);
+    add.KeyAndName("Dept", DeptIdFld, DeptNameFld);
+    add.KeyAndName("Appman", AppmanIdFld, AppmanNameFld);
+    add.KeyAndName("Buyman", BuymanIdFld, BuymanNameFld);
+    CodeFld = add.Text("Code");
+    AppCodeFld = add.Text("AppCode");
+    PlanCodeFld = add.Text("PlanCode");
+    PlandlIdFld = add.Key("PlandlId");
+    TimeLimitFld = add.Date("TimeLimit");
+    ChecksFld = add.Flag("Checks");
+    NotesFld = add.Text("Notes");
+    WareIdFld = add.Key("WareId");
+    add.WareTexts(WareSFld, 3);
+    add.CodeAndName("Cata", CataCodeFld, CataNameFld);
+    FinishedFld = add.Key("Finished");
     Init();
 }
 

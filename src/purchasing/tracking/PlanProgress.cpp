@@ -7,30 +7,27 @@
 #include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/BillTracking.h"
+#include "purchasing/shared/ConditionFields.h"
 #include "purchasing/shared/TrackingSupport.h"
 #include "session/CommonSettings.h"
 
 TPlanProgressWhere::TPlanProgressWhere(QObject *owner) : TCustomWhere(owner)
 {
-    BeginDateFld = AddFieldDef(TFieldType::DateTime, S("BeginDate"), 0, true, QString());
-    EndDateFld = AddFieldDef(TFieldType::DateTime, S("EndDate"), 0, true, QString());
-    DeptIdFld = AddFieldDef(TFieldType::Integer, S("DeptId"), 0, true, QString());
-    DeptNameFld = AddFieldDef(TFieldType::String, S("DeptName"), 50, true, QString());
-    TypeIdFld = AddFieldDef(TFieldType::Integer, S("TypeId"), 0, true, QString());
-    TypeNameFld = AddFieldDef(TFieldType::String, S("TypeName"), 30, true, QString());
-    CodeFld = AddFieldDef(TFieldType::String, S("Code"), 50, true, QString());
-    PlanNameFld = AddFieldDef(TFieldType::String, S("PlanName"), 50, true, QString());
-    BatchNoFld = AddFieldDef(TFieldType::String, S("BatchNo"), 50, true, QString());
-    UnFinishedFld = AddFieldDef(TFieldType::Boolean, S("UnFinished"), 0, true, QString());
-    CheckStatusFld = AddFieldDef(TFieldType::Boolean, S("CheckStatus"), 0, true, QString());
-    ArriveFld = AddFieldDef(TFieldType::Integer, S("Arrive"), 0, true, QString());
-    WareIdFld = AddFieldDef(TFieldType::Integer, S("WareId"), 0, true, QString());
-    for (int i = 0; i < 5; ++i)
-        WareSFld[i] = AddFieldDef(TFieldType::String, WareTextName(i), 50, true, WareCaption(WareTextName(i)));
-    WareKeyFld = AddFieldDef(TFieldType::String, S("WareKey"), 50, true, QString());
-    TimeLimitFld = AddFieldDef(TFieldType::DateTime, S("TimeLimit"), 0, true, QString());
-    CataCodeFld = AddFieldDef(TFieldType::String, S("CataCode"), 50, true, QString());
-    CataNameFld = AddFieldDef(TFieldType::String, S("CataName"), 50, true, QString());
+    const TConditionFields add(*this);
+    add.Period(BeginDateFld, EndDateFld);
+    add.KeyAndName("Dept", DeptIdFld, DeptNameFld);
+    add.KeyAndName("Type", TypeIdFld, TypeNameFld, 30);
+    CodeFld = add.Text("Code");
+    PlanNameFld = add.Text("PlanName");
+    BatchNoFld = add.Text("BatchNo");
+    UnFinishedFld = add.Flag("UnFinished");
+    CheckStatusFld = add.Flag("CheckStatus");
+    ArriveFld = add.Key("Arrive");
+    WareIdFld = add.Key("WareId");
+    add.WareTexts(WareSFld, 5);
+    WareKeyFld = add.Text("WareKey");
+    TimeLimitFld = add.Date("TimeLimit");
+    add.CodeAndName("Cata", CataCodeFld, CataNameFld);
     Init();
 }
 
