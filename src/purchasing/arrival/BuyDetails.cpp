@@ -2,7 +2,6 @@
 
 #include "data/Field.h"
 #include "data/Utf8.h"
-#include "master/WareCaptions.h"
 #include "purchasing/arrival/BuySet.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/TrackingSupport.h"

@@ -3,11 +3,9 @@
 #include "data/Field.h"
 #include "data/Labels.h"
 #include "data/Utf8.h"
-#include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/ConditionFields.h"
 #include "purchasing/shared/TrackingSupport.h"
-#include "session/CommonSettings.h"
 
 TInquiryDetailWhere::TInquiryDetailWhere(QObject *owner) : TCustomWhere(owner)
 {

@@ -2,15 +2,12 @@
 
 #include "data/DataAccess.h"
 #include "data/Database.h"
-#include "data/FormatFloat.h"
 #include "data/Utf8.h"
 #include "master/EmployeeSet.h"
-#include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/BillTracking.h"
 #include "purchasing/shared/ConditionFields.h"
 #include "purchasing/shared/TrackingSupport.h"
-#include "session/CommonSettings.h"
 
 TAppDetailWhere::TAppDetailWhere(QObject *owner) : TCustomWhere(owner)
 {

@@ -1,15 +1,11 @@
 #include "purchasing/tracking/PlanProgress.h"
 
 #include "data/DataAccess.h"
-#include "data/Database.h"
-#include "data/FormatFloat.h"
 #include "data/Utf8.h"
-#include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/BillTracking.h"
 #include "purchasing/shared/ConditionFields.h"
 #include "purchasing/shared/TrackingSupport.h"
-#include "session/CommonSettings.h"
 
 TPlanProgressWhere::TPlanProgressWhere(QObject *owner) : TCustomWhere(owner)
 {
