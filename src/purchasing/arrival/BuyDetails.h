@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/QuerySet.h"
 #include "purchasing/arrival/BuyBill.h"
+#include "purchasing/shared/LineDetails.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,22 +10,10 @@ class TBuyWhere;
 
 // One arrival line with its arrival's header (MastId is the arrival's Id):
 // what the quality check and invoice pickers receive.
-struct RBuyDetail : RBuydl {
-    QString Code;
-    QString OldCode;
-    QVariant BizDate;
-    int DeptId = 0;
-    QString DeptName;
-    int SupplierId = 0;
-    QString SupplierName;
-    int BuymanId = 0;
-    QString BuymanName;
+struct RBuyDetail : RLineDetail<RBuydl> {
     int TypeId = 0;
     QString TypeName;
-    QString Note;
     QVariant TaxRate;
-    QString CataCode;
-    QString CataName;
 };
 
 // The values of TBuyWhere's QuaType: inspected with no unqualified units,
@@ -51,7 +39,7 @@ constexpr int NotInvoiced = 1;
 // rate, the order, application and plan numbers, the quality check's date and
 // findings and the invoice's number and date. Lines of arrivals whose type or goods are
 // missing are not listed.
-class TBuyDetails : public TQuerySet
+class TBuyDetails : public TLineDetails
 {
     Q_OBJECT
   public:
@@ -59,37 +47,12 @@ class TBuyDetails : public TQuerySet
 
     TBuyWhere *Where() const { return where_; }
 
-    TField *IdFld;
-    TField *CodeFld;
-    TField *OldCodeFld;
-    TField *BizDateFld;
-    TField *DeptIdFld;
-    TField *DeptNameFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
-    TField *BuymanIdFld;
-    TField *BuymanNameFld;
     TField *TypeIdFld;
     TField *TypeNameFld;
-    TField *NoteFld;
-    TField *dlIdFld;
-    TField *CataCodeFld;
-    TField *CataNameFld;
-    TField *WareIdFld;
-    TField *WareSFld[12];
-    TField *WareColorFld;
-    TField *WareSizeFld;
-    TField *WarePropFld;
-    TField *QtyFld;
-    TField *PriceFld;
-    TField *FundFld;
     TField *TaxRateFld;
     TField *PurePriceFld;
     TField *PureFundFld;
-    TField *dlNoteFld;
     TField *OrderCodeFld;
-    TField *AppCodeFld;
-    TField *PlanCodeFld;
     TField *InvIdFld;
     TField *InvNoFld;
     TField *InvDateFld;
@@ -108,8 +71,6 @@ class TBuyDetails : public TQuerySet
     static QString StatementSql(const QString &where);
     // The current row (a cleared record when empty).
     RBuyDetail AsData() const;
-    // The catalogue filter on the loaded rows (as the other pickers').
-    void FilterByCatalogue(const QString &code);
 
   private:
     TBuyWhere *where_;

@@ -1,29 +1,17 @@
 #pragma once
 
 #include "data/CustomWhere.h"
-#include "data/QuerySet.h"
 #include "purchasing/inquiry/InquiryBill.h"
+#include "purchasing/shared/LineDetails.h"
 
 #include <QString>
 #include <QVariant>
 
 // One inquiry line with its inquiry's header: the line itself (MastId is the
 // inquiry's Id) and who asked whom, when.
-struct RInquiryDetail : RInquirydl {
-    QString Code;
-    QString OldCode;
-    QVariant BizDate;
-    int DeptId = 0;
-    QString DeptName;
-    int SupplierId = 0;
-    QString SupplierName;
-    int BuymanId = 0;
-    QString BuymanName;
+struct RInquiryDetail : RLineDetail<RInquirydl> {
     QVariant TimeLimit;
     QVariant CheckTime;
-    QString Note;
-    QString CataCode;
-    QString CataName;
 };
 
 // The conditions of the inquiry line list; an empty field is no condition.
@@ -53,7 +41,7 @@ class TInquiryDetailWhere : public TCustomWhere
 // The inquiry line list: one row per inquiry line with the inquiry's
 // header, the goods texts and the plan and application the line serves.
 // Captions of OldCode, BizDate, BuymanName and Note are the inquiry labels.
-class TInquiryDetails : public TQuerySet
+class TInquiryDetails : public TLineDetails
 {
     Q_OBJECT
   public:
@@ -61,36 +49,11 @@ class TInquiryDetails : public TQuerySet
 
     TInquiryDetailWhere *Where() const { return where_; }
 
-    TField *IdFld;
-    TField *CodeFld;
-    TField *OldCodeFld;
-    TField *BizDateFld;
-    TField *DeptIdFld;
-    TField *DeptNameFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
-    TField *BuymanIdFld;
-    TField *BuymanNameFld;
     TField *TimeLimitFld;
     TField *BillmanFld;
     TField *BillTimeFld;
     TField *CheckmanFld;
     TField *CheckTimeFld;
-    TField *NoteFld;
-    TField *dlIdFld;
-    TField *WareIdFld;
-    TField *CataCodeFld;
-    TField *CataNameFld;
-    TField *WareSFld[12];
-    TField *WareColorFld;
-    TField *WareSizeFld;
-    TField *WarePropFld;
-    TField *QtyFld;
-    TField *PriceFld;
-    TField *FundFld;
-    TField *dlNoteFld;
-    TField *PlanCodeFld;
-    TField *AppCodeFld;
     TField *PlandlIdFld;
     TField *AppdlIdFld;
 
@@ -99,9 +62,6 @@ class TInquiryDetails : public TQuerySet
     int Query();
     // The current row (a cleared record when empty).
     RInquiryDetail AsData() const;
-    // The catalogue filter on the loaded rows ("sys-all" or empty: none;
-    // "sys-classed"; "sys-nulled"; else the code and its sub-catalogues).
-    void FilterByCatalogue(const QString &code);
 
   private:
     TInquiryDetailWhere *where_;

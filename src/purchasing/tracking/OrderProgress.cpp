@@ -7,7 +7,7 @@
 #include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/TrackingSupport.h"
-#include "purchasing/tracking/PlanProgress.h"
+#include "purchasing/tracking/LineProgress.h"
 #include "session/CommonSettings.h"
 
 #include <QHash>

@@ -1,10 +1,8 @@
 #include "purchasing/tracking/ui/AppMissionFrm.h"
 
 #include "data/Field.h"
-#include "data/MemDataSet.h"
 #include "master/EmployeeSet.h"
 #include "master/ui/UisComboBox.h"
-#include "master/ui/WarecataPickerFrm.h"
 #include "purchasing/arrival/ui/BuyBillFrm.h"
 #include "purchasing/inquiry/ui/InquiryBillFrm.h"
 #include "purchasing/order/ui/OrderBillFrm.h"
@@ -14,28 +12,21 @@
 #include "purchasing/tracking/CataAssign.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
 #include "purchasing/tracking/ui/OrderReportsFrm.h"
-#include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "session/Operator.h"
 
 #include <QCursor>
-#include <QGridLayout>
-#include <QLabel>
 
 TAppMissionFrm::TAppMissionFrm(QWidget *parent)
-    : TTrackingFrm(QStringLiteral("采购任务"), QStringLiteral("我的任务"), PrintGroup, parent),
-      set_(new TAppProgress(this)), conditions_(new TBillConditions(this, Conditions())), cata_(new TPickEdit(this))
+    : TLineTrackingFrm(QStringLiteral("采购任务"), QStringLiteral("我的任务"), PrintGroup, parent),
+      set_(new TAppProgress(this))
 {
     setObjectName(QStringLiteral("AppMissionFrm"));
     TBillConditions &c = *conditions_;
     c.AddDateRange(0, 0);
-    QGridLayout *g = Conditions();
-    cata_->SetKind(CataPickKind());
-    ChoiceOnlyEdit(*cata_);
-    g->addWidget(new QLabel(QStringLiteral("分类"), this), 0, 4);
-    g->addWidget(cata_, 0, 5);
+    AddCatalogue(0, 4);
     audit_ = c.AddAudit(1, 0, QStringLiteral("Checks"), QStringLiteral("审核"), true);
     buyer_ = c.AddKey(
         1, 2, QStringLiteral("任务人"), [](TComboBox &b) { LoadEmployees(b); }, QStringLiteral("BuymanId"),
@@ -50,9 +41,7 @@ TAppMissionFrm::TAppMissionFrm(QWidget *parent)
     else
         buyer_->setCurrentIndex(-1);
 
-    BindGrid(set_->DataSet(),
-             {set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld, set_->ResidualQtyFld});
-    set_->OnProgress = [this](int count, int position) { ShowProgress(count, position); };
+    BindLines(set_, {set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld, set_->ResidualQtyFld});
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
     AddMenuItem(QStringLiteral("生成询价单"), [this] {
@@ -68,16 +57,13 @@ TAppMissionFrm::TAppMissionFrm(QWidget *parent)
             ShowBillEditor<TBuyBillFrm>(this, arrival);
     });
     AddMenuItem(QStringLiteral("打开订单信息"), [this] {
-        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+        if (HasRow())
             ShowOrderReportsOfLine(this, 0, set_->AppdlIdFld->AsInteger());
     });
     AddMenuItem(QStringLiteral("调出申请单"), [this] { OpenApplication(); });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
 
-    Grid()->OnFieldClick = [this](TField *field) {
-        if (field == set_->CheckBoxFld)
-            ToggleCheck();
-    };
+    TickOnClick();
     connect(Grid(), &QAbstractItemView::doubleClicked, this, [this] { PopupMenu(QCursor::pos()); });
     Grid()->OnFieldDraw = [this](QPainter *, const QRect &, int, QStyleOptionViewItem &option, TField *field) {
         AppProgressCellStyle(*set_, option, field);
@@ -100,32 +86,18 @@ void TAppMissionFrm::Query()
     ShowRowCount();
 }
 
-void TAppMissionFrm::ToggleCheck()
-{
-    if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
-        set_->ToggleCheck();
-}
-
-void TAppMissionFrm::OpenApplication()
-{
-    if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
-        return;
-    Mall.OpenBill(BillType(TBillKind::App).FacadeKind, this, set_->BillIdFld->AsInteger());
-}
+void TAppMissionFrm::OpenApplication() { OpenBillOfRow(TBillKind::App); }
 
 void TAppMissionFrm::Print()
 {
-    QList<TPrintCondition> vars = ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
-                                                              {QStringLiteral("EndDate"), QStringLiteral("至")},
-                                                              {QStringLiteral("Checked"), QStringLiteral("审核")},
-                                                              {QStringLiteral("Buyman"), QStringLiteral("任务人")},
-                                                              {QStringLiteral("Finished"), QStringLiteral("到货")}});
-    vars.append({QStringLiteral("Cata"), QStringLiteral("分类"), cata_->text()});
-    PrintRows(PrintGroup,
-              {set_->CodeFld, set_->BizDateFld, set_->DeptNameFld, set_->WareSFld[0], set_->WareSFld[1],
-               set_->WareSFld[11], set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld,
-               set_->ResidualQtyFld, set_->BuymanNameFld, set_->ArrDateFld, set_->ComFlagFld},
-              vars);
+    PrintLines(PrintGroup,
+               {set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld, set_->ResidualQtyFld,
+                set_->BuymanNameFld},
+               {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
+                {QStringLiteral("EndDate"), QStringLiteral("至")},
+                {QStringLiteral("Checked"), QStringLiteral("审核")},
+                {QStringLiteral("Buyman"), QStringLiteral("任务人")},
+                {QStringLiteral("Finished"), QStringLiteral("到货")}});
 }
 
 TAppMissionFrm *ShowAppMission(QWidget *owner)

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "purchasing/shared/ui/TrackingFrm.h"
+#include "purchasing/tracking/ui/LineTrackingFrm.h"
 
 class TAppProgress;
-class TBillConditions;
 class TComboBox;
-class TPickEdit;
 
 // "我的任务" (caption "采购任务"): the application lines of one buyer, at
 // first the employee linked to the operator (every buyer's lines when the
 // operator has none). Searched when it opens; double click drops the menu
 // at the mouse. Printing: 1071.
-class TAppMissionFrm : public TTrackingFrm {
+class TAppMissionFrm : public TLineTrackingFrm {
     Q_OBJECT
 public:
     static constexpr int PrintGroup = 1071;
@@ -20,28 +18,23 @@ public:
     explicit TAppMissionFrm(QWidget *parent = nullptr);
 
     TAppProgress *Progress() const { return set_; }
-    TBillConditions *ConditionControls() const { return conditions_; }
     TComboBox *BuyerBox() const { return buyer_; }
     TComboBox *AuditBox() const { return audit_; }
     TComboBox *CompletionBox() const { return completion_; }
-    TPickEdit *CataEdit() const { return cata_; }
 
     void Query() override;
     // Clears the dates, the catalogue and the completion choice.
     void Reset() override;
 
-    // "选定/取消", "调出申请单", "打印...".
-    void ToggleCheck();
+    // "调出申请单", "打印...".
     void OpenApplication();
     void Print();
 
 private:
     TAppProgress *set_;
-    TBillConditions *conditions_;
     TComboBox *buyer_;
     TComboBox *audit_;
     TComboBox *completion_;
-    TPickEdit *cata_;
 };
 
 // The screen with its starting conditions, searched at once.

@@ -8,14 +8,12 @@
 #include "master/ui/EmployeeList.h"
 #include "master/ui/UisComboBox.h"
 #include "master/ui/WarePick.h"
-#include "master/ui/WarecataPickerFrm.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/BillTypes.h"
 #include "purchasing/shared/ui/BillConditions.h"
 #include "purchasing/tracking/AppProgress.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/ui/OrderReportsFrm.h"
-#include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/PickerFrm.h"
 #include "screens/ui/zqDBGrid.h"
@@ -55,9 +53,8 @@ void AppProgressCellStyle(const TAppProgress &set, QStyleOptionViewItem &option,
 }
 
 TAppReportsFrm::TAppReportsFrm(QWidget *parent)
-    : TTrackingFrm(QStringLiteral("申请明细表"), QStringLiteral("采购申请报表"), PrintGroup, parent),
-      set_(new TAppProgress(this)), conditions_(new TBillConditions(this, Conditions())), cata_(new TPickEdit(this)),
-      ware_(new TPickEdit(this)), more_(new QCheckBox(QStringLiteral("更多条件"), this))
+    : TLineTrackingFrm(QStringLiteral("申请明细表"), QStringLiteral("采购申请报表"), PrintGroup, parent),
+      set_(new TAppProgress(this)), ware_(new TPickEdit(this)), more_(new QCheckBox(QStringLiteral("更多条件"), this))
 {
     setObjectName(QStringLiteral("AppReportsFrm"));
     TBillConditions &c = *conditions_;
@@ -77,11 +74,8 @@ TAppReportsFrm::TAppReportsFrm(QWidget *parent)
     completion_ = c.AddValue(
         2, 0, QStringLiteral("到货"), [](TComboBox &b) { LoadCompletionStates(b); }, QStringLiteral("Finished"));
     c.AddAudit(2, 2, QStringLiteral("Checks"));
+    AddCatalogue(2, 4);
     QGridLayout *g = Conditions();
-    cata_->SetKind(CataPickKind());
-    ChoiceOnlyEdit(*cata_);
-    g->addWidget(new QLabel(QStringLiteral("分类"), this), 2, 4);
-    g->addWidget(cata_, 2, 5);
     ware_->SetKind(WarePickKind());
     ChoiceOnlyEdit(*ware_);
     g->addWidget(new QLabel(QStringLiteral("货物"), this), 2, 6);
@@ -92,14 +86,12 @@ TAppReportsFrm::TAppReportsFrm(QWidget *parent)
     connect(more_, &QCheckBox::toggled, this, &TAppReportsFrm::showMore);
     showMore(false);
 
-    BindGrid(set_->DataSet(),
-             {set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld, set_->ResidualQtyFld});
-    set_->OnProgress = [this](int count, int position) { ShowProgress(count, position); };
+    BindLines(set_, {set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld, set_->ResidualQtyFld});
 
     AddMenuItem(QStringLiteral("指定采购员..."), [this] { ChangeBuyer(); });
     AddMenuItem(QStringLiteral("中止/取消"), [this] { ToggleTerminate(); });
     AddMenuItem(QStringLiteral("打开订单信息"), [this] {
-        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+        if (HasRow())
             ShowOrderReportsOfLine(this, 0, set_->AppdlIdFld->AsInteger());
     });
     AddMenuItem(QStringLiteral("调出申请单"), [this] { OpenApplication(); });
@@ -154,7 +146,7 @@ void TAppReportsFrm::Query()
 
 void TAppReportsFrm::ChangeBuyer()
 {
-    if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
+    if (!HasRow())
         return;
     TEmployeeList list;
     list.SetOwnerWidget(this);
@@ -166,43 +158,30 @@ void TAppReportsFrm::ChangeBuyer()
     list.OnPick = nullptr;
 }
 
-void TAppReportsFrm::ToggleTerminate()
-{
-    if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
-        set_->ToggleTerminate();
-}
-
-void TAppReportsFrm::OpenApplication()
-{
-    if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
-        return;
-    Mall.OpenBill(BillType(TBillKind::App).FacadeKind, this, set_->BillIdFld->AsInteger());
-}
+void TAppReportsFrm::OpenApplication() { OpenBillOfRow(TBillKind::App); }
 
 void TAppReportsFrm::Print()
 {
-    QList<TPrintCondition> vars = ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
-                                                              {QStringLiteral("EndDate"), QStringLiteral("至")},
-                                                              {QStringLiteral("TimeLimit"), QStringLiteral("期限")},
-                                                              {QStringLiteral("Dept"), QStringLiteral("部门")},
-                                                              {QStringLiteral("Appman"), QStringLiteral("申请人")},
-                                                              {QStringLiteral("Buyman"), QStringLiteral("采购员")},
-                                                              {QStringLiteral("AppCode"), QStringLiteral("单号")},
-                                                              {QStringLiteral("Code"), QStringLiteral("编号")},
-                                                              {QStringLiteral("Finished"), QStringLiteral("到货")},
-                                                              {QStringLiteral("Checked"), QStringLiteral("审核")}});
-    vars.append({QStringLiteral("Cata"), QStringLiteral("分类"), cata_->text()});
-    vars.append({QStringLiteral("Ware"), QStringLiteral("货物"), ware_->text()});
+    QList<TPrintCondition> more{{QStringLiteral("Ware"), QStringLiteral("货物"), ware_->text()}};
     if (more_->isChecked()) {
         for (int i = 0; i < 3; ++i)
-            vars.append({WareTextName(i), WareCaption(WareTextName(i)), conditions_->WareEdit(i)->text()});
-        vars.append({QStringLiteral("Notes"), NotesCaption, ConditionText(conditions_->Control(NotesCaption))});
+            more.append({WareTextName(i), WareCaption(WareTextName(i)), conditions_->WareEdit(i)->text()});
+        more.append({QStringLiteral("Notes"), NotesCaption, ConditionText(conditions_->Control(NotesCaption))});
     }
-    PrintRows(PrintGroup,
-              {set_->CodeFld, set_->BizDateFld, set_->DeptNameFld, set_->WareSFld[0], set_->WareSFld[1],
-               set_->WareSFld[11], set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld,
-               set_->ResidualQtyFld, set_->BuymanNameFld, set_->ArrDateFld, set_->ComFlagFld},
-              vars);
+    PrintLines(PrintGroup,
+               {set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld, set_->ResidualQtyFld,
+                set_->BuymanNameFld},
+               {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
+                {QStringLiteral("EndDate"), QStringLiteral("至")},
+                {QStringLiteral("TimeLimit"), QStringLiteral("期限")},
+                {QStringLiteral("Dept"), QStringLiteral("部门")},
+                {QStringLiteral("Appman"), QStringLiteral("申请人")},
+                {QStringLiteral("Buyman"), QStringLiteral("采购员")},
+                {QStringLiteral("AppCode"), QStringLiteral("单号")},
+                {QStringLiteral("Code"), QStringLiteral("编号")},
+                {QStringLiteral("Finished"), QStringLiteral("到货")},
+                {QStringLiteral("Checked"), QStringLiteral("审核")}},
+               more);
 }
 
 TAppReportsFrm *ShowAppReports(QWidget *owner)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "purchasing/shared/ui/TrackingFrm.h"
+#include "purchasing/tracking/ui/LineTrackingFrm.h"
 
 class QCheckBox;
 class TAppProgress;
-class TBillConditions;
 class TComboBox;
 class TPickEdit;
 
@@ -13,7 +12,7 @@ class TPickEdit;
 // and the notes. Menu: the buyer change, the termination toggle, the order
 // information of a row, the application of a row (also on double click) and
 // printing (1066).
-class TAppReportsFrm : public TTrackingFrm {
+class TAppReportsFrm : public TLineTrackingFrm {
     Q_OBJECT
 public:
     static constexpr int PrintGroup = 1066;
@@ -22,9 +21,7 @@ public:
     explicit TAppReportsFrm(QWidget *parent = nullptr);
 
     TAppProgress *Progress() const { return set_; }
-    TBillConditions *ConditionControls() const { return conditions_; }
     TComboBox *CompletionBox() const { return completion_; }
-    TPickEdit *CataEdit() const { return cata_; }
     TPickEdit *WareEdit() const { return ware_; }
     QCheckBox *MoreBox() const { return more_; }
     // Only the lines taken from this plan line (0: no such condition);
@@ -37,8 +34,6 @@ public:
     // "指定采购员...": the employees in the general picker; the one picked
     // becomes the buyer of the current row's line at once.
     void ChangeBuyer();
-    // "中止/取消".
-    void ToggleTerminate();
     // "调出申请单".
     void OpenApplication();
     void Print();
@@ -47,9 +42,7 @@ private:
     void showMore(bool on);
 
     TAppProgress *set_;
-    TBillConditions *conditions_;
     TComboBox *completion_;
-    TPickEdit *cata_;
     TPickEdit *ware_;
     QCheckBox *more_;
     int planLine_ = 0;

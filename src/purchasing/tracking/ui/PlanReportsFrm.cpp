@@ -1,9 +1,7 @@
 #include "purchasing/tracking/ui/PlanReportsFrm.h"
 
 #include "data/Field.h"
-#include "data/MemDataSet.h"
 #include "master/ui/UisComboBox.h"
-#include "master/ui/WarecataPickerFrm.h"
 #include "purchasing/application/AppBill.h"
 #include "purchasing/application/ui/AppBillFrm.h"
 #include "purchasing/arrival/ui/ArrivalDetailsLink.h"
@@ -13,7 +11,6 @@
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
 #include "purchasing/tracking/ui/OrderReportsFrm.h"
-#include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqEdit.h"
@@ -23,9 +20,9 @@
 #include <QLabel>
 
 TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
-    : TTrackingFrm(QStringLiteral("计划执行明细表"), QStringLiteral("采购计划报表"), PrintGroup, parent),
-      set_(new TPlanProgress(this)), conditions_(new TBillConditions(this, Conditions())), cata_(new TPickEdit(this)),
-      wareKey_(new TzqEdit(this)), inquiry_(new QComboBox(this)), order_(new QComboBox(this))
+    : TLineTrackingFrm(QStringLiteral("计划执行明细表"), QStringLiteral("采购计划报表"), PrintGroup, parent),
+      set_(new TPlanProgress(this)), wareKey_(new TzqEdit(this)), inquiry_(new QComboBox(this)),
+      order_(new QComboBox(this))
 {
     setObjectName(QStringLiteral("buPlanReportsFrm"));
     TBillConditions &c = *conditions_;
@@ -43,11 +40,8 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     completion_ = c.AddValue(
         2, 4, QStringLiteral("完成"), [](TComboBox &b) { LoadCompletionStates(b); }, QStringLiteral("Arrive"));
 
+    AddCatalogue(2, 0);
     QGridLayout *g = Conditions();
-    cata_->SetKind(CataPickKind());
-    ChoiceOnlyEdit(*cata_);
-    g->addWidget(new QLabel(QStringLiteral("分类"), this), 2, 0);
-    g->addWidget(cata_, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("货物"), this), 2, 2);
     g->addWidget(wareKey_, 2, 3);
     inquiry_->addItems({QStringLiteral("不限"), QStringLiteral("未询价"), QStringLiteral("已询价")});
@@ -60,9 +54,8 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     connect(inquiry_, &QComboBox::currentIndexChanged, this, &TbuPlanReportsFrm::ApplyFilters);
     connect(order_, &QComboBox::currentIndexChanged, this, &TbuPlanReportsFrm::ApplyFilters);
 
-    BindGrid(set_->DataSet(), {set_->PlanQtyFld, set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld,
-                               set_->ArriveQtyFld, set_->ResidualQtyFld});
-    set_->OnProgress = [this](int count, int position) { ShowProgress(count, position); };
+    BindLines(set_, {set_->PlanQtyFld, set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld,
+                     set_->ResidualQtyFld});
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
     AddMenuItem(QStringLiteral("生成申请单"), [this] { NewApplication(); });
@@ -74,12 +67,12 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     AddMenuItem(QStringLiteral("查看申请信息"), [this] { ShowApplications(); });
     AddMenuItem(QStringLiteral("查看询价信息"), [] { ShowNotAvailable(); });
     AddMenuItem(QStringLiteral("查看订单信息"), [this] {
-        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+        if (HasRow())
             ShowOrderReportsOfLine(this, set_->PlandlIdFld->AsInteger(), 0);
     });
     AddMenuItem(QStringLiteral("查看到货信息"), [this] {
         // The arrivals of the current plan line, whatever their date.
-        if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
+        if (!HasRow())
             return;
         RBuyDetailsPreset preset;
         preset.PlandlId = set_->PlandlIdFld->AsInteger();
@@ -88,11 +81,8 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
     AddBottomMenuItem(QStringLiteral("完成/取消"), [this] { ToggleTerminate(); });
 
+    TickOnClick();
     TzqDBGrid *grid = Grid();
-    grid->OnFieldClick = [this](TField *field) {
-        if (field == set_->CheckBoxFld)
-            ToggleCheck();
-    };
     connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         // A click in "选定" has ticked already.
         if (Grid()->ColumnField(index.column()) != set_->CheckBoxFld)
@@ -129,18 +119,6 @@ void TbuPlanReportsFrm::ApplyFilters()
     ShowRowCount();
 }
 
-void TbuPlanReportsFrm::ToggleCheck()
-{
-    if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
-        set_->ToggleCheck();
-}
-
-void TbuPlanReportsFrm::ToggleTerminate()
-{
-    if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
-        set_->ToggleTerminate();
-}
-
 void TbuPlanReportsFrm::NewApplication()
 {
     if (!set_->IsOpen())
@@ -151,41 +129,33 @@ void TbuPlanReportsFrm::NewApplication()
     ShowBillEditor<TAppBillFrm>(this, app);
 }
 
-void TbuPlanReportsFrm::OpenPlan()
-{
-    if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
-        return;
-    Mall.OpenBill(BillType(TBillKind::Plan).FacadeKind, this, set_->BillIdFld->AsInteger());
-}
+void TbuPlanReportsFrm::OpenPlan() { OpenBillOfRow(TBillKind::Plan); }
 
 void TbuPlanReportsFrm::ShowApplications()
 {
-    if (!set_->IsOpen() || set_->DataSet()->IsEmpty())
+    if (!HasRow())
         return;
     ShowAppReportsOfPlanLine(this, set_->PlandlIdFld->AsInteger());
 }
 
 void TbuPlanReportsFrm::Print()
 {
-    QList<TPrintCondition> vars = ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
-                                                              {QStringLiteral("EndDate"), QStringLiteral("至")},
-                                                              {QStringLiteral("Dept"), QStringLiteral("部门")},
-                                                              {QStringLiteral("PlanType"), QStringLiteral("计划类别")},
-                                                              {QStringLiteral("PlanName"), QStringLiteral("名称")},
-                                                              {QStringLiteral("BatchNo"), QStringLiteral("批号")},
-                                                              {QStringLiteral("Checked"), QStringLiteral("审核")},
-                                                              {QStringLiteral("TimeLimit"), QStringLiteral("期限")},
-                                                              {QStringLiteral("Finished"), QStringLiteral("完成")}});
-    vars.append({QStringLiteral("Cata"), QStringLiteral("分类"), cata_->text()});
-    vars.append({QStringLiteral("Ware"), QStringLiteral("货物"), wareKey_->text()});
-    vars.append({QStringLiteral("Inquirys"), QStringLiteral("询价"), inquiry_->currentText()});
-    vars.append({QStringLiteral("Orders"), QStringLiteral("订货"), order_->currentText()});
-    vars.append({QStringLiteral("Arrives"), QStringLiteral("到货"), QStringLiteral("不限")});
-    PrintRows(PrintGroup,
-              {set_->CodeFld, set_->BizDateFld, set_->DeptNameFld, set_->WareSFld[0], set_->WareSFld[1],
-               set_->WareSFld[11], set_->PlanQtyFld, set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld,
-               set_->ArriveQtyFld, set_->ResidualQtyFld, set_->ArrDateFld, set_->ComFlagFld},
-              vars);
+    PrintLines(PrintGroup,
+               {set_->PlanQtyFld, set_->AppQtyFld, set_->OrderQtyFld, set_->OrderReQtyFld, set_->ArriveQtyFld,
+                set_->ResidualQtyFld},
+               {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
+                {QStringLiteral("EndDate"), QStringLiteral("至")},
+                {QStringLiteral("Dept"), QStringLiteral("部门")},
+                {QStringLiteral("PlanType"), QStringLiteral("计划类别")},
+                {QStringLiteral("PlanName"), QStringLiteral("名称")},
+                {QStringLiteral("BatchNo"), QStringLiteral("批号")},
+                {QStringLiteral("Checked"), QStringLiteral("审核")},
+                {QStringLiteral("TimeLimit"), QStringLiteral("期限")},
+                {QStringLiteral("Finished"), QStringLiteral("完成")}},
+               {{QStringLiteral("Ware"), QStringLiteral("货物"), wareKey_->text()},
+                {QStringLiteral("Inquirys"), QStringLiteral("询价"), inquiry_->currentText()},
+                {QStringLiteral("Orders"), QStringLiteral("订货"), order_->currentText()},
+                {QStringLiteral("Arrives"), QStringLiteral("到货"), QStringLiteral("不限")}});
 }
 
 void TbuPlanReportsFrm::cellStyle(QStyleOptionViewItem &option, const TField *field) const

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "purchasing/shared/ui/TrackingFrm.h"
+#include "purchasing/tracking/ui/LineTrackingFrm.h"
 
 class QComboBox;
-class TBillConditions;
 class TComboBox;
-class TPickEdit;
 class TPlanProgress;
 class TzqEdit;
 
@@ -14,7 +12,7 @@ class TzqEdit;
 // order filters work at once on the loaded rows. Menu: tick, documents from
 // the ticked rows, the plan and the downstream information of a row,
 // printing (1056) and, at the bottom, the termination toggle.
-class TbuPlanReportsFrm : public TTrackingFrm {
+class TbuPlanReportsFrm : public TLineTrackingFrm {
     Q_OBJECT
 public:
     static constexpr int PrintGroup = 1056;
@@ -22,11 +20,9 @@ public:
     explicit TbuPlanReportsFrm(QWidget *parent = nullptr);
 
     TPlanProgress *Progress() const { return set_; }
-    TBillConditions *ConditionControls() const { return conditions_; }
     TComboBox *CompletionBox() const { return completion_; }
     TComboBox *AuditBox() const { return audit_; }
     TComboBox *DeptBox() const { return dept_; }
-    TPickEdit *CataEdit() const { return cata_; }
     TzqEdit *WareKeyEdit() const { return wareKey_; }
     QComboBox *InquiryFilter() const { return inquiry_; }
     QComboBox *OrderFilter() const { return order_; }
@@ -36,9 +32,6 @@ public:
     // The inquiry and order choices on the loaded rows.
     void ApplyFilters();
 
-    // "选定/取消", "完成/取消".
-    void ToggleCheck();
-    void ToggleTerminate();
     // "生成申请单": a new application from the ticked rows in its editor.
     void NewApplication();
     // "调出计划单": the plan of the current row.
@@ -51,11 +44,9 @@ private:
     void cellStyle(QStyleOptionViewItem &option, const TField *field) const;
 
     TPlanProgress *set_;
-    TBillConditions *conditions_;
     TComboBox *dept_;
     TComboBox *audit_;
     TComboBox *completion_;
-    TPickEdit *cata_;
     TzqEdit *wareKey_;
     QComboBox *inquiry_;
     QComboBox *order_;
