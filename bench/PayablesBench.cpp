@@ -1,7 +1,7 @@
 // Times the payables: the fund summary over 20,000 suppliers and 1,000,000
 // arrival lines (100,000 arrivals, one in ten a return, 60 % of them
 // invoiced; 50,000 payments, some received back, with prepayments and
-// discounts; 10,000 other payables of both directions) against its six
+// discounts; 10,000 other payables of both directions) against its
 // aggregate statements run bare, the summary of one department, the
 // statement of the one supplier with 20,000 documents, and the ageing of
 // what is owed by all suppliers.
@@ -127,36 +127,44 @@ bool filled()
     }
 }
 
-// The six statements of the summary as the calculators send them, each
-// read into a set and nothing else.
+// The statements of the summary as the calculators send them, each read
+// into a set and nothing else: the payables sources per period, and the
+// invoice split of the three periods (every arrival line by its day, the
+// invoiced lines under their first invoice).
 int bareStatements()
 {
     const QString b = Database->SqlDate(kBegin), before = Database->SqlDate(kBegin.addDays(-1)),
-                  e = Database->SqlDate(kEnd);
-    const QString invoiced = S("select m.SupplierId, sum(t.Sign*d.Fund) from ((((buydl d inner join buy m on "
-                               "d.MastId=m.Id) left join buytype t on m.TypeId=t.Id) inner join buinvfrmdl id on "
-                               "d.dlId=id.BuydlId) left join buinvfrm im on id.MastId=im.Id) where 1=1 %1 group by "
-                               "m.SupplierId");
-    const QString uninvoiced = S("select m.SupplierId, sum(t.Sign*d.Fund) from ((buydl d inner join buy m on "
-                                 "d.MastId=m.Id) left join buytype t on m.TypeId=t.Id) left join buinvfrmdl id on "
-                                 "d.dlId=id.BuydlId where id.dlId is null %1 group by m.SupplierId");
+                  e = Database->SqlDate(kEnd), endNext = Database->SqlDate(kEnd.addDays(1));
+    const QString v = S("t.Sign*d.Fund");
+    const auto sumWhen = [&v](const QString &condition) {
+        return S("sum(case when %1 then %2 end)").arg(condition, v);
+    };
+    const QString arrived =
+        S("select m.SupplierId, %1, %2, %3 from (buydl d inner join buy m on d.MastId=m.Id) left join buytype t on "
+          "m.TypeId=t.Id where 1=1 group by m.SupplierId")
+            .arg(sumWhen(S("m.BizDate<%1").arg(b)), sumWhen(S("m.BizDate>=%1 and m.BizDate<%2").arg(b, endNext)),
+                 sumWhen(S("m.BizDate<%1").arg(endNext)));
+    const QString byEnd = S("m.BizDate<%1 and im.InvDate<%1").arg(endNext);
+    const QString invoiced =
+        S("select m.SupplierId, %1, %2, %3, %4 from ((((select BuydlId, min(MastId) as InvId from buinvfrmdl group "
+          "by BuydlId) f inner join buydl d on d.dlId=f.BuydlId) inner join buy m on d.MastId=m.Id) left join "
+          "buytype t on m.TypeId=t.Id) inner join buinvfrm im on im.Id=f.InvId where 1=1 group by m.SupplierId")
+            .arg(sumWhen(S("m.BizDate<%1 and im.InvDate<%1").arg(b)),
+                 sumWhen(byEnd + S(" and (m.BizDate>=%1 or im.InvDate>=%1)").arg(b)), sumWhen(byEnd),
+                 sumWhen(S("m.BizDate>=%1 and m.BizDate<%2 and im.InvDate<%2").arg(b, endNext)));
     const QStringList statements{
         TShldoutFundCalc::StatementSql(S(" where BizDate<=%1").arg(before)),
         TShldoutFundCalc::StatementSql(S(" where BizDate>=%1 and BizDate<=%2").arg(b, e)),
         TShldoutFundCalc::StatementSql(S(" where BizDate<=%1").arg(e)),
-        invoiced.arg(S(" and im.InvDate<=%1").arg(before)) + S(";") +
-            uninvoiced.arg(S(" and m.BizDate<=%1").arg(before)),
-        invoiced.arg(S(" and im.InvDate>=%1 and im.InvDate<=%2").arg(b, e)) + S(";") +
-            uninvoiced.arg(S(" and m.BizDate>=%1 and m.BizDate<=%2").arg(b, e)),
-        invoiced.arg(S(" and im.InvDate<=%1").arg(e)) + S(";") + uninvoiced.arg(S(" and m.BizDate<=%1").arg(e)),
+        arrived,
+        invoiced,
     };
     int rows = 0;
-    for (const QString &s : statements)
-        for (const QString &sql : s.split(QLatin1Char(';'))) {
-            TMemDataSet ds;
-            Database->OpenQuery(sql, {}, ds);
-            rows += ds.RecordCount();
-        }
+    for (const QString &sql : statements) {
+        TMemDataSet ds;
+        Database->OpenQuery(sql, {}, ds);
+        rows += ds.RecordCount();
+    }
     return rows;
 }
 
@@ -234,7 +242,7 @@ int main(int argc, char *argv[])
         const double allServer = server;
         int bareRows = 0;
         const TTiming bare = bestOf([&] { bareRows = bareStatements(); }, server);
-        line("... its six aggregate statements bare", bare, server, bareRows);
+        line("... its aggregate statements bare", bare, server, bareRows);
         std::printf("%-56s %10.2f %10.2f %10.2f\n", "... ratio", all.Wall / bare.Wall, all.Cpu / bare.Cpu,
                     server > 0 ? allServer / server : 0.0);
         std::printf("%-56s %10d\n", "  progress reports over the three runs", reports);

@@ -8,6 +8,8 @@
 #include "master/WareSet.h"
 #include "purchasing/application/AppSet.h"
 #include "purchasing/application/AppdlSet.h"
+#include "purchasing/shared/BillStore.h"
+#include "purchasing/tracking/AppProgress.h"
 #include "purchasing/tracking/CataAssign.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "session/CommonSettings.h"
@@ -307,6 +309,117 @@ private slots:
         QCOMPARE(line.BuymanName, buyer ? S("王采购") : QString());
     }
 
+    // Applications made from a plan, whole or from its tracking rows, give
+    // each line the buyer of its goods' own catalogue node, as the picker
+    // does; saved and audited, the line is in that buyer's task list.
+    void applicationsFromAPlanTakeTheGoodsBuyer_data()
+    {
+        QTest::addColumn<bool>("fromTracking");
+        QTest::newRow("whole plan") << false;
+        QTest::newRow("plan tracking rows") << true;
+    }
+    void applicationsFromAPlanTakeTheGoodsBuyer()
+    {
+        QFETCH(bool, fromTracking);
+        master::AddCatalogue(S("1."), S("钢材"), 1, 0, 1, {{S("BuymanId"), 1}});
+        master::AddCatalogue(S("1.1."), S("板材"), 2, 1, 2);
+        Exec(S("update ware set ClassId=1 where Id=1"));
+        Exec(S("update ware set ClassId=2 where Id=2")); // a child node without a buyer
+        RPlan plan = savedPlan(3);                         // goods 1, 2 and 3 (no catalogue)
+        QVERIFY(TPlanBill2::CheckBill(plan));
+        RApp app;
+        if (fromTracking) {
+            TPlanProgress progress;
+            progress.Query();
+            QCOMPARE(progress.DataSet()->RecordCount(), 3);
+            for (int i = 0; i < 3; ++i) {
+                progress.DataSet()->SetRecNo(i);
+                progress.ToggleCheck();
+            }
+            QVERIFY(TAppBill2::NewFromPlanProgress(progress.AsDataChecked(), app));
+        } else {
+            RPlan loaded;
+            loaded.Id = plan.Id;
+            QVERIFY(TPlanBill2::LoadBill(loaded));
+            TAppBill2::NewFromPlan(loaded, app);
+        }
+        QMap<int, QString> buyers; // goods -> "buyer Id name"
+        for (const RAppdl &l : std::as_const(app.Lines))
+            buyers.insert(l.WareId, S("%1 %2").arg(l.BuymanId).arg(l.BuymanName));
+        QCOMPARE(buyers, (QMap<int, QString>{{1, S("1 王采购")}, {2, S("0 ")}, {3, S("0 ")}}));
+
+        app.AppmanId = 1;
+        QString message;
+        QVERIFY2(TAppBill2::SaveBill(app, message), qPrintable(message));
+        QVERIFY(TAppBill2::CheckBill(app));
+        QCOMPARE(Count(S("select count(*) from buappfrmdl where BuymanId=1 and WareId=1")), 1);
+        // "我的任务" of that buyer: the audited lines assigned to them.
+        TAppProgress tasks;
+        tasks.Where()->BuymanIdFld->SetValue(1);
+        tasks.Where()->ChecksFld->SetValue(true);
+        tasks.Query();
+        QCOMPARE(tasks.DataSet()->RecordCount(), 1);
+        QCOMPARE(tasks.WareIdFld->AsInteger(), 1);
+        QCOMPARE(tasks.BuymanNameFld->AsString(), S("王采购"));
+    }
+
+    // "指定采购员..." on a line moves the application's version as a save
+    // does: the maker's copy opened before is refused on save and delete
+    // instead of writing the old buyer back; opened again it saves.
+    void buyerChangeRefusesAStaleCopy_data()
+    {
+        QTest::addColumn<bool>("changeLines");
+        QTest::newRow("header changed only") << false;
+        QTest::newRow("the line changed too") << true;
+    }
+    void buyerChangeRefusesAStaleCopy()
+    {
+        QFETCH(bool, changeLines);
+        master::AddEmployee(S("李采购"), 2);
+        const RApp app = savedApp(2); // both lines bought by 王采购 (1)
+        RApp open = app;              // the maker's editor keeps this copy
+        const int line = app.Lines[1].dlId;
+        const auto storedBuyer = [line] {
+            return VariantToInt(Scalar(S("select BuymanId from buappfrmdl where dlId=:Id"), {DBParam(S("Id"), line)}));
+        };
+
+        TAppProgress tracking;
+        tracking.Query();
+        QVERIFY(tracking.DataSet()->Locate(S("AppdlId"), line));
+        REmployee li;
+        li.Id = 2;
+        li.Name = S("李采购");
+        QVERIFY(tracking.SetBuyer(li));
+        QCOMPARE(storedBuyer(), 2);
+
+        open.Note = S("改过");
+        if (changeLines)
+            open.Lines[1].Qty = 9;
+        QString message;
+        QVERIFY(!TAppBill2::SaveBill(open, message));
+        QCOMPARE(message, BillStore::StaleMessage());
+        QCOMPARE(storedBuyer(), 2);
+        QCOMPARE(Scalar(S("select [Note] from buappfrm where Id=:Id"), {DBParam(S("Id"), app.Id)}).toString(),
+                 app.Note);
+        QVERIFY(!TAppBill2::DeleteBill(open, message));
+        QCOMPARE(message, BillStore::StaleMessage());
+
+        RApp again;
+        again.Id = app.Id;
+        QVERIFY(TAppBill2::LoadBill(again));
+        QCOMPARE(again.Lines[1].BuymanId, 2);
+        QCOMPARE(again.Lines[1].BuymanName, S("李采购"));
+        again.Note = S("改过");
+        QVERIFY2(TAppBill2::SaveBill(again, message), qPrintable(message));
+        QCOMPARE(storedBuyer(), 2);
+
+        // A line that is gone changes nothing, the version included.
+        const int version = VariantToInt(Scalar(S("select Version from buappfrm where Id=:Id"), {DBParam(S("Id"), app.Id)}));
+        QVERIFY(!TAppBill2::SetLineBuyer(line + 100, 1));
+        QCOMPARE(VariantToInt(Scalar(S("select Version from buappfrm where Id=:Id"), {DBParam(S("Id"), app.Id)})),
+                 version);
+    }
+
     void assignmentsAreSavedInOneTransaction()
     {
         master::AddCatalogue(S("1."), S("钢材"), 1, 0, 1, {{S("BuymanId"), 1}});
@@ -318,11 +431,14 @@ private slots:
             a.BuymanId = a.Code == S("1.") ? 0 : 2;
         RCataAssigns withGone = assignments;
         withGone.append({S("9."), 1}); // a node removed meanwhile
-        QVERIFY(!TCataAssignSet::SaveAssignments(withGone));
+        QString failed;
+        QVERIFY(!TCataAssignSet::SaveAssignments(withGone, failed));
+        QCOMPARE(failed, S("9."));
         QCOMPARE(buyerOfNode(S("1.")), 1);
         QCOMPARE(buyerOfNode(S("1.1.")), 0);
 
-        QVERIFY(TCataAssignSet::SaveAssignments(assignments));
+        QVERIFY(TCataAssignSet::SaveAssignments(assignments, failed));
+        QVERIFY(failed.isEmpty());
         QVERIFY(Scalar(S("select BuymanId from wareclass where Code='1.'")).isNull());
         QCOMPARE(buyerOfNode(S("1.1.")), 2);
     }

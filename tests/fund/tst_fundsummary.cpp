@@ -111,22 +111,24 @@ class TestFundSummary : public QObject
         // 预付款, 应付款, 付款, 发票已开, 发票未开 (期初, 本期, 期末 each), 结余.
         QTest::addColumn<QStringList>("expected");
         const QDate mar1(2026, 3, 1), mar31(2026, 3, 31);
+        // The arrival opens March wholly "未开"; the invoice of 10 March
+        // moves 600 of it to "已开".
         QTest::newRow("March: arrival before, payment and other payable within")
             << mar1 << mar31 << 1
-            << QStringList{"-", "-", "-", "1000", "20", "1020", "-", "650", "650", "-", "600", "600", "400", "-",
+            << QStringList{"-", "-", "-", "1000", "20", "1020", "-", "650", "650", "-", "600", "600", "1000", "-",
                            "400", "370"};
-        QTest::newRow("February: the arrival alone, its line not invoiced in February")
+        QTest::newRow("February: the arrival alone, not invoiced in February")
             << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 1
-            << QStringList{"-", "-", "-", "-", "1000", "1000", "-", "-", "-", "-", "-", "-", "-", "400", "400",
+            << QStringList{"-", "-", "-", "-", "1000", "1000", "-", "-", "-", "-", "-", "-", "-", "1000", "1000",
                            "1000"};
         QTest::newRow("one day: the day's other payable, the rest before")
             << QDate(2026, 3, 6) << QDate(2026, 3, 6) << 1
-            << QStringList{"-", "-", "-", "1000", "20", "1020", "650", "-", "650", "-", "-", "-", "400", "-", "400",
+            << QStringList{"-", "-", "-", "1000", "20", "1020", "650", "-", "650", "-", "-", "-", "1000", "-", "1000",
                            "370"};
         QTest::newRow("from the invoice on: everything but the invoice before")
             << QDate(2026, 3, 10) << QDate(2026, 4, 30) << 1
-            << QStringList{"-", "-", "-", "1020", "-", "1020", "650", "-", "650", "-", "600", "600", "400", "-", "400",
-                           "370"};
+            << QStringList{"-", "-", "-", "1020", "-", "1020", "650", "-", "650", "-", "600", "600", "1000", "-",
+                           "400", "370"};
         QTest::newRow("no begin: everything up to the end is the period")
             << QDate() << mar31 << 1
             << QStringList{"-", "-", "-", "-", "1020", "1020", "-", "650", "650", "-", "600", "600", "-", "400", "400",
@@ -225,15 +227,16 @@ class TestFundSummary : public QObject
         QCOMPARE(rowOf(set, 2).last().toDouble(), 405.0);
     }
 
-    // The invoice of 10 March takes its line from "未开" in February into
-    // "已开" in March; without it the whole arrival is uninvoiced.
+    // The invoice of 10 March takes its line from "未开" at the start of
+    // March into "已开" at its end; without it the whole arrival is
+    // uninvoiced.
     void invoiceMovesItsLineIntoItsMonth()
     {
         TShldoutFundSet set;
         open(set, QDate(2026, 3, 1), QDate(2026, 3, 31));
         // 发票已开 and 未开, 期初 to 期末.
         QVariantList row = rowOf(set, 1);
-        QCOMPARE(row.mid(9, 6), amounts({"-", "600", "600", "400", "-", "400"}));
+        QCOMPARE(row.mid(9, 6), amounts({"-", "600", "600", "1000", "-", "400"}));
 
         Exec(S("delete from buinvfrmdl"));
         open(set, QDate(2026, 3, 1), QDate(2026, 3, 31));

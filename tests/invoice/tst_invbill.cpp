@@ -265,11 +265,16 @@ class TestInvBill : public QObject
         // r2[0] (-50); a1[1] (200) and a3[0] (300) stay uninvoiced.
         const QDate mayFrom(2026, 5, 1), mayTo(2026, 5, 31), junFrom(2026, 6, 1), junTo(2026, 6, 30);
         QTest::newRow("no bounds") << 0 << 0 << QDate() << QDate() << QList<double>{950, 200, 0, 300, 0, 0};
-        // May: the invoiced arrival lines no longer count as uninvoiced, and
-        // the June invoice is not May's.
-        QTest::newRow("May") << 0 << 0 << mayFrom << mayTo << QList<double>{0, 200, 0, 0, 0, 0};
+        // May: the lines invoiced in June were not invoiced by the end of
+        // May, also when May is looked at afterwards.
+        QTest::newRow("May") << 0 << 0 << mayFrom << mayTo << QList<double>{0, 1150, 0, 0, 0, 0};
+        // June: the May lines move to "已开"; only June's arrival is open.
         QTest::newRow("June") << 0 << 0 << junFrom << junTo << QList<double>{950, 0, 0, 300, 0, 0};
-        QTest::newRow("up to May 15") << 0 << 0 << QDate() << QDate(2026, 5, 15) << QList<double>{0, 200, 0, 0, 0, 0};
+        QTest::newRow("up to May 15") << 0 << 0 << QDate() << QDate(2026, 5, 15) << QList<double>{0, 1200, 0, 0, 0, 0};
+        QTest::newRow("up to the day before the invoice")
+            << 0 << 0 << QDate() << QDate(2026, 6, 14) << QList<double>{0, 1150, 0, 300, 0, 0};
+        QTest::newRow("up to the invoice's day")
+            << 0 << 0 << QDate() << QDate(2026, 6, 15) << QList<double>{950, 200, 0, 300, 0, 0};
         QTest::newRow("from June 2") << 0 << 0 << QDate(2026, 6, 2) << QDate() << QList<double>{950, 0, 0, 300, 0, 0};
         // Both bounds on the invoice's own day: included.
         QTest::newRow("June 15 only") << 0 << 0 << QDate(2026, 6, 15) << QDate(2026, 6, 15)
@@ -338,6 +343,34 @@ class TestInvBill : public QObject
             }
         }
         QVERIFY(anyAmount);
+    }
+
+    // An invoice dated before its arrival counts from the arrival's day on:
+    // nothing is invoiced that has not arrived.
+    void invoiceBeforeItsArrivalCountsFromTheArrival_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QList<double>>("funds"); // supplier 2: invoiced, uninvoiced
+        QTest::newRow("up to the invoice's day") << QDate() << QDate(2026, 6, 1) << QList<double>{0, 0};
+        QTest::newRow("up to the arrival's day") << QDate() << QDate(2026, 6, 3) << QList<double>{300, 0};
+        QTest::newRow("May") << QDate(2026, 5, 1) << QDate(2026, 5, 31) << QList<double>{0, 0};
+        QTest::newRow("June") << QDate(2026, 6, 1) << QDate(2026, 6, 30) << QList<double>{300, 0};
+        QTest::newRow("from the arrival's day") << QDate(2026, 6, 3) << QDate() << QList<double>{300, 0};
+        QTest::newRow("from the day after it") << QDate(2026, 6, 4) << QDate() << QList<double>{0, 0};
+    }
+    void invoiceBeforeItsArrivalCountsFromTheArrival()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QList<double>, funds);
+        SavedInv(NewInv(2, {InvLine(a3[0], 300.0)}, QDate(2026, 5, 28)));
+        TInvFundCalc calc;
+        calc.Calc(0, 0, to, from);
+        double invoiced = -1, uninvoiced = -1;
+        calc.GetFunds(2, invoiced, uninvoiced);
+        QCOMPARE(invoiced, funds[0]);
+        QCOMPARE(uninvoiced, funds[1]);
     }
 
     void fundCalcWithoutArrivals()

@@ -85,22 +85,43 @@ private slots:
         QVERIFY(f.isNull());
     }
 
-    void failedSaveChangesNothingAndStaysOpen()
+    // A node renumbered or deleted by another workstation: nothing is
+    // stored, the screen stays open on that node and says why, every time.
+    void failedSaveSaysWhyAndStaysOpen_data()
     {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("renumbered") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void failedSaveSaysWhyAndStaysOpen()
+    {
+        QFETCH(bool, deleted);
         QPointer<TCataAssignFrm> f = new TCataAssignFrm;
         f->show();
         QVERIFY(f->Tree()->SelectByCode(S("1.1.")));
         f->BuyerBox()->SelectId(2);
-        // Another workstation renumbered a node meanwhile.
-        Exec(S("update wareclass set Code=:New where Code=:Old"),
-             {DBParam(S("New"), S("9.")), DBParam(S("Old"), S("2."))});
-        f->OkButton()->click();
-        QVERIFY(sink->Messages.isEmpty());
+        if (deleted) {
+            Exec(S("update ware set ClassId=null where ClassId=3"), {});
+            Exec(S("delete from wareclass where Code=:Code"), {DBParam(S("Code"), S("2."))});
+        } else {
+            Exec(S("update wareclass set Code=:New where Code=:Old"),
+                 {DBParam(S("New"), S("9.")), DBParam(S("Old"), S("2."))});
+        }
+        const QString why = S("\r\n分类 五金 已被其他用户修改或删除, 采购分配没有保存.\r\n请关闭后重新打开采购分配再设置.\t");
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            f->OkButton()->click();
+            QCOMPARE(sink->Messages.size(), attempt);
+            QCOMPARE(sink->Messages.last(), why);
+            QCOMPARE(f->NameEdit()->text(), S("五金"));
+        }
         QVERIFY(buyerOf(S("1.1.")).isNull());
         QCOMPARE(VariantToInt(buyerOf(S("1."))), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.isNull());
         QVERIFY(f->isVisible());
+        // The buyer chosen stays in memory.
+        QVERIFY(f->Tree()->SelectByCode(S("1.1.")));
+        QCOMPARE(f->BuyerBox()->SelectedId(), 2);
         delete f.data();
     }
 

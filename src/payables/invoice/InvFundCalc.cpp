@@ -2,6 +2,7 @@
 
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "data/FormatFloat.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
 #include "purchasing/shared/TrackingSupport.h"
@@ -9,108 +10,130 @@
 namespace InvFundCalcParts
 {
 
-// Supplier -> amount of a grouped result (first column the supplier, second
-// the amount).
-QHash<int, double> amountsBySupplier(const QString &sql, const TDBParameters &params)
+// Terms joined by " and "; empty terms (bounds not given) left out.
+QString allOf(QStringList terms)
 {
-    TMemDataSet ds;
-    Database->OpenQuery(sql, params, ds);
-    QHash<int, double> amounts;
-    amounts.reserve(ds.RecordCount());
-    for (int r = 0; r < ds.RecordCount(); ++r)
-        amounts.insert(VariantToInt(ds.ValueAt(r, 0)), VariantToDouble(ds.ValueAt(r, 1)));
-    return amounts;
+    terms.removeAll(QString());
+    return terms.join(S(" and "));
 }
 
-QVariant dateOrEmpty(const QDate &date)
+// The signed line amount summed over the lines meeting Condition (all
+// lines when it is empty).
+QString sumWhen(const QString &condition)
 {
-    return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
+    const QString v = S("t.Sign*d.Fund");
+    return condition.isEmpty() ? S("sum(%1)").arg(v) : S("sum(case when %1 then %2 end)").arg(condition, v);
+}
+
+// A not yet invoiced amount: what arrived less what of it was invoiced,
+// held to four decimals so that the difference of two long sums shows no
+// binary noise.
+double difference(double arrived, double invoiced)
+{
+    return RoundTo(arrived - invoiced, 4) + 0.0;
 }
 
 } // namespace InvFundCalcParts
 
+void TInvFundCalc::calc(int supplierId, int deptId, const QDate &begin, const QDate &end, TInvFundCalc *opening,
+                        TInvFundCalc &period, TInvFundCalc &closing)
+{
+    using namespace InvFundCalcParts;
+    // Days bound as their first moment (End as the day after it), so that a
+    // date stored with a time of day belongs to its day.
+    TDBParameters params;
+    QString where;
+    if (supplierId >= 1) {
+        where += S(" and m.SupplierId=:Sup");
+        params << DBParam(S("Sup"), supplierId);
+    }
+    if (deptId >= 1) {
+        where += S(" and m.DeptId=:Dept");
+        params << DBParam(S("Dept"), deptId);
+    }
+    const bool hasBegin = begin.isValid() && opening;
+    if (begin.isValid())
+        params << DBParam(S("Begin"), QDateTime(begin, QTime(0, 0)));
+    if (end.isValid())
+        params << DBParam(S("EndNext"), QDateTime(end.addDays(1), QTime(0, 0)));
+    const auto byEnd = [&end](const char *column) {
+        return end.isValid() ? S("%1<:EndNext").arg(S(column)) : QString();
+    };
+    const QString arrivedInPeriod = allOf({begin.isValid() ? S("m.BizDate>=:Begin") : QString(), byEnd("m.BizDate")});
+    const QString arrivedByEnd = byEnd("m.BizDate");
+    const QString invoicedByEnd = allOf({arrivedByEnd, byEnd("im.InvDate")});
+
+    // Every arrival line, by the day it arrived.
+    TMemDataSet arrived;
+    Database->OpenQuery(S("select m.SupplierId, %1, %2, %3 from (buydl d inner join buy m on d.MastId=m.Id) left join "
+                          "buytype t on m.TypeId=t.Id where 1=1%4 group by m.SupplierId")
+                            .arg(hasBegin ? sumWhen(S("m.BizDate<:Begin")) : S("null"), sumWhen(arrivedInPeriod),
+                                 sumWhen(arrivedByEnd), where),
+                        params, arrived);
+    // The invoiced lines only, each under its first invoice: invoiced by
+    // the day before Begin, in the period (by End, and arrived or invoiced
+    // from Begin on), by End; and the period's arrivals invoiced by End.
+    TMemDataSet invoiced;
+    Database->OpenQuery(
+        S("select m.SupplierId, %1, %2, %3, %4 from ((((select BuydlId, min(MastId) as InvId from buinvfrmdl group by "
+          "BuydlId) f inner join buydl d on d.dlId=f.BuydlId) inner join buy m on d.MastId=m.Id) left join buytype t "
+          "on m.TypeId=t.Id) inner join buinvfrm im on im.Id=f.InvId where 1=1%5 group by m.SupplierId")
+            .arg(hasBegin ? sumWhen(S("m.BizDate<:Begin and im.InvDate<:Begin")) : S("null"),
+                 sumWhen(allOf({invoicedByEnd,
+                                begin.isValid() ? S("(m.BizDate>=:Begin or im.InvDate>=:Begin)") : QString()})),
+                 sumWhen(invoicedByEnd), sumWhen(allOf({arrivedInPeriod, byEnd("im.InvDate")})), where),
+        params, invoiced);
+
+    QHash<int, int> invoicedRow;
+    invoicedRow.reserve(invoiced.RecordCount());
+    for (int r = 0; r < invoiced.RecordCount(); ++r)
+        invoicedRow.insert(VariantToInt(invoiced.ValueAt(r, 0)), r);
+    for (TInvFundCalc *c : {opening, &period, &closing})
+        if (c) {
+            c->invoiced_.clear();
+            c->uninvoiced_.clear();
+        }
+    for (int r = 0; r < arrived.RecordCount(); ++r) {
+        const int supplier = VariantToInt(arrived.ValueAt(r, 0));
+        const int i = invoicedRow.value(supplier, -1);
+        const auto inv = [&](int column) { return i < 0 ? 0.0 : VariantToDouble(invoiced.ValueAt(i, column)); };
+        const auto arr = [&](int column) { return VariantToDouble(arrived.ValueAt(r, column)); };
+        if (hasBegin) {
+            opening->invoiced_.insert(supplier, inv(1));
+            opening->uninvoiced_.insert(supplier, difference(arr(1), inv(1)));
+        }
+        period.invoiced_.insert(supplier, inv(2));
+        period.uninvoiced_.insert(supplier, difference(arr(2), inv(4)));
+        closing.invoiced_.insert(supplier, inv(3));
+        closing.uninvoiced_.insert(supplier, difference(arr(3), inv(3)));
+    }
+}
+
 void TInvFundCalc::Calc(int supplierId, int deptId, const QDate &to, const QDate &from)
 {
-    using InvFundCalcParts::dateOrEmpty;
-    // An invoiced amount belongs to the period of its invoice, an uninvoiced
-    // one to the period of its arrival.
-    Tracking::TConditions inv(S("i"));
-    inv.Key(S("m.SupplierId"), supplierId);
-    inv.DateFrom(S("im.InvDate"), dateOrEmpty(from));
-    inv.DateTo(S("im.InvDate"), dateOrEmpty(to));
-    inv.Key(S("m.DeptId"), deptId);
-    invoiced_ = InvFundCalcParts::amountsBySupplier(
-        S("select m.SupplierId, sum(t.Sign*d.Fund) from ((((buydl d inner join buy m on d.MastId=m.Id) left join "
-          "buytype t on m.TypeId=t.Id) inner join buinvfrmdl id on d.dlId=id.BuydlId) left join buinvfrm im on "
-          "id.MastId=im.Id) where 1=1") +
-            inv.Text() + S(" group by m.SupplierId"),
-        inv.Params());
-
-    Tracking::TConditions open(S("u"));
-    open.Key(S("m.SupplierId"), supplierId);
-    open.DateFrom(S("m.BizDate"), dateOrEmpty(from));
-    open.DateTo(S("m.BizDate"), dateOrEmpty(to));
-    open.Key(S("m.DeptId"), deptId);
-    uninvoiced_ = InvFundCalcParts::amountsBySupplier(
-        S("select m.SupplierId, sum(t.Sign*d.Fund) from ((buydl d inner join buy m on d.MastId=m.Id) left join "
-          "buytype t on m.TypeId=t.Id) left join buinvfrmdl id on d.dlId=id.BuydlId where id.dlId is null") +
-            open.Text() + S(" group by m.SupplierId"),
-        open.Params());
+    TInvFundCalc closing;
+    calc(supplierId, deptId, from, to, nullptr, *this, closing);
 }
 
 void TInvFundCalc::CalcPeriods(int deptId, const QDate &begin, const QDate &end, TInvFundCalc &opening,
                                TInvFundCalc &period, TInvFundCalc &closing)
 {
-    const auto sums = [&](TMemDataSet &ds, const QString &dateColumn, const QString &from, const QString &where) {
-        // Exactly the bounds of the three single calculations (dates of the
-        // dialect), so that both give the same figures.
-        const QString v = S("t.Sign*d.Fund");
-        const auto sumWhen = [&](const QString &condition) {
-            return S("sum(case when %1 then %2 end)").arg(condition, v);
-        };
-        const QString upToEnd = S("%1<=%2").arg(dateColumn, Database->SqlDate(end));
-        const QString closingSum = end.isValid() ? sumWhen(upToEnd) : S("sum(%1)").arg(v);
-        QString openingSum = S("null"), periodSum = closingSum;
-        if (begin.isValid()) {
-            openingSum = sumWhen(S("%1<=%2").arg(dateColumn, Database->SqlDate(begin.addDays(-1))));
-            const QString fromBegin = S("%1>=%2").arg(dateColumn, Database->SqlDate(begin));
-            periodSum = sumWhen(end.isValid() ? fromBegin + S(" and ") + upToEnd : fromBegin);
-        }
-        QString sql = S("select m.SupplierId, %1, %2, %3 from ").arg(openingSum, periodSum, closingSum) + from +
-                      S(" where ") + where;
-        TDBParameters params;
-        if (deptId >= 1) {
-            sql += S(" and m.DeptId=:DeptId");
-            params << DBParam(S("DeptId"), deptId);
-        }
-        Database->OpenQuery(sql + S(" group by m.SupplierId"), params, ds);
-    };
-    const auto spread = [&](const TMemDataSet &ds, QHash<int, double> TInvFundCalc::*into) {
-        for (TInvFundCalc *calc : {&opening, &period, &closing})
-            (calc->*into).clear();
-        for (int r = 0; r < ds.RecordCount(); ++r) {
-            const int supplier = VariantToInt(ds.ValueAt(r, 0));
-            if (begin.isValid())
-                (opening.*into).insert(supplier, VariantToDouble(ds.ValueAt(r, 1)));
-            (period.*into).insert(supplier, VariantToDouble(ds.ValueAt(r, 2)));
-            (closing.*into).insert(supplier, VariantToDouble(ds.ValueAt(r, 3)));
-        }
-    };
-    TMemDataSet invoiced, uninvoiced;
-    sums(invoiced, S("im.InvDate"),
-         S("((((buydl d inner join buy m on d.MastId=m.Id) left join buytype t on m.TypeId=t.Id) inner join "
-           "buinvfrmdl id on d.dlId=id.BuydlId) left join buinvfrm im on id.MastId=im.Id)"),
-         S("1=1"));
-    spread(invoiced, &TInvFundCalc::invoiced_);
-    sums(uninvoiced, S("m.BizDate"),
-         S("((buydl d inner join buy m on d.MastId=m.Id) left join buytype t on m.TypeId=t.Id) left join "
-           "buinvfrmdl id on d.dlId=id.BuydlId"),
-         S("id.dlId is null"));
-    spread(uninvoiced, &TInvFundCalc::uninvoiced_);
+    calc(0, deptId, begin, end, &opening, period, closing);
 }
 
 void TInvFundCalc::GetFunds(int supplierId, double &invoiced, double &uninvoiced) const
 {
     invoiced = invoiced_.value(supplierId, 0.0);
     uninvoiced = uninvoiced_.value(supplierId, 0.0);
+}
+
+bool TInvFundCalc::InvoicedBy(const QVariant &invDate, const QDate &day)
+{
+    const QDate invoiced = Tracking::DayOf(invDate);
+    return invoiced.isValid() && invoiced <= day;
+}
+
+QString TInvFundCalc::LineInvoiceJoin()
+{
+    return S(" left join buinvfrm im on im.Id=(select min(x.MastId) from buinvfrmdl x where x.BuydlId=d.dlId)");
 }

@@ -6,6 +6,7 @@
 #include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "payables/invoice/InvBill.h"
+#include "payables/invoice/InvFundCalc.h"
 #include "payables/statements/ShldoutBookParts.h"
 #include "purchasing/shared/BillNewFrom.h"
 #include "purchasing/shared/BillRecord.h"
@@ -15,12 +16,14 @@
 
 namespace ShldoutBookdlParts {
 
-// Each arrival line with the first invoice made over it: a line covered by
-// two invoice lines stays one row.
-const char *const kLineJoins =
-    " from ((((buydl d inner join buy m on m.Id=d.MastId) left join buytype t on m.TypeId=t.Id) left join "
-    "departments h on m.DeptId=h.Id) left join ware w on d.WareId=w.Id) left join buinvfrm im on im.Id=(select "
-    "min(x.MastId) from buinvfrmdl x where x.BuydlId=d.dlId)";
+// Each arrival line with the invoice it counts under: a line covered by two
+// invoice lines stays one row.
+QString lineJoins()
+{
+    return S(" from ((((buydl d inner join buy m on m.Id=d.MastId) left join buytype t on m.TypeId=t.Id) left join "
+             "departments h on m.DeptId=h.Id) left join ware w on d.WareId=w.Id)")
+        + TInvFundCalc::LineInvoiceJoin();
+}
 
 QString lineColumns()
 {
@@ -36,13 +39,13 @@ QString ledgerSql()
         S("select m.BizDate as BizDate, t.Name as Brief, t.Sign*coalesce(d.Fund,0) as Fund, 1 as TypeId, m.Id as "
           "BillId, m.BillTime as BillTime, 0 as OrderId, m.Code as BillCode, m.[Note] as BillNote, h.Name as "
           "DeptName, ")
-        + lineColumns() + S(kLineJoins) + S(" where 1=1") + periodCondition();
+        + lineColumns() + lineJoins() + S(" where 1=1") + periodCondition();
     // Lines of earlier arrivals invoiced in the period: on the invoice's
     // date they move from "未开" to "已开".
     const QString invoiced =
         S(" union all select im.InvDate, im.InvNo, t.Sign*coalesce(d.Fund,0), 4, im.Id, im.BillTime, 1, im.Code, "
           "im.[Note], h.Name, ")
-        + lineColumns() + S(kLineJoins)
+        + lineColumns() + lineJoins()
         + S(" where m.SupplierId=:Sup and m.BizDate<:Begin and im.InvDate>=:Begin and im.InvDate<:EndNext");
     QString nulls;
     for (int i = 0; i < 20; ++i)
@@ -78,14 +81,12 @@ TShldoutBookdl::TShldoutBookdl(QObject *owner) : TShldoutBook(owner, TNoFields{}
 
 void TShldoutBookdl::OpeningInvoiceSplit(int supplierId, const QDate &begin, double &done, double &undo)
 {
-    TMemDataSet ds;
-    Database->OpenQuery(
-        S("select sum(case when im.InvDate<:Begin then t.Sign*coalesce(d.Fund,0) else 0 end), sum(case when "
-          "im.InvDate<:Begin then 0 else t.Sign*coalesce(d.Fund,0) end)")
-            + S(ShldoutBookdlParts::kLineJoins) + S(" where m.SupplierId=:Sup and m.BizDate<:Begin"),
-        {DBParam(S("Sup"), supplierId), DBParam(S("Begin"), QDateTime(begin, QTime(0, 0)))}, ds);
-    done = ds.IsEmpty() ? 0.0 : RoundTo(VariantToDouble(ds.ValueAt(0, 0)), 2);
-    undo = ds.IsEmpty() ? 0.0 : RoundTo(VariantToDouble(ds.ValueAt(0, 1)), 2);
+    // The fund summary's opening figures, by the same calculation.
+    TInvFundCalc calc;
+    calc.Calc(supplierId, 0, begin.addDays(-1), QDate());
+    calc.GetFunds(supplierId, done, undo);
+    done = RoundTo(done, 2) + 0.0;
+    undo = RoundTo(undo, 2) + 0.0;
 }
 
 int TShldoutBookdl::OpenWhere()
@@ -146,8 +147,9 @@ int TShldoutBookdl::OpenWhere()
                 put(row, InvIdFld, VariantToInt(src.ValueAt(r, 29)));
             }
             put(row, FundFld, v);
-            // Invoiced once its invoice is dated within the period's end.
-            const bool invoiced = !invDate.isNull() && invDate.toDateTime().date() <= end;
+            // An arrival of the period: invoiced when its invoice is dated
+            // by the period's end.
+            const bool invoiced = TInvFundCalc::InvoicedBy(invDate, end);
             if (typeId == InvoiceRow) {
                 done = RoundTo(done + v, 2);
                 undo = RoundTo(undo - v, 2);

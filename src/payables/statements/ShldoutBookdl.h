@@ -29,8 +29,8 @@ struct RShldoutBookdl {
 
 // "应付明细账": the statement with one row per arrival line and the split
 // of the arrival amounts into invoiced ("已开") and not yet invoiced ("未开").
-// An arrival line counts as invoiced from its invoice's date on: a line
-// invoiced after the period is "未开" in it, and a line of an earlier period
+// The split follows the fund summary's rule (TInvFundCalc): a line invoiced
+// after the period is "未开" in it, and a line of an earlier period
 // invoiced in this one gets an invoice row (TypeId 4, on the invoice's date)
 // that moves its amount from "未开" to "已开" without touching the balance.
 // A line covered by several invoice lines is listed once, with the first
@@ -68,7 +68,7 @@ public:
     static RInv NewInvoice(int supplierId, const QString &supplierName, const QList<RShldoutBookdl> &rows,
                            int &dropped);
 
-    // The invoiced and not yet invoiced arrival amounts up to the day before
-    // Begin, by the invoice dates.
+    // The invoiced and not yet invoiced arrival amounts as of the day before
+    // Begin: the fund summary's opening figures (TInvFundCalc's rule).
     static void OpeningInvoiceSplit(int supplierId, const QDate &begin, double &done, double &undo);
 };

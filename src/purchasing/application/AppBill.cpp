@@ -1,5 +1,7 @@
 #include "purchasing/application/AppBill.h"
 
+#include "data/DataAccess.h"
+#include "data/Database.h"
 #include "data/Utf8.h"
 #include "master/EmployeeSet.h"
 #include "master/WareSet.h"
@@ -7,6 +9,8 @@
 #include "purchasing/plan/PlanBill.h"
 #include "purchasing/shared/BillNewFrom.h"
 #include "purchasing/tracking/CataAssign.h"
+
+#include <QHash>
 
 namespace {
 
@@ -53,6 +57,23 @@ void setBuyer(RAppdl &line)
     if (TCataAssignSet::BuyerOfWare(line.WareId, buyer)) {
         line.BuymanId = buyer.Id;
         line.BuymanName = buyer.Name;
+    }
+}
+
+// The buyers of many lines, looked up once per goods.
+void setBuyers(RAppdls &lines)
+{
+    QHash<int, RAppdl> buyers;
+    for (RAppdl &line : lines) {
+        auto it = buyers.find(line.WareId);
+        if (it == buyers.end()) {
+            RAppdl found;
+            found.WareId = line.WareId;
+            setBuyer(found);
+            it = buyers.insert(line.WareId, found);
+        }
+        line.BuymanId = it->BuymanId;
+        line.BuymanName = it->BuymanName;
     }
 }
 
@@ -128,6 +149,7 @@ void TAppBill2::NewFromPlan(const RPlan &plan, RApp &app)
     app.Lines.reserve(plan.Lines.size());
     for (const RPlandl &pl : plan.Lines)
         app.Lines.append(BillNewFrom::PlanDocLine<RAppdl>(plan, pl));
+    setBuyers(app.Lines);
 }
 
 bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &rows, RApp &app)
@@ -144,6 +166,24 @@ bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &rows, RApp &app)
         line.PlandlId = row.PlandlId;
         app.Lines.append(std::move(line));
     }
+    setBuyers(app.Lines);
+    return true;
+}
+
+bool TAppBill2::SetLineBuyer(int dlId, int buyerId)
+{
+    if (dlId < 1)
+        return false;
+    const TDBParameter line = DBParam(S("dlId"), dlId);
+    TTransaction transaction(*Database);
+    if (Database->ExecSql(S("update buappfrmdl set BuymanId=:BuymanId where dlId=:dlId"),
+                          {DBParam(S("BuymanId"), KeyOrNull(buyerId)), line})
+        != 1)
+        return false;
+    Database->ExecSql(S("update buappfrm set Version=coalesce(Version,0)+1 where Id=(select MastId from buappfrmdl "
+                        "where dlId=:dlId)"),
+                      {line});
+    transaction.Commit();
     return true;
 }
 

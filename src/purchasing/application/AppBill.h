@@ -56,13 +56,20 @@ public:
     static bool CanDeleteLine(const TAppdlSet &lines, QString &message);
 
     // A new application from a whole plan: its department and note, one line
-    // per plan line with the full plan quantity, no price, no buyer.
+    // per plan line with the full plan quantity, no price, and the buyer of
+    // the goods' own catalogue node (as the picker gives).
     static void NewFromPlan(const RPlan &plan, RApp &app);
     // A new application from ticked plan tracking rows: department and note
     // of the first row, one line per row with the remaining quantity (plan
-    // minus arrived), the plan price and Fund. False (App untouched) when
-    // Rows is empty.
+    // minus arrived), the plan price and Fund and the buyer of the goods.
+    // False (App untouched) when Rows is empty.
     static bool NewFromPlanProgress(const RPlanProgresses &rows, RApp &app);
+
+    // "指定采购员...": Buyer (0: none) as the buyer of line dlId, in any
+    // state and by any operator. The application's version moves as with a
+    // save, so that a copy opened before cannot write the old buyer back.
+    // False when the line is gone.
+    static bool SetLineBuyer(int dlId, int buyerId);
 
     // The lines the application picker appends: a goods row (quantity
     // empty) or a plan tracking row (the full plan quantity, the plan's

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Utf8.h"
 #include "master/EmployeeSet.h"
+#include "purchasing/application/AppBill.h"
 #include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/BillTracking.h"
 #include "purchasing/shared/ConditionFields.h"
@@ -147,9 +148,7 @@ bool TAppProgress::SetBuyer(const REmployee &buyer)
     if (!dataSet_->Active() || dataSet_->IsEmpty() || AppdlIdFld->AsInteger() < 1)
         return false;
     const QVariant id = buyer.Id >= 1 ? QVariant(buyer.Id) : QVariant();
-    if (Database->ExecSql(S("update buappfrmdl set BuymanId=:BuymanId where dlId=:dlId"),
-                          {DBParam(S("BuymanId"), id), DBParam(S("dlId"), AppdlIdFld->AsInteger())})
-        != 1)
+    if (!TAppBill2::SetLineBuyer(AppdlIdFld->AsInteger(), buyer.Id))
         return false;
     dataSet_->Edit();
     BuymanIdFld->SetValue(id);

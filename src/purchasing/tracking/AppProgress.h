@@ -87,8 +87,8 @@ public:
     RAppProgress AsData() const;
     RAppProgresses AsDataChecked() const;
     // Writes Buyer as the buyer of the current row's application line (any
-    // state, any maker); on success the row shows the buyer. False with no
-    // row or when the line is gone.
+    // state, any maker; TAppBill2::SetLineBuyer); on success the row shows
+    // the buyer. False with no row or when the line is gone.
     bool SetBuyer(const REmployee &buyer);
 
     // 0: all rows, 1 未询价 (no inquiry line points at the line), 2 已询价.

@@ -32,15 +32,18 @@ RCataAssigns TCataAssignSet::LoadAssignments()
     return out;
 }
 
-bool TCataAssignSet::SaveAssignments(const RCataAssigns &assignments)
+bool TCataAssignSet::SaveAssignments(const RCataAssigns &assignments, QString &failedCode)
 {
+    failedCode.clear();
     TTransaction transaction(*Database);
     for (const RCataAssign &a : assignments) {
         const int rows = Database->ExecSql(S("update wareclass set BuymanId=:BuymanId where Code=:Code"),
                                            {DBParam(S("BuymanId"), a.BuymanId >= 1 ? QVariant(a.BuymanId) : QVariant()),
                                             DBParam(S("Code"), a.Code)});
-        if (rows != 1)
+        if (rows != 1) {
+            failedCode = a.Code;
             return false; // the transaction rolls back
+        }
     }
     transaction.Commit();
     return true;

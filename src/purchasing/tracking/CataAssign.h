@@ -19,9 +19,10 @@ public:
     // Every catalogue code with its buyer.
     static RCataAssigns LoadAssignments();
     // Writes every buyer back in one transaction: false (nothing changed)
-    // when one code no longer matches exactly one node. Database errors roll
+    // when one code no longer matches exactly one node (renamed, moved or
+    // deleted elsewhere); FailedCode is then that code. Database errors roll
     // back and are thrown.
-    static bool SaveAssignments(const RCataAssigns &assignments);
+    static bool SaveAssignments(const RCataAssigns &assignments, QString &failedCode);
     // The buyer of the goods' own catalogue node (parents do not count);
     // false when there is none or the employee is gone.
     static bool BuyerOfWare(int wareId, REmployee &buyer);

@@ -114,8 +114,17 @@ void TCataAssignFrm::PickBuyer()
 
 bool TCataAssignFrm::Save()
 {
-    if (!TCataAssignSet::SaveAssignments(assignments_))
+    QString failed;
+    if (!TCataAssignSet::SaveAssignments(assignments_, failed)) {
+        // The node another workstation changed is shown, named as this
+        // screen read it.
+        QString name = failed;
+        if (tree_->SelectByCode(failed) && !name_->text().isEmpty())
+            name = name_->text();
+        ShowMsg(QStringLiteral("分类 %1 已被其他用户修改或删除, 采购分配没有保存.\r\n请关闭后重新打开采购分配再设置.")
+                    .arg(name));
         return false;
+    }
     ShowMsg(QStringLiteral("采购分配设置成功, 数据已保存.\t"));
     return true;
 }

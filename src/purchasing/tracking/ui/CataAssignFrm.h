@@ -28,6 +28,8 @@ public:
     const RCataAssigns &Assignments() const { return assignments_; }
 
     // "确定": true when stored (the screen then closes after the message).
+    // When a node was changed elsewhere nothing is stored: the node is
+    // shown, a message names it and the screen stays open.
     bool Save();
     // "...": the employees in the general picker, then the list read again
     // with the chosen employee kept.
