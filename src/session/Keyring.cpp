@@ -57,11 +57,16 @@ bool Available()
 {
     if (!sessionBusKnown())
         return false;
+    // A keyring that answers may still take nothing (no default collection,
+    // a prompt nobody can see): only a stored entry shows it works.
     QString error;
-    auto *job = new QKeychain::ReadPasswordJob(kService);
+    auto *job = new QKeychain::WritePasswordJob(kService);
     job->setKey(kProbeKey);
-    const QKeychain::Error result = run(job, error);
-    return result == QKeychain::NoError || result == QKeychain::EntryNotFound;
+    job->setTextData(QStringLiteral("probe"));
+    if (run(job, error) != QKeychain::NoError)
+        return false;
+    Remove(kProbeKey);
+    return true;
 }
 
 bool Write(const QString &key, const QString &secret, QString &error)

@@ -7,7 +7,8 @@
 // waits for its answer, at most a few seconds.
 namespace Keyring {
 
-// True when a Secret Service answers on the session bus.
+// True when a Secret Service on the session bus takes an entry (a probe
+// entry is stored and removed again).
 bool Available();
 // Stores Secret under Key (the entry "xiangbo" / Key). False with Error
 // when there is no keyring or it refused.

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,7 +35,7 @@
 // open other guarded screens from a button are a second table.
 namespace {
 
-const QString kNoRight = QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t");
+const QString kRightRefused = QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t");
 
 struct TScreenRight {
     const char *Screen;
@@ -155,7 +156,7 @@ void runEntry(TmainBuFrm &frm, const TEntry &entry)
     }
 }
 
-void addOperator(const QString &loginId, const QString &rights)
+void addOperatorWithRights(const QString &loginId, const QString &rights)
 {
     ROperator op;
     op.LoginId = loginId;
@@ -265,19 +266,21 @@ class TestScreenRights : public QObject
     {
         QFETCH(QString, screen);
         QFETCH(int, right);
-        // The ways in, as the administrator (every right) finds them.
-        QList<TEntry> ways;
-        {
+        // The ways in, as the administrator (every right) finds them; found
+        // once for every row.
+        static QHash<QString, QList<TEntry>> waysTo;
+        if (waysTo.isEmpty()) {
             auto frm = windowFor(QStringLiteral("sa"), QString());
             QVERIFY(frm);
             for (const TEntry &entry : entriesOf(*frm))
-                if (reach(*frm, entry).contains(screen))
-                    ways << entry;
+                for (const QString &reached : reach(*frm, entry))
+                    waysTo[reached] << entry;
         }
+        const QList<TEntry> ways = waysTo.value(screen);
         QVERIFY2(!ways.isEmpty(), qPrintable(screen + QStringLiteral(": no entry point")));
 
         // Without the right no way opens it, and each says which right is missing.
-        addOperator(QStringLiteral("without"), right > 0 ? everyRightBut(right) : QString());
+        addOperatorWithRights(QStringLiteral("without"), right > 0 ? everyRightBut(right) : QString());
         {
             auto frm = windowFor(QStringLiteral("without"), QStringLiteral("pw"));
             QVERIFY(frm);
@@ -288,11 +291,11 @@ class TestScreenRights : public QObject
                     continue;
                 }
                 QVERIFY2(!reached.contains(screen), qPrintable(entry.Describe()));
-                QCOMPARE(sink->Messages, QStringList{kNoRight.arg(right)});
+                QCOMPARE(sink->Messages, QStringList{kRightRefused.arg(right)});
             }
         }
         // With that right alone every way opens it.
-        addOperator(QStringLiteral("with"), right > 0 ? QStringLiteral(",%1,").arg(right) : QString());
+        addOperatorWithRights(QStringLiteral("with"), right > 0 ? QStringLiteral(",%1,").arg(right) : QString());
         auto frm = windowFor(QStringLiteral("with"), QStringLiteral("pw"));
         QVERIFY(frm);
         for (const TEntry &entry : std::as_const(ways)) {
@@ -318,11 +321,11 @@ class TestScreenRights : public QObject
                 return ShowAppReportsOfPlanLine(nullptr, 1);
             return ShowOrderReportsOfLine(nullptr, 1, 0);
         };
-        addOperator(QStringLiteral("without"), everyRightBut(right));
+        addOperatorWithRights(QStringLiteral("without"), everyRightBut(right));
         QVERIFY(CurOperator.Login(QStringLiteral("without"), QStringLiteral("pw")));
         QVERIFY_THROWS_EXCEPTION(EAbort, open());
-        QCOMPARE(sink->Messages, QStringList{kNoRight.arg(right)});
-        addOperator(QStringLiteral("with"), QStringLiteral(",%1,").arg(right));
+        QCOMPARE(sink->Messages, QStringList{kRightRefused.arg(right)});
+        addOperatorWithRights(QStringLiteral("with"), QStringLiteral(",%1,").arg(right));
         QVERIFY(CurOperator.Login(QStringLiteral("with"), QStringLiteral("pw")));
         QPointer<QWidget> frm = open();
         QVERIFY(frm && frm->isVisible());

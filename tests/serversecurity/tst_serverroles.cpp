@@ -90,7 +90,7 @@ class TestServerRoles : public QObject
         QTest::newRow("add a column") << "alter table operator add column x integer";
         QTest::newRow("empty a table at once") << "truncate table keyvalue";
         QTest::newRow("add an index") << "create index ix_x on operator (Name)";
-        QTest::newRow("hand out rights") << "grant select on operator to public";
+        QTest::newRow("take a table over") << "alter table operator owner to current_user";
         QTest::newRow("create a schema") << "create schema xbx";
         QTest::newRow("replace a function") << "create or replace function getdate() returns timestamp "
                                                 "language sql as 'select localtimestamp(0)'";

@@ -43,6 +43,8 @@ class TestTlsLink : public QObject
 
   private slots:
     void initTestCase() { InitDataAccess(); }
+    // Before the static objects of the libraries go.
+    void cleanupTestCase() { DoneDataAccess(); }
 
     void modesAndCaFiles_data()
     {

@@ -252,11 +252,27 @@ QString templateDatabase()
         buildSchema(withCatalog(TTestDatabase::ServerConnectionString(), name));
         grantWorkstation(withCatalog(TTestDatabase::ServerConnectionString(), name));
         prepareReset(t, withCatalog(TTestDatabase::ServerConnectionString(), name));
+        // The copy of the seed rows is part of every test database: a backup
+        // made as the workstation reads it too.
+        TDatabase owner;
+        QString error;
+        if (!owner.TryConnect(withCatalog(TTestDatabase::ServerConnectionString(), name), error))
+            throw std::runtime_error(("cannot connect the template database: " + error).toStdString());
+        owner.ExecDirect(QStringLiteral("grant usage on schema xbseed to %1").arg(TTestDatabase::WorkstationRole()));
+        owner.ExecDirect(
+            QStringLiteral("grant select on all tables in schema xbseed to %1").arg(TTestDatabase::WorkstationRole()));
+        owner.SetConnected(false);
     }
     return t.Database;
 }
 
 } // namespace
+
+namespace {
+TTestDatabase *current = nullptr;
+} // namespace
+
+TTestDatabase *TTestDatabase::Current() { return current; }
 
 QString TTestDatabase::WorkstationRole() { return QStringLiteral("xbtest_ws"); }
 
@@ -315,10 +331,13 @@ TTestDatabase::TTestDatabase(bool withSchema, Login login) : pg_(EngineIsPg())
     if (!Database->TryConnect(connStr_, error))
         throw std::runtime_error(("cannot connect the test database: " + error).toStdString());
     Database->SetClockOverride(QDateTime());
+    current = this;
 }
 
 TTestDatabase::~TTestDatabase()
 {
+    if (current == this)
+        current = nullptr;
     if (Database)
         Database->SetConnected(false);
     DoneDataAccess();
@@ -336,6 +355,23 @@ TTestDatabase::~TTestDatabase()
     }
     if (!dir_.isEmpty())
         QDir(dir_).removeRecursively();
+}
+
+void TTestDatabase::ExecAsOwner(const QString &sql)
+{
+    if (!pg_) {
+        Database->ExecDirect(sql);
+        return;
+    }
+    TDatabase owner;
+    QString error;
+    if (!owner.TryConnect(ownerConnStr_, error))
+        throw std::runtime_error(("cannot connect the test database as its owner: " + error).toStdString());
+    owner.ExecDirect(sql);
+    owner.ExecDirect(QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1")
+                         .arg(WorkstationRole()));
+    owner.ExecDirect(QStringLiteral("grant usage, select on all sequences in schema public to %1").arg(WorkstationRole()));
+    owner.SetConnected(false);
 }
 
 void TTestDatabase::dropPg(const QString &name)

@@ -29,6 +29,13 @@ public:
     QString OwnerConnectionString() const { return ownerConnStr_; }
     // The login role of the workstation connections on the test server.
     static QString WorkstationRole();
+    // Runs a schema change of a test's own (a fixture table, a table taken
+    // away) as the owner; on the server the workstation role then gets row
+    // rights on every table, as init --grant gives them. The embedded file
+    // runs it on the global Database.
+    void ExecAsOwner(const QString &sql);
+    // The test database alive now (the one the global Database is on).
+    static TTestDatabase *Current();
     bool IsPg() const { return pg_; }
     static bool EngineIsPg();
     // The server's maintenance connection string (pg only).

@@ -165,9 +165,9 @@ QWidget *TDBConfigFrm::buildServerPage()
     auto *caRow = new QHBoxLayout;
     caRow->addWidget(sslRootCert_, 1);
     caRow->addWidget(sslRootCertButton_);
-    auto *sslHint = new QLabel(QStringLiteral("verify-full: 加密,并用 CA 证书核对服务器的证书和服务器名,防止他人冒充或窃听."), page);
+    // One line: what the mode that keeps a machine in the middle out does.
+    auto *sslHint = new QLabel(QStringLiteral("verify-full: 加密,并用 CA 证书核对服务器的证书和名称,防止冒充与窃听."), page);
     sslHint->setObjectName(QStringLiteral("SslModeHint"));
-    sslHint->setWordWrap(true);
     form->addRow(QStringLiteral("服务器"), server_);
     form->addRow(QStringLiteral("端口"), port_);
     form->addRow(QStringLiteral("数据库名"), database_);
