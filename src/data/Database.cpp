@@ -5,6 +5,7 @@
 #include "data/MessageSink.h"
 #include "data/PgEngine.h"
 #include "data/Schema.h"
+#include "data/ServerTls.h"
 #include "data/SqliteEngine.h"
 
 #include <atomic>
@@ -111,6 +112,8 @@ TConnectionSettings TDatabase::ParseConnectionString(const QString &connStr)
             s.ConnectTimeout = value.toInt();
         else if (key == QLatin1String("mode"))
             s.ReadOnly = value.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
+        else
+            ServerTls::TakeItem(rawKey, value, s);
     }
     // "host,port" as the server engine's data source names both.
     const int comma = int(s.DataSource.indexOf(QLatin1Char(',')));

@@ -3,6 +3,7 @@
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/PgRowReader.h"
+#include "data/ServerTls.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -41,17 +42,26 @@ TPgEngine::~TPgEngine()
 bool TPgEngine::Open(const TConnectionSettings &settings, QString &error)
 {
     Close();
+    if (!settings.Fault.isEmpty()) {
+        error = settings.Fault;
+        return false;
+    }
+    QStringList options = ServerTls::DriverOptions(settings, error);
+    if (!error.isEmpty())
+        return false;
+    options.prepend(QStringLiteral("connect_timeout=%1").arg(settings.ConnectTimeout));
     QSqlDatabase db = NamedConnection(connectionName_, QStringLiteral("QPSQL"));
     db.setHostName(settings.Host);
     db.setPort(settings.Port);
     db.setDatabaseName(settings.Database);
     db.setUserName(settings.User);
     db.setPassword(settings.Password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.ConnectTimeout));
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
         error = db.lastError().databaseText().trimmed();
         if (error.isEmpty())
             error = db.lastError().text();
+        error = ServerTls::Explain(error, settings);
         return false;
     }
     direct_ = std::make_unique<QSqlQuery>(db);

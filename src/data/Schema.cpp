@@ -166,11 +166,32 @@ void fillLabelCaptions(TDatabase &db)
         db.ExecSql(QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"), params);
 }
 
+// The purchase summary has a right of its own now (1037); whoever could open
+// it before, with the arrival report right (1036), keeps it. The new number
+// goes right after 1036, the order of the rights list.
+void grantPurchaseSummaryRight(TDatabase &db)
+{
+    const QString reports = QStringLiteral(",1036,");
+    const QString summary = QStringLiteral(",1037,");
+    TMemDataSet ds;
+    db.OpenQuery(QStringLiteral("select LoginId, Rights from [operator]"), {}, ds);
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        QString rights = ds.ValueAt(i, 1).toString();
+        const qsizetype at = rights.indexOf(reports);
+        if (at < 0 || rights.contains(summary))
+            continue;
+        rights.insert(at + reports.size(), summary);
+        db.ExecSql(QStringLiteral("update [operator] set Rights=:Rights where LoginId=:LoginId"),
+                   {DBParam(QStringLiteral("Rights"), rights), DBParam(QStringLiteral("LoginId"), ds.ValueAt(i, 0))});
+    }
+}
+
 // Steps for changes that adding missing tables and columns cannot express,
 // by the version they bring the database to.
 const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
 {
-    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions}};
+    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions},
+                                                                                       {6, grantPurchaseSummaryRight}};
     return steps;
 }
 

@@ -115,7 +115,9 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 4: the arrival lines' covering index for order tracking.
 // 5: payment, payment lines and other payables; the supplier-and-date
 //    indexes the payables statement reads by.
-int SchemaVersion() { return 5; }
+// 6: the purchase summary's own right, given to the holders of the arrival
+//    report right.
+int SchemaVersion() { return 6; }
 
 const QList<TTableDef> &SchemaTables()
 {

@@ -24,6 +24,13 @@ struct TConnectionSettings {
     int ConnectTimeout = 10;
     // "Mode=Read": opened for reading only.
     bool ReadOnly = false;
+    // TLS towards the server (data/ServerTls.h): the client library's mode
+    // (empty: its own default) and the CA certificate file that the
+    // verifying modes check the server's certificate against.
+    QString SslMode;
+    QString SslRootCert;
+    // What in the string cannot be used; connecting fails with it.
+    QString Fault;
 };
 
 // One open connection of one engine. Statement texts arrive already adapted;

@@ -6,6 +6,7 @@
 #include "data/Exceptions.h"
 #include "data/Schema.h"
 #include "data/SchemaCheck.h"
+#include "data/ServerRoles.h"
 #include "maintenance/AdminReport.h"
 #include "maintenance/AdminSession.h"
 #include "maintenance/DatabaseBackup.h"
@@ -31,7 +32,16 @@ const char *kUsage =
     "usage: xiangbo-admin <command> [options] <database>\n"
     "\n"
     "commands:\n"
-    "  init               create the schema of the database, or upgrade it in place\n"
+    "  init [--grant ROLE]\n"
+    "                     create the schema of the database, or upgrade it in place;\n"
+    "                     on a server, run it as the owner of the database. --grant\n"
+    "                     gives the workstation login ROLE select, insert, update and\n"
+    "                     delete on the program's tables and use of its sequences,\n"
+    "                     nothing more (roles granted before get the new tables too).\n"
+    "                     When sa has no password, init asks for one on a terminal\n"
+    "  password LOGIN <database>\n"
+    "                     set the password of operator LOGIN to the first line read\n"
+    "                     from standard input (not empty)\n"
     "  demo --scale N     create or upgrade the schema, then add synthetic demo data\n"
     "                     (N from 1 to 10000 multiplies the amount)\n"
     "  report NAME        print a named report as CSV on standard output; NAME is\n"
@@ -158,13 +168,13 @@ bool hasPassword(const QString &connStr)
     return false;
 }
 
-// Reads a password from the terminal without echoing it; a null text when
-// there is no terminal to ask.
-QString askPassword(const QString &user)
+// Reads a line from the terminal without echoing it after showing Prompt;
+// a null text when there is no terminal to ask.
+QString askHidden(const QString &prompt)
 {
     if (!isatty(STDIN_FILENO))
         return QString();
-    std::fprintf(stderr, "Password for %s: ", user.toLocal8Bit().constData());
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     termios before{};
     const bool quiet = tcgetattr(STDIN_FILENO, &before) == 0;
@@ -180,6 +190,68 @@ QString askPassword(const QString &user)
     std::fputs("\n", stderr);
     return line.isNull() ? QString(QLatin1String("")) : line;
 }
+
+// Reads a password from the terminal without echoing it; a null text when
+// there is no terminal to ask.
+QString askPassword(const QString &user)
+{
+    return askHidden(QStringLiteral("Password for %1: ").arg(user));
+}
+
+// Sets the password of operator Login; false with a message when there is
+// no such operator or the password is empty.
+bool setOperatorPassword(TDatabase &db, const QString &login, const QString &password, QString &problem)
+{
+    if (password.isEmpty()) {
+        problem = QStringLiteral("the password must not be empty");
+        return false;
+    }
+    const TAdminSession session(db, QString(TOperator::SuperUser));
+    TOperator op;
+    op.LoadOperator(login);
+    if (op.IsEmpty()) {
+        problem = QStringLiteral("no operator '%1'").arg(login);
+        return false;
+    }
+    if (!op.SavePassword(password)) {
+        problem = QStringLiteral("the password of '%1' was not written").arg(login);
+        return false;
+    }
+    return true;
+}
+
+// The administrator still has the empty password of a new database: asked
+// for on a terminal (twice, not echoed); said otherwise.
+void askForAdministratorPassword(TDatabase &db, QIODevice &out)
+{
+    {
+        const TAdminSession session(db, QString(TOperator::SuperUser));
+        TOperator sa;
+        sa.LoadOperator(QString(TOperator::SuperUser));
+        if (sa.IsEmpty() || !sa.HasEmptyPassword())
+            return;
+    }
+    if (isatty(STDIN_FILENO)) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QString first = askHidden(QStringLiteral("New password for the administrator sa: "));
+            if (first.isEmpty())
+                break;
+            if (askHidden(QStringLiteral("The same password again: ")) != first) {
+                std::fputs("the two passwords differ\n", stderr);
+                continue;
+            }
+            QString problem;
+            if (setOperatorPassword(db, QString(TOperator::SuperUser), first, problem)) {
+                QTextStream(&out) << "the password of sa is set" << Qt::endl;
+                return;
+            }
+        }
+    }
+    QTextStream(&out) << "sa has no password yet: it must set one at its first login, or set it now with "
+                         "\"xiangbo-admin password sa <database>\" (the password on standard input)"
+                      << Qt::endl;
+}
+
 
 bool open(TDatabase &db, const QString &target, QString &error)
 {
@@ -233,6 +305,14 @@ int RunAdminCommand(const QStringList &arguments)
     if (!out.open(stdout, QIODevice::WriteOnly))
         return failure(QStringLiteral("cannot write to standard output"));
     return RunAdminCommand(arguments, out);
+}
+
+int RunAdminCommand(const QStringList &arguments, QIODevice &out)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return failure(QStringLiteral("cannot read standard input"));
+    return RunAdminCommand(arguments, out, in);
 }
 
 namespace {
@@ -308,9 +388,43 @@ int runFeedbackAddress(const QStringList &arguments, QIODevice &out)
     return 0;
 }
 
+// "password LOGIN <database>": the new password is the first line of In.
+int runPasswordCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
+{
+    const QStringList rest = arguments.mid(1);
+    for (const QString &a : rest)
+        if (a.startsWith(QLatin1String("--")))
+            return usage(QStringLiteral("unknown option '%1'").arg(a));
+    if (rest.size() != 2)
+        return usage(QStringLiteral("password needs an operator's login name and a database"));
+    if (!rest[1].contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(rest[1]))
+        return failure(QStringLiteral("no database file '%1'").arg(rest[1]));
+    QString password = QString::fromUtf8(in.readLine());
+    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
+    TDatabase::SetConnectTimeout(TConfiger().ConnectTimeout);
+    TDatabase db;
+    QString error;
+    if (!open(db, rest[1], error))
+        return failure(QStringLiteral("cannot open the database: %1").arg(error));
+    try {
+        const TDatabaseState state = InspectDatabase(db);
+        if (state != TDatabaseState::Program)
+            return failure(state == TDatabaseState::Empty ? QStringLiteral("the database has no schema: run init first")
+                                                          : DatabaseStateProblem(state, db));
+        QString problem;
+        if (!setOperatorPassword(db, rest[0], password, problem))
+            return failure(problem);
+    } catch (const EDatabaseError &e) {
+        return failure(e.Message());
+    }
+    QTextStream(&out) << "the password of " << rest[0] << " is set" << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
-int RunAdminCommand(const QStringList &arguments, QIODevice &out)
+int RunAdminCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
 {
     if (arguments.isEmpty() || arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))
         return usage(arguments.isEmpty() ? QStringLiteral("no command given") : QString());
@@ -319,12 +433,15 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
         return runBackupCommand(arguments, out);
     if (command == QLatin1String("feedback-address"))
         return runFeedbackAddress(arguments, out);
+    if (command == QLatin1String("password"))
+        return runPasswordCommand(arguments, out, in);
     if (command == QLatin1String("render")) {
         QTextStream o(&out), e(stderr);
         return RenderTemplateCommand(arguments.mid(1), o, e);
     }
     int scale = 0;
     QString target;
+    QStringList grants;
     const bool report = command == QLatin1String("report");
     QString reportName;
     TAdminReportOptions options;
@@ -386,6 +503,10 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
                 return usage(QStringLiteral("--scale needs a whole number from 1 to %1, not '%2'")
                                  .arg(kMaxDemoScale)
                                  .arg(arguments[i]));
+        } else if (a == QLatin1String("--grant") && command == QLatin1String("init")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty())
+                return usage(QStringLiteral("--grant needs the workstation login role"));
+            grants << arguments[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage(QStringLiteral("unknown option '%1'").arg(a));
         } else if (target.isEmpty()) {
@@ -414,9 +535,29 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
     if (!open(db, target, error))
         return failure(QStringLiteral("cannot open the database: %1").arg(error));
     bool operatorsRepaired = false;
+    if (!grants.isEmpty() && db.Dialect() != TSqlDialect::Postgres)
+        return failure(QStringLiteral("--grant is for a database on a server; an embedded file has no login roles"));
     try {
+        // Creating or upgrading the schema is the owner's work; a workstation
+        // login is told so before anything is tried.
+        if (command == QLatin1String("init") || (!report && SchemaVersion() != StoredSchemaVersion(db))) {
+            const QString ownerProblem = ServerRoles::OwnerProblem(db);
+            if (!ownerProblem.isEmpty())
+                return failure(ownerProblem);
+        }
         // Only init repairs a missing operator table, on purpose.
         operatorsRepaired = EnsureSchemaAndDefaults(db, command == QLatin1String("init"));
+        if (command == QLatin1String("init")) {
+            // The roles granted before get the tables an upgrade added.
+            QStringList roles = ServerRoles::WorkstationRoles(db);
+            for (const QString &role : std::as_const(grants))
+                if (!roles.contains(role))
+                    roles << role;
+            for (const QString &role : std::as_const(roles)) {
+                ServerRoles::GrantWorkstation(db, role);
+                QTextStream(&out) << "granted the workstation rights to " << role << Qt::endl;
+            }
+        }
         if (report) {
             // The figures as the screens show them: the quantity format and
             // the goods captions of this database.
@@ -439,8 +580,15 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out)
     }
     if (operatorsRepaired)
         QTextStream(&out) << "the operator table was missing: created it again with the administrator sa and an "
-                             "empty password, as in a new database; log in as sa and set its password at once"
+                             "empty password, as in a new database"
                           << Qt::endl;
+    if (command == QLatin1String("init")) {
+        try {
+            askForAdministratorPassword(db, out);
+        } catch (const EDatabaseError &e) {
+            return failure(e.Message());
+        }
+    }
     QTextStream(&out) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
                         << SchemaVersion() << Qt::endl;
     return 0;

@@ -14,9 +14,16 @@ class QIODevice;
 // unfinished|finished|terminated] <database>" prints a named report as CSV.
 // "backup <database> <file>" and "restore <database> <file>" write and read
 // back the whole database (TDatabaseBackup).
+//
+// "init --grant ROLE <database>" also gives the server login ROLE the
+// rights of a workstation (ServerRoles::GrantWorkstation); "password LOGIN
+// <database>" sets an operator's password from standard input.
 int RunAdminCommand(const QStringList &arguments);
 // The same with standard output going to Out.
 int RunAdminCommand(const QStringList &arguments, QIODevice &out);
+// The same with standard input read from In ("password" takes the new
+// password from its first line).
+int RunAdminCommand(const QStringList &arguments, QIODevice &out, QIODevice &in);
 
 // A server connection string without a password gets Password (quoted as a
 // connection string value needs it); any other string comes back as it is.

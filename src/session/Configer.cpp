@@ -3,7 +3,9 @@
 #include "data/Database.h"
 #include "data/MessageSink.h"
 #include "data/Schema.h"
+#include "data/ServerTls.h"
 #include "session/DataFolder.h"
+#include "session/Keyring.h"
 #include "session/ServerAlias.h"
 
 #include <QDir>
@@ -39,6 +41,9 @@ const QString kDefaultPw = QStringLiteral("defaultPw");
 const QString kLastLoginId = QStringLiteral("LastLoginId");
 const QString kConnectTimeout = QStringLiteral("connectTimeout");
 const QString kRurTimeout = QStringLiteral("rurTimeout");
+const QString kSslMode = QStringLiteral("sslMode");
+const QString kPwKeyring = QStringLiteral("pwKeyring");
+const QString kSslRootCert = QStringLiteral("sslRootCert");
 
 // A time-out in seconds: Def when missing, not a number or not positive.
 int readSeconds(const TIniFile &ini, const QString &key, int def)
@@ -66,11 +71,19 @@ QString serverSource(const QString &host, const QString &port)
     return port.isEmpty() ? host : host + QLatin1Char(',') + port;
 }
 
-QString serverConnStr(const QString &source, const QString &db, const QString &user, const QString &password)
+QString serverConnStr(const QString &source, const QString &db, const QString &user, const QString &password,
+                      const QString &sslMode, const QString &sslRootCert)
 {
     // One pass of arg(), so a "%1" inside a value stays as it is.
-    return QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4;")
-        .arg(ConnStrValue(source), ConnStrValue(db), ConnStrValue(user), ConnStrValue(password));
+    QString connStr = QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;")
+                          .arg(ConnStrValue(source), ConnStrValue(db), ConnStrValue(user));
+    if (!password.isEmpty())
+        connStr += QStringLiteral("Password=") + ConnStrValue(password) + QLatin1Char(';');
+    if (!sslMode.isEmpty())
+        connStr += QStringLiteral("sslmode=") + ConnStrValue(sslMode) + QLatin1Char(';');
+    if (!sslRootCert.isEmpty())
+        connStr += QStringLiteral("sslrootcert=") + ConnStrValue(sslRootCert) + QLatin1Char(';');
+    return connStr;
 }
 
 // The lines of a reply body, split the way a text list splits them: at "\r\n",
@@ -120,6 +133,9 @@ void TConfiger::Load()
     MssqlDb = ini_.ReadString(kDb, kMssqlDb);
     MssqlUser = ini_.ReadString(kDb, kMssqlUser);
     MssqlPw = readScrambled(ini_, kMssqlPw);
+    passwordPlace_ = MssqlPw.isEmpty() ? TPasswordPlace::None : TPasswordPlace::ConfigFile;
+    keyringProblem_.clear();
+    loadedKeyringKey_.clear();
     JetFile = readScrambled(ini_, kJetFile);
     JetUser = ini_.ReadString(kDb, kJetUser);
     JetPw = readScrambled(ini_, kJetPw);
@@ -129,7 +145,21 @@ void TConfiger::Load()
     DefaultPw = ini_.ValueExists(kDb, kDefaultPw) ? readScrambled(ini_, kDefaultPw) : kDefaultDatabasePassword;
     ConnectTimeout = readSeconds(ini_, kConnectTimeout, kDefaultConnectTimeout);
     RurTimeoutMs = readSeconds(ini_, kRurTimeout, kDefaultRurTimeout) * 1000;
+    SslMode = ini_.ReadString(kDb, kSslMode, ServerTls::DefaultMode).trimmed().toLower();
+    SslRootCert = ini_.ReadString(kDb, kSslRootCert);
+    if (ini_.ReadBool(kDb, kPwKeyring, false)) {
+        passwordPlace_ = TPasswordPlace::Keyring;
+        loadedKeyringKey_ = KeyringKey();
+        QString error;
+        if (!Keyring::Read(loadedKeyringKey_, MssqlPw, error))
+            keyringProblem_ = error;
+    }
     fault_ = findFault();
+}
+
+QString TConfiger::KeyringKey() const
+{
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(MssqlUser, MssqlServer).arg(MssqlPort).arg(MssqlDb);
 }
 
 QString TConfiger::NoConnectionText() const
@@ -178,7 +208,9 @@ QString TConfiger::buildConnStr() const
 {
     switch (ProviderIdx) {
     case kProviderServer:
-        return serverConnStr(serverSource(MssqlServer, QString::number(MssqlPort)), MssqlDb, MssqlUser, MssqlPw);
+        // A password kept in the keyring is added when connecting.
+        return serverConnStr(serverSource(MssqlServer, QString::number(MssqlPort)), MssqlDb, MssqlUser,
+                             passwordPlace_ == TPasswordPlace::Keyring ? QString() : MssqlPw, SslMode, SslRootCert);
     case kProviderEmbedded:
         // Also with defaultCon, although GetConnStr then uses the default file.
         return EmbeddedConnectionString(JetFile);
@@ -197,7 +229,22 @@ bool TConfiger::Save()
     ini_.WriteInteger(kDb, kMssqlPort, MssqlPort);
     ini_.WriteString(kDb, kMssqlDb, MssqlDb);
     ini_.WriteString(kDb, kMssqlUser, MssqlUser);
-    writeScrambled(ini_, kMssqlPw, MssqlPw);
+    // The password to the keyring when one takes it, else scrambled here.
+    // A password the keyring could not hand out when the file was read
+    // stays where it is.
+    const bool unread = MssqlPw.isEmpty() && !keyringProblem_.isEmpty() && loadedKeyringKey_ == KeyringKey();
+    QString keyringError;
+    const bool inKeyring = unread || (!MssqlPw.isEmpty() && Keyring::Write(KeyringKey(), MssqlPw, keyringError));
+    if (!unread && !loadedKeyringKey_.isEmpty() && (!inKeyring || loadedKeyringKey_ != KeyringKey()))
+        Keyring::Remove(loadedKeyringKey_);
+    loadedKeyringKey_ = inKeyring ? KeyringKey() : QString();
+    if (!unread)
+        keyringProblem_.clear();
+    passwordPlace_ = inKeyring           ? TPasswordPlace::Keyring
+                     : MssqlPw.isEmpty() ? TPasswordPlace::None
+                                         : TPasswordPlace::ConfigFile;
+    writeScrambled(ini_, kMssqlPw, inKeyring ? QString() : MssqlPw);
+    ini_.WriteBool(kDb, kPwKeyring, inKeyring);
     writeScrambled(ini_, kJetFile, JetFile);
     ini_.WriteString(kDb, kJetUser, JetUser);
     writeScrambled(ini_, kJetPw, JetPw);
@@ -205,6 +252,8 @@ bool TConfiger::Save()
     ini_.WriteString(kDb, kRurUser, RurUser);
     ini_.WriteInteger(kDb, kProviderIdx, ProviderIdx);
     ini_.WriteBool(kDb, kDefaultCon, DefaultCon);
+    ini_.WriteString(kDb, kSslMode, SslMode);
+    ini_.WriteString(kDb, kSslRootCert, SslRootCert);
     ConnStr = buildConnStr();
     if (ProviderIdx == kProviderServer)
         SetServerAlias(MssqlServer, QString::number(MssqlPort), SmartConnect);
@@ -216,7 +265,13 @@ QString TConfiger::GetConnStr()
 {
     if (ProviderIdx == kProviderEmbedded && DefaultCon)
         return EmbeddedConnectionString(DefaultDatabaseFile());
-    const QString connStr = ProviderIdx == kProviderRur ? FetchRurConnStr() : ConnStr;
+    QString connStr = ProviderIdx == kProviderRur ? FetchRurConnStr() : ConnStr;
+    if (ProviderIdx == kProviderServer && passwordPlace_ == TPasswordPlace::Keyring && !MssqlPw.isEmpty()
+        && !TDatabase::ParseConnectionString(connStr).Provider.isEmpty()) {
+        if (!connStr.endsWith(QLatin1Char(';')))
+            connStr += QLatin1Char(';');
+        connStr += QStringLiteral("Password=") + ConnStrValue(MssqlPw) + QLatin1Char(';');
+    }
     return ResolveServerAlias(connStr, folder_);
 }
 
@@ -250,7 +305,8 @@ QString TConfiger::FetchRurConnStr()
     const QString &server = lines[0];
     const QString &port = lines[1];
     SetServerAlias(server, port, false);
-    return serverConnStr(serverSource(server, port), lines[4], lines[2], lines[3]);
+    // The server it names is reached with the TLS settings of this workstation.
+    return serverConnStr(serverSource(server, port), lines[4], lines[2], lines[3], SslMode, SslRootCert);
 }
 
 QString TConfiger::GetLastLoginId()

@@ -27,6 +27,13 @@ constexpr int kDefaultServerPort = 5432;
 // default of the setting db/defaultPw (scrambled like the other passwords).
 inline const QString kDefaultDatabasePassword = QStringLiteral("pebtrowl");
 
+// Where the server password (mssqlPw) is kept.
+enum class TPasswordPlace {
+    None,       // no password
+    Keyring,    // the desktop's keyring; cfg.ini holds none
+    ConfigFile, // cfg.ini, scrambled, the file readable by its owner only
+};
+
 // cfg.ini in the data folder: how the program reaches its database, and the
 // last login id. The file is read when the object is created; it is written by
 // Save and SetLastLoginId only, readable by its owner only.
@@ -52,8 +59,19 @@ class TConfiger
     // Why the connection fails when cfg.ini names no connection string.
     QString NoConnectionText() const;
     // Writes every key of section db, builds and stores ConnStr and keeps the
-    // server alias. False when cfg.ini cannot be written.
+    // server alias. False when cfg.ini cannot be written. The server
+    // password goes to the desktop's keyring when one answers (cfg.ini then
+    // holds neither it nor a connection string with it, only db/pwKeyring=1);
+    // otherwise it is scrambled into cfg.ini as before. Old files with the
+    // scrambled password are read as they are.
     bool Save();
+    // Where the server password was found by Load or put by Save.
+    TPasswordPlace PasswordPlace() const { return passwordPlace_; }
+    // Why the password kept in the keyring could not be read (Load); empty
+    // when it could.
+    QString KeyringProblem() const { return keyringProblem_; }
+    // The keyring entry of the server password of these settings.
+    QString KeyringKey() const;
     // The connection string to try now, with a server alias applied.
     QString GetConnStr();
     // Writes the alias of Server at Port (or removes it); silently nothing
@@ -79,6 +97,11 @@ class TConfiger
     QString RurUser;
     QString ConnStr;
     QString DefaultPw = kDefaultDatabasePassword;
+    // TLS towards the server (db/sslMode, db/sslRootCert; data/ServerTls.h):
+    // "prefer" unless cfg.ini says otherwise, and the CA certificate file
+    // that verify-ca and verify-full check the server's certificate against.
+    QString SslMode;
+    QString SslRootCert;
     // From the dialog's "采用智能连接": Save removes the server alias. Never stored.
     bool SmartConnect = false;
     // Seconds a connection to the server may take (db/connectTimeout).
@@ -96,4 +119,8 @@ class TConfiger
     QString folder_;
     TIniFile ini_;
     QString fault_;
+    TPasswordPlace passwordPlace_ = TPasswordPlace::None;
+    QString keyringProblem_;
+    // The keyring entry Load read the password from; empty when none.
+    QString loadedKeyringKey_;
 };

@@ -86,7 +86,7 @@ bool TOperator::Login(const QString &loginId, const QString &password)
 
 bool TOperator::SavePassword(const QString &newPassword)
 {
-    if (IsEmpty())
+    if (IsEmpty() || newPassword.isEmpty())
         return false;
     const QString hash = HashPassword(newPassword);
     if (Database->ExecSql(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),

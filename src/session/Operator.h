@@ -46,13 +46,16 @@ public:
     // password (a hash, or the clear text of an old row, compared exactly).
     // Changes nothing.
     bool CheckPassword(const QString &password) const;
+    // True when the operator's password is empty: it must set one before
+    // it works with the program.
+    bool HasEmptyPassword() const { return CheckPassword(QString()); }
     // The login step: LoadOperator and CheckPassword. A row that still holds
     // a clear-text password is rewritten as a hash here, on its first
     // successful login. On failure the object is empty.
     bool Login(const QString &loginId, const QString &password);
     // The store step of changing one's password: writes the hash of
     // NewPassword to this operator's row and keeps that hash. True when the
-    // row was written.
+    // row was written; an empty NewPassword is refused (false).
     bool SavePassword(const QString &newPassword);
 
     // True for "sa" and when the rights string contains ",Number,".

@@ -59,7 +59,8 @@ void UpgradeSchema()
         return;
     }
     if (stored < SchemaVersion())
-        throw EDatabaseError(QStringLiteral("数据库版本(%1)比程序旧(%2),请管理员先用 xiangbo-admin init 升级数据库.")
+        throw EDatabaseError(QStringLiteral("数据库版本(%1)比程序旧(%2),请管理员先用数据库所有者的登陆名运行 xiangbo-admin init "
+                                            "升级数据库.")
                                  .arg(stored)
                                  .arg(SchemaVersion()));
 }
@@ -73,6 +74,11 @@ bool EnsureSchemaAndDefaults(TDatabase &db, bool repair)
         if (!problem.isEmpty())
             throw EDatabaseError(problem);
     }
+    // A server database at the program's version is left as it is unless
+    // repairing: changing its schema is its owner's work, and the
+    // workstation login of a report may not.
+    if (!repair && db.IsMsSql() && state == TDatabaseState::Program && StoredSchemaVersion(db) == SchemaVersion())
+        return false;
     EnsureSchema(db);
     if (state == TDatabaseState::Empty)
         db.ExecSql(QStringLiteral("update operator set Menus=:Menus where LoginId='sa'"),

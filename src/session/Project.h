@@ -36,7 +36,8 @@ bool EnsureDefaultDatabaseFile(const QString &folder, QString &error);
 // database is only read, and refused when it is older than the program.
 void UpgradeSchema();
 // Creates or upgrades the schema; a database created just now also gets
-// the starter desktop of "sa". Another program's database is refused. One
+// the starter desktop of "sa". A server database already at the program's
+// version is left as it is unless Repair. Another program's database is refused. One
 // without its operator table is refused too, unless Repair: then the table
 // is created again with "sa" and an empty password, as in a new database,
 // and the result is true.

@@ -185,12 +185,12 @@ private slots:
         QtyFormat = S("0.00");
         PriceFormat = S("0.00");
         InsertMasterRows();
-        Database->ExecDirect(headerTable("tstnote", ", Amount double precision"));
-        Database->ExecDirect(headerTable("tstpay", ", TotalFund double precision"));
-        Database->ExecDirect(S("create table tstpaydl (dlId integer primary key, MastId integer, Fund double precision, "
+        TTestDatabase::Current()->ExecAsOwner(headerTable("tstnote", ", Amount double precision"));
+        TTestDatabase::Current()->ExecAsOwner(headerTable("tstpay", ", TotalFund double precision"));
+        TTestDatabase::Current()->ExecAsOwner(S("create table tstpaydl (dlId integer primary key, MastId integer, Fund double precision, "
                                "dlNote varchar(50), BuyCode varchar(20))"));
-        Database->ExecDirect(headerTable("tstinv", ""));
-        Database->ExecDirect(S("create table tstinvdl (dlId integer primary key, MastId integer, Qty double precision, "
+        TTestDatabase::Current()->ExecAsOwner(headerTable("tstinv", ""));
+        TTestDatabase::Current()->ExecAsOwner(S("create table tstinvdl (dlId integer primary key, MastId integer, Qty double precision, "
                                "Price double precision, Fund double precision, dlNote varchar(50), BuydlId integer)"));
         LogIn(S("zhang"), S(",1025,"));
     }

@@ -143,7 +143,8 @@ private slots:
     void init()
     {
         TRecordingSink::Install();
-        db = std::make_unique<TTestDatabase>();
+        // Restoring replaces the database: the owner's work on the server.
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         dir = std::make_unique<QTemporaryDir>();
         AddMasterAndDocuments();
     }

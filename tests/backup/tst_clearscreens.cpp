@@ -124,7 +124,7 @@ private slots:
 
     void aFailingDeleteGoesToTheErrorHandlerAndChangesNothing()
     {
-        Database->ExecDirect(QStringLiteral("create table xref (id integer primary key, supplierid integer "
+        db->ExecAsOwner(QStringLiteral("create table xref (id integer primary key, supplierid integer "
                                             "references supplier(Id))"));
         Database->ExecSql(QStringLiteral("insert into xref select 1, min(Id) from supplier"));
         const QStringList before = Snapshot(*Database, ComparedTables());

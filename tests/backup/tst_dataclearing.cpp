@@ -79,7 +79,7 @@ private slots:
     void anErrorInTheMiddleLeavesEveryTableAsItWas()
     {
         // A table the lists do not know still refers to a supplier.
-        Database->ExecDirect(QStringLiteral("create table xref (id integer primary key, supplierid integer "
+        db->ExecAsOwner(QStringLiteral("create table xref (id integer primary key, supplierid integer "
                                             "references supplier(Id))"));
         const int supplier = VariantToInt(Database->QueryValue(QStringLiteral("select min(Id) from supplier")));
         Database->ExecSql(QStringLiteral("insert into xref values(1, :S)"), {DBParam(QStringLiteral("S"), supplier)});

@@ -26,7 +26,7 @@ const QByteArray kBlob("\x00\x01\xfe\xff zip", 9);
 void makeCells(const TTestDatabase &db)
 {
     const bool pg = db.IsPg();
-    Database->ExecDirect(QStringLiteral("create table cells (Id integer, Code varchar(20), Note %1, Qty integer, "
+    TTestDatabase::Current()->ExecAsOwner(QStringLiteral("create table cells (Id integer, Code varchar(20), Note %1, Qty integer, "
                                         "Price %2, Made %3, Done %4, Pic %5)")
                              .arg(pg ? QStringLiteral("text") : QStringLiteral("memo"),
                                   pg ? QStringLiteral("double precision") : QStringLiteral("real"),

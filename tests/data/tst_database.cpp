@@ -25,7 +25,7 @@ class TestDatabase : public QObject {
 
     void createItems()
     {
-        Database->ExecDirect(QStringLiteral("create table items (Id integer primary key, Code varchar(50), "
+        db->ExecAsOwner(QStringLiteral("create table items (Id integer primary key, Code varchar(50), "
                                             "[Note] varchar(100), Qty %1, BizDate timestamp, Pic %2)")
                                  .arg(db->IsPg() ? QStringLiteral("double precision") : QStringLiteral("real"),
                                       db->IsPg() ? QStringLiteral("bytea") : QStringLiteral("blob")));
@@ -461,7 +461,7 @@ private slots:
 
     void referentialRefusalIsRecognised()
     {
-        Database->ExecDirect(QStringLiteral("create table itemlines (dlId integer primary key, MastId integer, "
+        db->ExecAsOwner(QStringLiteral("create table itemlines (dlId integer primary key, MastId integer, "
                                             "foreign key (MastId) references items (Id))"));
         Database->ExecSql(QStringLiteral("insert into itemlines(dlId, MastId) values (1, 2)"));
         try {

@@ -47,7 +47,7 @@ private slots:
 
     void ensureSchemaTwiceChangesNothing()
     {
-        db = std::make_unique<TTestDatabase>();
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         Database->ExecSql(QStringLiteral("update Company set CompanyName='x'"));
         EnsureSchema(*Database);
         QCOMPARE(count(QStringLiteral("select count(*) from [operator]")), 1);
@@ -73,7 +73,7 @@ private slots:
 
     void newerDatabaseIsRefused()
     {
-        db = std::make_unique<TTestDatabase>();
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         Database->ExecSql(QStringLiteral("update keyvalue set Vint=:V where KeyId=9000"), {DBParam(QStringLiteral("V"), SchemaVersion() + 1)});
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, EnsureSchema(*Database));
     }
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        db = std::make_unique<TTestDatabase>();
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         Database->ExecSql(QStringLiteral("delete from keyvalue where KeyId=37"));
         if (labelRow)
             QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, stored));
@@ -157,7 +157,7 @@ private slots:
     // set back to its raw name.
     void currentDatabaseKeepsItsCaptions()
     {
-        db = std::make_unique<TTestDatabase>();
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         const QString chosen = QStringLiteral("WareS02=货品名称\r\nWareS08=WareS08");
         QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, chosen));
         EnsureSchema(*Database);

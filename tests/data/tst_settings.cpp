@@ -309,7 +309,7 @@ private slots:
     {
         QFETCH(QStringList, existing);
         QFETCH(QString, next);
-        Database->ExecDirect(QStringLiteral("create table testbills (Id integer primary key, Code varchar(50))"));
+        TTestDatabase::Current()->ExecAsOwner(QStringLiteral("create table testbills (Id integer primary key, Code varchar(50))"));
         int id = 0;
         for (const QString &code : existing)
             Database->ExecSql(QStringLiteral("insert into testbills(Id, Code) values (:Id, :Code)"),
@@ -320,7 +320,7 @@ private slots:
 
     void newCodeWithABrokenSequenceFails()
     {
-        Database->ExecDirect(QStringLiteral("create table testbills (Id integer primary key, Code varchar(50))"));
+        TTestDatabase::Current()->ExecAsOwner(QStringLiteral("create table testbills (Id integer primary key, Code varchar(50))"));
         Database->ExecSql(QStringLiteral("insert into testbills(Id, Code) values (1, 'PL1301ABCD')"));
         Database->SetClockOverride(QDateTime(QDate(2013, 1, 16), QTime(10, 0)));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, GetNewCode(QStringLiteral("PL"), QStringLiteral("testbills")));

@@ -170,8 +170,8 @@ class TestInvBill : public QObject
         v.HandmanId = handman;
         // Refused before any database work: without the tables a statement
         // would fail.
-        Exec(S("drop table buinvfrmdl"));
-        Exec(S("drop table buinvfrm"));
+        TTestDatabase::Current()->ExecAsOwner(S("drop table buinvfrmdl"));
+        TTestDatabase::Current()->ExecAsOwner(S("drop table buinvfrm"));
         int steps = 0;
         BillStore::SaveHook = [&steps](const char *, int) { ++steps; };
         QString got;

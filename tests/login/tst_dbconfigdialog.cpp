@@ -1,6 +1,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/DBConfigFrm.h"
 #include "app/ui/ShellScreens.h"
+#include "data/Database.h"
 #include "session/Configer.h"
 #include "session/ServerAlias.h"
 #include "support/ModalDialog.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -213,6 +215,55 @@ class TestDBConfigDialog : public QObject
                 saved.GetConnStr().contains(useDefault ? saved.DefaultDatabaseFile() : QStringLiteral("/tmp/own.db")));
         if (provider == kProviderServer)
             QVERIFY(saved.GetConnStr().contains(QStringLiteral("Initial Catalog=buy")));
+    }
+
+    void tlsModeAndCaFileAreSaved()
+    {
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        QStringList modes;
+        for (int i = 0; i < dlg.SslModeBox()->count(); ++i)
+            modes << dlg.SslModeBox()->itemText(i);
+        QCOMPARE(modes, (QStringList{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}));
+        // A new server connection is encrypted whenever the server can.
+        QCOMPARE(dlg.SslModeBox()->currentText(), QStringLiteral("prefer"));
+        auto *hint = dlg.findChild<QLabel *>(QStringLiteral("SslModeHint"));
+        QVERIFY(hint && hint->isVisible());
+        QVERIFY(hint->text().startsWith(QStringLiteral("verify-full: ")));
+        QVERIFY(!hint->text().contains(QLatin1Char('\n')));
+        dlg.ServerEdit()->setText(QStringLiteral("db-host"));
+        dlg.DatabaseEdit()->setText(QStringLiteral("zivur3"));
+        dlg.SslModeBox()->setCurrentText(QStringLiteral("verify-full"));
+        dlg.SslRootCertEdit()->setText(QStringLiteral("/etc/xiangbo/ca 1.crt"));
+        dlg.OkButton()->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        TConfiger saved(folder->path());
+        QCOMPARE(saved.SslMode, QStringLiteral("verify-full"));
+        QCOMPARE(saved.SslRootCert, QStringLiteral("/etc/xiangbo/ca 1.crt"));
+        const TConnectionSettings s = TDatabase::ParseConnectionString(saved.GetConnStr());
+        QCOMPARE(s.SslMode, QStringLiteral("verify-full"));
+        QCOMPARE(s.SslRootCert, QStringLiteral("/etc/xiangbo/ca 1.crt"));
+        QVERIFY(s.Fault.isEmpty());
+        TDBConfigFrm again(saved);
+        QCOMPARE(again.SslModeBox()->currentText(), QStringLiteral("verify-full"));
+        QCOMPARE(again.SslRootCertEdit()->text(), QStringLiteral("/etc/xiangbo/ca 1.crt"));
+    }
+
+    // No keyring answers in the tests: the dialog says the password goes to cfg.ini.
+    void thePasswordsPlaceIsSaid()
+    {
+        TConfiger config(folder->path());
+        TDBConfigFrm dlg(config);
+        dlg.show();
+        QVERIFY(!dlg.PasswordPlaceLabel()->isVisible());
+        dlg.PasswordEdit()->setText(QStringLiteral("p1"));
+        QVERIFY(dlg.PasswordPlaceLabel()->isVisible());
+        QCOMPARE(dlg.PasswordPlaceLabel()->text(),
+                 QStringLiteral("本机没有可用的密钥环: 密码加扰后保存在 cfg.ini 中(只有本人可读)."));
+        dlg.OkButton()->click();
+        QCOMPARE(TConfiger(folder->path()).PasswordPlace(), TPasswordPlace::ConfigFile);
     }
 
     void smartConnectRemovesTheAlias_data()

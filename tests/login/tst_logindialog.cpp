@@ -28,6 +28,7 @@ namespace
 const QString kNewMismatch = QStringLiteral("\r\n两次输入的新密码不一样,请确认并重新输入.\t");
 const QString kCurrentWrong = QStringLiteral("\r\n当前密码验证失败,请确认并重新输入.\t");
 const QString kChanged = QStringLiteral("\r\n密码更改成功! 下次登陆时请使用新密码.\t");
+const QString kEmptyNew = QStringLiteral("\r\n新密码不能为空,请输入新密码.\t");
 
 void addOperator(const QString &loginId, const QString &password)
 {
@@ -227,13 +228,58 @@ class TestLoginDialog : public QObject
         QVERIFY(CurOperator.IsEmpty());
     }
 
-    void saLogsInWithItsEmptyPassword()
+    // An empty password (sa in a new database) is replaced before the login
+    // counts: the login dialog asks for a new one, and without it nobody is
+    // logged in.
+    void anEmptyPasswordMustBeReplacedAtLogin_data()
     {
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a new password") << "n3w" << false << QStringList{kChanged};
+        QTest::newRow("cancelled") << "" << true << QStringList{};
+        QTest::newRow("an empty one again") << "" << false << QStringList{kEmptyNew};
+    }
+    void anEmptyPasswordMustBeReplacedAtLogin()
+    {
+        QFETCH(QString, newPassword);
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, messages);
         TLoginFrm dlg(folder->path());
         dlg.show();
-        dlg.OkButton()->click(); // "sa" and an empty password, as a fresh database has it
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(CurOperator.LoginId, QStringLiteral("sa"));
+        QString title;
+        bool currentAsked = true;
+        auto setter = AnswerModal<TPasswordChangerFrm>([&](TPasswordChangerFrm *c) {
+            title = c->windowTitle();
+            currentAsked = c->CurrentEdit()->isVisible();
+            c->NewEdit()->setText(newPassword);
+            c->ConfirmEdit()->setText(newPassword);
+            (cancel ? c->CancelButton() : c->OkButton())->click();
+        });
+        dlg.OkButton()->click(); // "sa" and the empty password of a fresh database
+        QVERIFY(setter.Seen());
+        QCOMPARE(title, QStringLiteral("设置密码"));
+        QVERIFY(!currentAsked);
+        QCOMPARE(sink->Messages, messages);
+        const bool set = messages == QStringList{kChanged};
+        QCOMPARE(dlg.result(), set ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(dlg.isVisible(), !set);
+        QCOMPARE(CurOperator.LoginId, set ? QStringLiteral("sa") : QString());
+        QCOMPARE(TOperator().Login(QStringLiteral("sa"), QString()), !set);
+        if (set)
+            QVERIFY(TOperator().Login(QStringLiteral("sa"), newPassword));
+    }
+
+    void anEmptyPasswordOnTheCommandLineIsReplacedToo()
+    {
+        addOperator(QStringLiteral("nopw"), QString());
+        // The setting is cancelled: no login, and the login dialog comes instead.
+        auto setter = AnswerModal<TPasswordChangerFrm>([](TPasswordChangerFrm *c) { c->CancelButton()->click(); });
+        auto login = AnswerModal<TLoginFrm>();
+        QVERIFY(!LoginOperator(true, {QStringLiteral("nopw"), QString(), QStringLiteral("x")}));
+        QVERIFY(setter.Seen());
+        QVERIFY(login.Seen());
+        QVERIFY(CurOperator.IsEmpty());
     }
 
     void changePassword_data()
@@ -249,6 +295,9 @@ class TestLoginDialog : public QObject
         QTest::newRow("wrong current") << "Secret"
                                        << "n1"
                                        << "n1" << kCurrentWrong << false;
+        QTest::newRow("empty new one") << "secret"
+                                       << ""
+                                       << "" << kEmptyNew << false;
         QTest::newRow("right") << "secret"
                                << "n1"
                                << "n1" << kChanged << true;
@@ -274,7 +323,7 @@ class TestLoginDialog : public QObject
         QCOMPARE(TOperator().Login(QStringLiteral("bob"), newPassword), changed);
         if (changed) {
             QVERIFY(CurOperator.CheckPassword(newPassword));
-        } else if (message == kNewMismatch) {
+        } else if (message == kNewMismatch || message == kEmptyNew) {
             QVERIFY(dlg.NewEdit()->text().isEmpty());
             QVERIFY(dlg.ConfirmEdit()->text().isEmpty());
             QCOMPARE(dlg.focusWidget(), dlg.NewEdit());

@@ -599,7 +599,7 @@ private slots:
         auto frm = openWindow();
         QWidget stray;
         stray.show();
-        Database->ExecSql(QStringLiteral("alter table [operator] rename to operator_gone"));
+        db->ExecAsOwner(QStringLiteral("alter table [operator] rename to operator_gone"));
         frm->close();
         QCOMPARE(sink->Messages.size(), 1);
         QVERIFY(sink->Last().contains(QStringLiteral("operator")));

@@ -65,7 +65,7 @@ int rowCount(const QString &table)
 // A document table whose rows name a row of Table.
 void addReferringDocument(const QString &table, int id)
 {
-    Database->ExecDirect(
+    TTestDatabase::Current()->ExecAsOwner(
         QStringLiteral("create table docref (Id integer primary key, RefId integer references %1(Id))").arg(table));
     Database->ExecSql(QStringLiteral("insert into docref(Id, RefId) values (1, :RefId)"), {DBParam(QStringLiteral("RefId"), id)});
 }

@@ -348,7 +348,7 @@ private slots:
     void refusedEmployeeDeleteKeepsTheLinks()
     {
         // A document still naming the employee makes the database refuse.
-        Database->ExecDirect(QStringLiteral("create table empdoc (Id integer primary key, EmpId integer references employee(Id))"));
+        TTestDatabase::Current()->ExecAsOwner(QStringLiteral("create table empdoc (Id integer primary key, EmpId integer references employee(Id))"));
         addEmployee(1, QStringLiteral("张三"));
         addCatalogue(1, QStringLiteral("01"), 1);
         addOperator(QStringLiteral("zhang"), 1);

@@ -171,8 +171,8 @@ class TestQuaBill : public QObject
         RQua q = NewQua(quaLines, QDate(2026, 3, 9), handman);
         // Refused before any database work: without the table a statement
         // would fail.
-        Exec(S("drop table buqualifrmdl"));
-        Exec(S("drop table buqualifrm"));
+        TTestDatabase::Current()->ExecAsOwner(S("drop table buqualifrmdl"));
+        TTestDatabase::Current()->ExecAsOwner(S("drop table buqualifrm"));
         int steps = 0;
         BillStore::SaveHook = [&steps](const char *, int) { ++steps; };
         QString got;

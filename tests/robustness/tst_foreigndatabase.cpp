@@ -189,7 +189,8 @@ class TestForeignDatabase : public QObject
     // start-up refuses, init repairs on purpose and says what it did.
     void missingOperatorTableIsRefused()
     {
-        TTestDatabase db;
+        // Taking the table away and repairing it are the owner's work.
+        TTestDatabase db(true, TTestDatabase::Login::Owner);
         Database->ExecDirect(db.IsPg() ? QStringLiteral("drop table \"operator\" cascade")
                                        : QStringLiteral("drop table [operator]"));
         Database->SetConnected(false);

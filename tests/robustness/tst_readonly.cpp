@@ -180,11 +180,11 @@ class TestReadOnly : public QObject
     {
         if (!db->IsPg())
             QSKIP("logins apply to the server engine; the embedded run covers Mode=Read above");
-        Database->ExecDirect(
+        db->ExecAsOwner(
             QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname='xb_reader') "
                            "then create role xb_reader login; end if; end $$"));
-        Database->ExecDirect(QStringLiteral("grant usage on schema public to xb_reader"));
-        Database->ExecDirect(QStringLiteral("grant select on all tables in schema public to xb_reader"));
+        db->ExecAsOwner(QStringLiteral("grant usage on schema public to xb_reader"));
+        db->ExecAsOwner(QStringLiteral("grant select on all tables in schema public to xb_reader"));
         const TConnectionSettings s = TDatabase::ParseConnectionString(db->ConnectionString());
         const QString reader = QStringLiteral("Provider=QPSQL;Data Source=%1,%2;Initial Catalog=%3;User ID=xb_reader;")
                                    .arg(s.Host)
@@ -198,8 +198,8 @@ class TestReadOnly : public QObject
             });
         const int rows = connected ? companyRows() : -1;
         QVERIFY(Database->Connect(db->ConnectionString()));
-        Database->ExecDirect(QStringLiteral("revoke select on all tables in schema public from xb_reader"));
-        Database->ExecDirect(QStringLiteral("revoke usage on schema public from xb_reader"));
+        db->ExecAsOwner(QStringLiteral("revoke select on all tables in schema public from xb_reader"));
+        db->ExecAsOwner(QStringLiteral("revoke usage on schema public from xb_reader"));
         QVERIFY(connected);
         QVERIFY(readOnly);
         QVERIFY(!finished);

@@ -102,7 +102,7 @@ private slots:
         const int keep = supplierWithFilesAndGoods(QStringLiteral("保留"));
         const int id = supplierWithFilesAndGoods(QStringLiteral("华东"));
         if (referenced) {
-            Database->ExecDirect(QStringLiteral("create table testorder(Id integer primary key, SupplierId integer "
+            TTestDatabase::Current()->ExecAsOwner(QStringLiteral("create table testorder(Id integer primary key, SupplierId integer "
                                                 "references supplier(Id))"));
             Database->ExecSql(QStringLiteral("insert into testorder(Id, SupplierId) values (1, :Id)"),
                               {DBParam(QStringLiteral("Id"), id)});

@@ -303,7 +303,7 @@ private slots:
         w.SupplierId = s.Id;
         w.WareId = 1;
         QVERIFY(TSuppwareSet::SaveSuppware(w));
-        Database->ExecDirect(QStringLiteral("create table testorder(Id integer primary key, SupplierId integer "
+        TTestDatabase::Current()->ExecAsOwner(QStringLiteral("create table testorder(Id integer primary key, SupplierId integer "
                                             "references supplier(Id))"));
         Database->ExecSql(QStringLiteral("insert into testorder(Id, SupplierId) values (1, :Id)"),
                           {DBParam(QStringLiteral("Id"), s.Id)});

@@ -5,6 +5,7 @@
 #include "data/Exceptions.h"
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
+#include "data/ServerRoles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,18 @@ QString withCatalog(const QString &server, const QString &name)
         s.replace(catalog, QStringLiteral("Initial Catalog=") + name);
     else
         s += QStringLiteral("Initial Catalog=%1;").arg(name);
+    return s;
+}
+
+// The same connection string logged in as Role.
+QString withUser(const QString &connStr, const QString &role)
+{
+    QString s = connStr;
+    static const QRegularExpression user(QStringLiteral("User ID=[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    if (s.contains(user))
+        s.replace(user, QStringLiteral("User ID=") + role);
+    else
+        s += QStringLiteral("User ID=%1;").arg(role);
     return s;
 }
 
@@ -181,6 +194,23 @@ void registerRemoval()
     }
 }
 
+// The workstation role of the test server, made once per server (tests run
+// in parallel processes, so another one may be making it at this moment),
+// with the rights a workstation gets from "xiangbo-admin init --grant" on
+// the template, which every copy carries.
+void grantWorkstation(const QString &connStr)
+{
+    execOnServer(QStringLiteral("do $$ begin create role %1 login; exception when duplicate_object or unique_violation "
+                                "then null; end $$")
+                     .arg(TTestDatabase::WorkstationRole()));
+    TDatabase db;
+    QString error;
+    if (!db.TryConnect(connStr, error))
+        throw std::runtime_error(("cannot connect the template database: " + error).toStdString());
+    ServerRoles::GrantWorkstation(db, TTestDatabase::WorkstationRole());
+    db.SetConnected(false);
+}
+
 // Fills the database that Database is connected to (by ConnStr) with the
 // schema and disconnects, so that it can be copied.
 void buildSchema(const QString &connStr)
@@ -220,12 +250,31 @@ QString templateDatabase()
         execOnServer(QStringLiteral("create database %1 encoding 'UTF8'").arg(name));
         t.Database = name;
         buildSchema(withCatalog(TTestDatabase::ServerConnectionString(), name));
+        grantWorkstation(withCatalog(TTestDatabase::ServerConnectionString(), name));
         prepareReset(t, withCatalog(TTestDatabase::ServerConnectionString(), name));
+        // The copy of the seed rows is part of every test database: a backup
+        // made as the workstation reads it too.
+        TDatabase owner;
+        QString error;
+        if (!owner.TryConnect(withCatalog(TTestDatabase::ServerConnectionString(), name), error))
+            throw std::runtime_error(("cannot connect the template database: " + error).toStdString());
+        owner.ExecDirect(QStringLiteral("grant usage on schema xbseed to %1").arg(TTestDatabase::WorkstationRole()));
+        owner.ExecDirect(
+            QStringLiteral("grant select on all tables in schema xbseed to %1").arg(TTestDatabase::WorkstationRole()));
+        owner.SetConnected(false);
     }
     return t.Database;
 }
 
 } // namespace
+
+namespace {
+TTestDatabase *current = nullptr;
+} // namespace
+
+TTestDatabase *TTestDatabase::Current() { return current; }
+
+QString TTestDatabase::WorkstationRole() { return QStringLiteral("xbtest_ws"); }
 
 bool TTestDatabase::EngineIsPg() { return qEnvironmentVariable("XIANGBO_TEST_ENGINE") == QLatin1String("pg"); }
 
@@ -237,7 +286,7 @@ QString TTestDatabase::ServerConnectionString()
     return server;
 }
 
-TTestDatabase::TTestDatabase(bool withSchema) : pg_(EngineIsPg())
+TTestDatabase::TTestDatabase(bool withSchema, Login login) : pg_(EngineIsPg())
 {
     InitDataAccess();
     if (pg_) {
@@ -254,7 +303,9 @@ TTestDatabase::TTestDatabase(bool withSchema) : pg_(EngineIsPg())
             dbName_ = uniqueName();
             execOnServer(QStringLiteral("create database %1%2 encoding 'UTF8'").arg(dbName_, from));
         }
-        connStr_ = withCatalog(ServerConnectionString(), dbName_);
+        ownerConnStr_ = withCatalog(ServerConnectionString(), dbName_);
+        const bool workstation = login == Login::Workstation || (login == Login::Default && withSchema);
+        connStr_ = workstation ? withUser(ownerConnStr_, WorkstationRole()) : ownerConnStr_;
     } else {
         dir_ = QDir::temp().filePath(uniqueName());
         QDir().mkpath(dir_);
@@ -274,15 +325,19 @@ TTestDatabase::TTestDatabase(bool withSchema) : pg_(EngineIsPg())
                 throw std::runtime_error(error.toStdString());
         }
         connStr_ = EmbeddedConnectionString(file);
+        ownerConnStr_ = connStr_;
     }
     QString error;
     if (!Database->TryConnect(connStr_, error))
         throw std::runtime_error(("cannot connect the test database: " + error).toStdString());
     Database->SetClockOverride(QDateTime());
+    current = this;
 }
 
 TTestDatabase::~TTestDatabase()
 {
+    if (current == this)
+        current = nullptr;
     if (Database)
         Database->SetConnected(false);
     DoneDataAccess();
@@ -300,6 +355,23 @@ TTestDatabase::~TTestDatabase()
     }
     if (!dir_.isEmpty())
         QDir(dir_).removeRecursively();
+}
+
+void TTestDatabase::ExecAsOwner(const QString &sql)
+{
+    if (!pg_) {
+        Database->ExecDirect(sql);
+        return;
+    }
+    TDatabase owner;
+    QString error;
+    if (!owner.TryConnect(ownerConnStr_, error))
+        throw std::runtime_error(("cannot connect the test database as its owner: " + error).toStdString());
+    owner.ExecDirect(sql);
+    owner.ExecDirect(QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1")
+                         .arg(WorkstationRole()));
+    owner.ExecDirect(QStringLiteral("grant usage, select on all sequences in schema public to %1").arg(WorkstationRole()));
+    owner.SetConnected(false);
 }
 
 void TTestDatabase::dropPg(const QString &name)

@@ -1,7 +1,9 @@
 #include "app/ui/DBConfigFrm.h"
 
 #include "data/MessageSink.h"
+#include "data/ServerTls.h"
 #include "session/Configer.h"
+#include "session/Keyring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,9 +135,11 @@ TDBConfigFrm::TDBConfigFrm(TConfiger &config, QWidget *parent, bool afterFailure
     connect(provider_, &QComboBox::currentIndexChanged, pages_, &QStackedWidget::setCurrentIndex);
     connect(defaultCon_, &QCheckBox::toggled, this, &TDBConfigFrm::updateDefaultCon);
     connect(jetFileButton_, &QToolButton::clicked, this, &TDBConfigFrm::chooseJetFile);
+    connect(sslRootCertButton_, &QToolButton::clicked, this, &TDBConfigFrm::chooseSslRootCert);
     connect(ok_, &QPushButton::clicked, this, &TDBConfigFrm::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
+    keyringAvailable_ = Keyring::Available();
     loadFields();
 }
 
@@ -149,12 +153,32 @@ QWidget *TDBConfigFrm::buildServerPage()
     user_ = new QLineEdit(page);
     password_ = passwordEdit(page);
     smartConnect_ = new QCheckBox(QStringLiteral("采用智能连接"), page);
+    passwordPlace_ = new QLabel(page);
+    passwordPlace_->setObjectName(QStringLiteral("PasswordPlace"));
+    passwordPlace_->setWordWrap(true);
+    sslMode_ = new QComboBox(page);
+    sslMode_->addItems(ServerTls::Modes());
+    sslRootCert_ = new QLineEdit(page);
+    sslRootCert_->setPlaceholderText(QStringLiteral("verify-ca / verify-full 需要"));
+    sslRootCertButton_ = new QToolButton(page);
+    sslRootCertButton_->setText(QStringLiteral("..."));
+    auto *caRow = new QHBoxLayout;
+    caRow->addWidget(sslRootCert_, 1);
+    caRow->addWidget(sslRootCertButton_);
+    // One line: what the mode that keeps a machine in the middle out does.
+    auto *sslHint = new QLabel(QStringLiteral("verify-full: 加密,并用 CA 证书核对服务器的证书和名称,防止冒充与窃听."), page);
+    sslHint->setObjectName(QStringLiteral("SslModeHint"));
     form->addRow(QStringLiteral("服务器"), server_);
     form->addRow(QStringLiteral("端口"), port_);
     form->addRow(QStringLiteral("数据库名"), database_);
     form->addRow(QStringLiteral("登陆名"), user_);
     form->addRow(QStringLiteral("密 码"), password_);
+    form->addRow(QString(), passwordPlace_);
+    form->addRow(QStringLiteral("加密(TLS)"), sslMode_);
+    form->addRow(QStringLiteral("CA 证书"), caRow);
+    form->addRow(QString(), sslHint);
     form->addRow(QString(), smartConnect_);
+    connect(password_, &QLineEdit::textChanged, this, &TDBConfigFrm::showPasswordPlace);
     return page;
 }
 
@@ -197,6 +221,9 @@ void TDBConfigFrm::loadFields()
     user_->setText(config_.MssqlUser);
     password_->setText(config_.MssqlPw);
     smartConnect_->setChecked(false); // never stored
+    const int mode = ServerTls::Modes().indexOf(config_.SslMode);
+    sslMode_->setCurrentIndex(mode >= 0 ? mode : int(ServerTls::Modes().indexOf(ServerTls::DefaultMode)));
+    sslRootCert_->setText(config_.SslRootCert);
     defaultCon_->setChecked(config_.DefaultCon);
     jetFile_->setText(config_.JetFile);
     jetUser_->setText(config_.JetUser);
@@ -207,6 +234,30 @@ void TDBConfigFrm::loadFields()
     provider_->setCurrentIndex(index);
     pages_->setCurrentIndex(index);
     updateDefaultCon();
+    showPasswordPlace();
+}
+
+void TDBConfigFrm::showPasswordPlace()
+{
+    QString text;
+    if (!config_.KeyringProblem().isEmpty() && password_->text().isEmpty())
+        text = QStringLiteral("密码保存在桌面的密钥环中,现在无法读取(%1).").arg(config_.KeyringProblem());
+    else if (password_->text().isEmpty())
+        text = QString();
+    else if (keyringAvailable_)
+        text = QStringLiteral("密码保存在桌面的密钥环中,cfg.ini 里没有密码.");
+    else
+        text = QStringLiteral("本机没有可用的密钥环: 密码加扰后保存在 cfg.ini 中(只有本人可读).");
+    passwordPlace_->setText(text);
+    passwordPlace_->setVisible(!text.isEmpty());
+}
+
+void TDBConfigFrm::chooseSslRootCert()
+{
+    const QString start = sslRootCert_->text().isEmpty() ? config_.Folder() : QFileInfo(sslRootCert_->text()).absolutePath();
+    const QString file = QFileDialog::getOpenFileName(this, QString(), start, QStringLiteral("*.crt *.pem;;*"));
+    if (!file.isEmpty())
+        sslRootCert_->setText(QDir::toNativeSeparators(file));
 }
 
 void TDBConfigFrm::updateDefaultCon()
@@ -248,6 +299,8 @@ void TDBConfigFrm::okClicked()
     config_.MssqlUser = user_->text();
     config_.MssqlPw = password_->text();
     config_.SmartConnect = smartConnect_->isChecked();
+    config_.SslMode = sslMode_->currentText();
+    config_.SslRootCert = sslRootCert_->text().trimmed();
     config_.DefaultCon = defaultCon_->isChecked();
     config_.JetFile = jetFile_->text();
     config_.JetUser = jetUser_->text();

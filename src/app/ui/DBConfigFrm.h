@@ -5,6 +5,7 @@
 class TConfiger;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -29,6 +30,11 @@ class TDBConfigFrm : public TaFrm
     QLineEdit *UserEdit() const { return user_; }
     QLineEdit *PasswordEdit() const { return password_; }
     QCheckBox *SmartConnectBox() const { return smartConnect_; }
+    QComboBox *SslModeBox() const { return sslMode_; }
+    QLineEdit *SslRootCertEdit() const { return sslRootCert_; }
+    QToolButton *SslRootCertButton() const { return sslRootCertButton_; }
+    // Where the server password is kept (keyring or cfg.ini), in words.
+    QLabel *PasswordPlaceLabel() const { return passwordPlace_; }
     QCheckBox *DefaultConBox() const { return defaultCon_; }
     QLineEdit *JetFileEdit() const { return jetFile_; }
     QToolButton *JetFileButton() const { return jetFileButton_; }
@@ -46,6 +52,8 @@ class TDBConfigFrm : public TaFrm
     void loadFields();
     void updateDefaultCon();
     void chooseJetFile();
+    void chooseSslRootCert();
+    void showPasswordPlace();
     void okClicked();
 
     TConfiger &config_;
@@ -57,6 +65,12 @@ class TDBConfigFrm : public TaFrm
     QLineEdit *user_ = nullptr;
     QLineEdit *password_ = nullptr;
     QCheckBox *smartConnect_ = nullptr;
+    QComboBox *sslMode_ = nullptr;
+    QLineEdit *sslRootCert_ = nullptr;
+    QToolButton *sslRootCertButton_ = nullptr;
+    QLabel *passwordPlace_ = nullptr;
+    // A keyring answered when the dialog opened.
+    bool keyringAvailable_ = false;
     QCheckBox *defaultCon_ = nullptr;
     QLineEdit *jetFile_ = nullptr;
     QToolButton *jetFileButton_ = nullptr;

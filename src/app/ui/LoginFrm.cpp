@@ -75,7 +75,16 @@ bool TLoginFrm::Accepting()
         password_->selectAll();
         return false;
     }
+    // An empty password is replaced before the login counts; cancelling
+    // that leaves the dialog open and the previous operator in place.
+    const TOperator previous = CurOperator;
     CurOperator = candidate;
+    if (!EnsureOperatorPassword(this)) {
+        CurOperator = previous;
+        password_->setFocus();
+        password_->selectAll();
+        return false;
+    }
     TConfiger(configFolder_).SetLastLoginId(candidate.LoginId);
     return true;
 }

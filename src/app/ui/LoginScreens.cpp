@@ -24,8 +24,11 @@ bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget 
     if (allowCommandLine && arguments.size() == 3) {
         TOperator candidate;
         if (candidate.Login(arguments[0], arguments[1])) {
+            const TOperator previous = CurOperator;
             CurOperator = candidate;
-            return true;
+            if (EnsureOperatorPassword(parent))
+                return true;
+            CurOperator = previous;
         }
     }
     TLoginFrm dialog(QString(), parent);
@@ -33,6 +36,14 @@ bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget 
     if (reconfigured)
         *reconfigured = dialog.Reconfigured();
     return loggedIn;
+}
+
+bool EnsureOperatorPassword(QWidget *parent)
+{
+    if (!CurOperator.HasEmptyPassword())
+        return true;
+    TPasswordChangerFrm dialog(parent, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void ShowOperatorsScreen(QWidget *parent)

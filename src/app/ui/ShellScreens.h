@@ -14,12 +14,18 @@ bool ShowDBConfigDialog(TConfiger &config, QWidget *parent = nullptr, bool after
 
 // Login: with exactly three command-line arguments (after the program name)
 // the first two are tried as login id and password and the dialog is
-// skipped on success; otherwise the dialog "登陆". True when an operator is
-// logged in (CurOperator holds it). Reconfigured (when given) tells whether
+// skipped on success; otherwise the dialog "登陆". An operator whose
+// password is empty sets one (EnsureOperatorPassword) before the login
+// counts. True when an operator is logged in (CurOperator holds it). Reconfigured (when given) tells whether
 // the dialog ended because new database settings were saved through its
 // "数据库设置..." (no one is logged in then).
 bool LoginOperator(bool allowCommandLine, const QStringList &arguments, QWidget *parent = nullptr,
                    bool *reconfigured = nullptr);
+
+// After a login with an empty password: the dialog "设置密码" for
+// CurOperator. True when the operator has a password (set now or before),
+// false when the dialog was cancelled.
+bool EnsureOperatorPassword(QWidget *parent = nullptr);
 
 // "操作员及权限" (checks right 100001 itself).
 void ShowOperatorsScreen(QWidget *parent = nullptr);

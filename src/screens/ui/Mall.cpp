@@ -4,6 +4,7 @@
 #include "session/Operator.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
@@ -67,6 +68,20 @@ void Tmall::RegisterScreen(const QString &name, TScreenOpener opener)
 
 bool Tmall::HasScreen(const QString &name) const { return screens_.contains(name); }
 
+QStringList Tmall::ScreenNames() const
+{
+    QStringList names = screens_.keys();
+    names.sort();
+    return names;
+}
+
+QList<int> Tmall::BillKinds() const
+{
+    QList<int> kinds = bills_.keys();
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+}
+
 void Tmall::Clear()
 {
     bills_.clear();
@@ -103,7 +118,7 @@ void Tmall::ShowInquiryDetails(QWidget *owner) { openScreen(1061, QStringLiteral
 void Tmall::ShowOrderDetails(QWidget *owner) { openScreen(1053, QStringLiteral("OrderDetails"), owner); }
 void Tmall::ShowOrderSum(QWidget *owner) { openScreen(1053, QStringLiteral("OrderSum"), owner); }
 void Tmall::ShowArriveDetails(QWidget *owner) { openScreen(1036, QStringLiteral("ArriveDetails"), owner); }
-void Tmall::ShowArriveSum(QWidget *owner) { openScreen(0, QStringLiteral("ArriveSum"), owner); }
+void Tmall::ShowArriveSum(QWidget *owner) { openScreen(1037, QStringLiteral("ArriveSum"), owner); }
 void Tmall::ShowArrivePrice(QWidget *owner) { openScreen(1036, QStringLiteral("ArrivePrice"), owner); }
 void Tmall::ShowShldoutFund(QWidget *owner) { openScreen(1029, QStringLiteral("ShldoutFund"), owner); }
 void Tmall::ShowShldoutBook(QWidget *owner) { openScreen(1029, QStringLiteral("ShldoutBook"), owner); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -52,7 +54,7 @@ public:
     void ShowOrderDetails(QWidget *owner);     // 1053
     void ShowOrderSum(QWidget *owner);         // 1053
     void ShowArriveDetails(QWidget *owner);    // 1036
-    void ShowArriveSum(QWidget *owner);        // none
+    void ShowArriveSum(QWidget *owner);        // 1037
     void ShowArrivePrice(QWidget *owner);      // 1036
     void ShowShldoutFund(QWidget *owner);      // 1029
     void ShowShldoutBook(QWidget *owner);      // 1029
@@ -68,6 +70,10 @@ public:
 
     // Whether a screen is installed under Name.
     bool HasScreen(const QString &name) const;
+    // The names of the installed screens and the kinds of the installed
+    // editors, sorted.
+    QStringList ScreenNames() const;
+    QList<int> BillKinds() const;
     // Removes every editor and screen (a test starting afresh).
     void Clear();
 
