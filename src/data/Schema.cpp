@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Exceptions.h"
+#include "data/IdCounter.h"
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 #include "data/MemDataSet.h"
@@ -170,7 +171,8 @@ void fillLabelCaptions(TDatabase &db)
 // by the version they bring the database to.
 const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
 {
-    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions}};
+    static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions},
+                                                                                   {6, StartIdCounters}};
     return steps;
 }
 

@@ -115,7 +115,8 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 4: the arrival lines' covering index for order tracking.
 // 5: payment, payment lines and other payables; the supplier-and-date
 //    indexes the payables statement reads by.
-int SchemaVersion() { return 5; }
+// 6: the id counters (idcounter), started past every id stored or named.
+int SchemaVersion() { return 6; }
 
 const QList<TTableDef> &SchemaTables()
 {
