@@ -242,12 +242,15 @@ int TBatchWriter::Delete(const QString &key, const QList<int> &keys, const TDBPa
 {
     if (keys.isEmpty())
         return 0;
+    const bool scoped = !scope.Name.isEmpty();
+    const QString scopeSql = scoped ? S("%1=:%1 and ").arg(scope.Name) : QString();
+    const TDBParameters scopeParams = scoped ? TDBParameters{scope} : TDBParameters{};
     if (!server()) {
-        const QString sql = S("delete from %1 where %2=:%2 and %3=:%3").arg(table_, scope.Name, key);
+        const QString sql = S("delete from %1 where %2%3=:%3").arg(table_, scopeSql, key);
         int deleted = 0;
         for (int k : keys) {
             ++statements_;
-            deleted += db_.ExecSql(sql, {scope, DBParam(key, k)});
+            deleted += db_.ExecSql(sql, scopeParams + TDBParameters{DBParam(key, k)});
         }
         return deleted;
     }
@@ -257,6 +260,6 @@ int TBatchWriter::Delete(const QString &key, const QList<int> &keys, const TDBPa
         items << QString::number(k);
     ++statements_;
     // "integer array": the shared SQL text reads "[...]" as a quoted name.
-    return db_.ExecSql(S("delete from %1 where %2=:%2 and %3=any(cast(:Keys as integer array))").arg(table_, scope.Name, key),
-                       {scope, DBParam(S("Keys"), QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'))});
+    return db_.ExecSql(S("delete from %1 where %2%3=any(cast(:Keys as integer array))").arg(table_, scopeSql, key),
+                       scopeParams + TDBParameters{DBParam(S("Keys"), QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'))});
 }

@@ -34,7 +34,8 @@ public:
     // changed, fewer when a key finds none.
     int Update(const QString &key, const QList<QVariantList> &rows, const TDBParameter &scope);
     // Deletes the rows whose Key is one of Keys and whose column
-    // Scope.Name holds Scope.Value; returns the rows deleted.
+    // Scope.Name holds Scope.Value (any row when Scope has no name);
+    // returns the rows deleted.
     int Delete(const QString &key, const QList<int> &keys, const TDBParameter &scope);
 
     // Data statements sent so far: one per row on the embedded engine, one

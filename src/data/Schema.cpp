@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Exceptions.h"
+#include "data/IdCounter.h"
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 #include "data/MemDataSet.h"
@@ -191,7 +192,8 @@ void grantPurchaseSummaryRight(TDatabase &db)
 const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
 {
     static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions},
-                                                                                       {6, grantPurchaseSummaryRight}};
+                                                                                       {6, grantPurchaseSummaryRight},
+                                                                                       {7, StartIdCounters}};
     return steps;
 }
 

@@ -7,6 +7,8 @@
 // foreign key: 0 means "none", and a guarded delete may leave them dangling.
 #include "data/SchemaParts.h"
 
+#include "data/IdCounter.h"
+
 namespace schema {
 
 namespace {
@@ -173,6 +175,13 @@ void AddPurchasingTables(QList<TTableDef> &t)
                     {Int(S("SupplierId")), Int(S("ItemId")), Float(S("Fund")), Int(S("Sign")), Int(S("HandmanId"))},
                     {fk("SupplierId", "supplier"), fk("ItemId", "shouldout_item"), fk("HandmanId", "employee")}));
     t.last().Indexes.append({{S("SupplierId"), S("BizDate")}, false});
+
+    // The largest Id or dlId each document table ever handed out: a save
+    // counts up from it, so an id is never given twice (IdCounter.h).
+    TTableDef counters{S("idcounter"), {Text(S("TableName"), 50, true), Int(S("LastId"))}, {S("TableName")}, {}, {}, {}};
+    for (const TCountedTable &c : CountedTables())
+        counters.SeedRows << Row({{"TableName", c.Table.toLower()}, {"LastId", 0}});
+    t.append(counters);
 }
 
 } // namespace schema

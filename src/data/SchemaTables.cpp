@@ -117,7 +117,8 @@ void addMaintenanceTables(QList<TTableDef> &t)
 //    indexes the payables statement reads by.
 // 6: the purchase summary's own right, given to the holders of the arrival
 //    report right.
-int SchemaVersion() { return 6; }
+// 7: the id counters (idcounter), started past every id stored or named.
+int SchemaVersion() { return 7; }
 
 const QList<TTableDef> &SchemaTables()
 {

@@ -58,7 +58,9 @@ QStringList TDataClearer::KeptTables()
             QStringLiteral("backup"),     QStringLiteral("link"),        QStringLiteral("unit"),
             QStringLiteral("warehouse"),  QStringLiteral("buplantype"),  QStringLiteral("buordertype"),
             QStringLiteral("buytype"),    QStringLiteral("costing"),     QStringLiteral("districts"),
-            QStringLiteral("client"),     QStringLiteral("shouldout_item")};
+            QStringLiteral("client"),     QStringLiteral("shouldout_item"),
+            // The id counters outlive the documents: an id is never given twice.
+            QStringLiteral("idcounter")};
 }
 
 void TDataClearer::ClearBusinessData(TDatabase &db) { clearingimpl::run(db, BusinessTables()); }

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/FormatFloat.h"
+#include "data/IdCounter.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
 
@@ -84,8 +85,6 @@ void FillPlanDemo(TDatabase &db, int scale)
     // The same data for the same database contents, run after run.
     QRandomGenerator random(quint32(20130116 + largest(db, S("select count(*) from buplanfrm"))));
     TPlanCodes codes(db);
-    int planId = largest(db, S("select max(Id) from buplanfrm"));
-    int lineId = largest(db, S("select max(dlId) from buplanfrmdl"));
     const QDate today = db.ServerNow().date();
     const QString headerSql = S("insert into buplanfrm( Code, PlanName, BatchNo, BizDate, DeptId, TypeId,TimeLimit, "
                                 "Billman, BillTime, Checkman, CheckTime, [Note], Id)values(:Code,:PlanName,:BatchNo,"
@@ -96,7 +95,8 @@ void FillPlanDemo(TDatabase &db, int scale)
     static const char *const colors[] = {"", "", "红", "蓝", "灰"};
 
     for (int n = 0; n < 5 * scale; ++n) {
-        ++planId;
+        // Ids from the counters the plan store takes them from.
+        const int planId = TakeNewIds(db, S("buplanfrm"), S("Id"));
         const QDate bizDate = today.addDays(-random.bounded(180));
         const bool audited = random.bounded(3) > 0;
         const QDateTime billTime(bizDate, QTime(8 + random.bounded(10), random.bounded(60)));
@@ -113,6 +113,7 @@ void FillPlanDemo(TDatabase &db, int scale)
                     DBParam(S("CheckTime"), audited ? QVariant(billTime.addSecs(3600)) : QVariant()),
                     DBParam(S("Note"), S("示范数据")), DBParam(S("Id"), planId)});
         const int lines = 5 + random.bounded(26);
+        int lineId = TakeNewIds(db, S("buplanfrmdl"), S("dlId"), lines) - 1;
         for (int l = 0; l < lines; ++l) {
             const double qty = 1 + random.bounded(200);
             const bool priced = random.bounded(10) > 0;

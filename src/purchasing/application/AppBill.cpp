@@ -37,7 +37,14 @@ TBillDescriptor appDescriptor()
            "id.AppdlId=:dlId"),
          S("询价单%1已引用此记录，不能删除；除非先删除相应询价记录")},
     };
-    // Inquiries made from the application do not keep it from being deleted.
+    // Inquiries made from the application do not keep it from being deleted:
+    // their lines let go of its lines instead (the inquiries count as changed,
+    // so a copy open elsewhere cannot write the link back).
+    d.DeleteUnlinkSql = {
+        S("update buinquiryfrm set Version=coalesce(Version,0)+1 where Id in (select id.MastId from buinquiryfrmdl id "
+          "inner join buappfrmdl ad on ad.dlId=id.AppdlId where ad.MastId=:Id)"),
+        S("update buinquiryfrmdl set AppdlId=null where AppdlId in (select dlId from buappfrmdl where MastId=:Id)"),
+    };
     d.BillRefChecks = {
         {S("select om.Code from ((buappfrmdl a inner join buorderfrmdl o on a.dlId=o.AppdlId) inner join "
            "buorderfrm om on o.MastId=om.Id) where a.MastId=:Id"),

@@ -45,8 +45,8 @@ TBillDescriptor buyDescriptor()
           "ad.dlId=d.AppdlId) left join buappfrm am on am.Id=ad.MastId) left join buplanfrmdl pd on "
           "pd.dlId=d.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) where d.MastId=:MastId order by d.dlId");
     // Invoices and inspections point at arrival lines; the inspection's
-    // message ends up in front. Payments name whole arrivals and block
-    // nothing.
+    // message ends up in front. Payments name whole arrivals (by Id and by
+    // number), so they keep the whole arrival, not a line.
     d.LineRefChecks = {
         {S("select bm.Code from (buinvfrmdl bd inner join buinvfrm bm on bm.Id=bd.MastId) where bd.BuydlId=:dlId"),
          S("发票单%1已引用此记录，不能删除；除非先删除发票单上的记录")},
@@ -61,6 +61,9 @@ TBillDescriptor buyDescriptor()
         {S("select bm.Code from ((buydl a inner join buqualifrmdl b on a.dlId=b.BuydlId) inner join buqualifrm bm on "
            "b.MastId=bm.Id) where a.MastId=:Id"),
          S("质检单%1已经引用本单明细,不允许删除,除非先删除相应的质检记录.")},
+        {S("select pm.Code from (paymentdl pd inner join payment pm on pm.Id=pd.MastId) where pd.BuyId=:Id or "
+           "pd.BuyCode=(select Code from buy where Id=:Id)"),
+         S("付款单%1已经引用本单,不允许删除,除非先删除相应的付款记录.")},
     };
     d.Prepare();
     return d;

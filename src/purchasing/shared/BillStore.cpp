@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/FormatFloat.h"
+#include "data/IdCounter.h"
 #include "data/MessageSink.h"
 #include "data/NewCode.h"
 #include "data/Utf8.h"
@@ -56,26 +57,6 @@ bool retryable(const EDatabaseError &e)
         || e.NativeCode() == QLatin1String("40001");
 }
 
-bool needsNumbers(const TBillWrite &w)
-{
-    if (w.Id < 1)
-        return true;
-    for (int id : w.LineIds)
-        if (id < 1)
-            return true;
-    return false;
-}
-
-// Saves that take new numbers of a type wait for each other on the server,
-// so that the largest number each one reads is final and two workstations
-// saving at once do not keep taking the same one. The embedded file needs
-// nothing: a save's transaction already keeps every other writer out.
-void lockNumbers(const TBillDescriptor &d)
-{
-    if (Database->Dialect() == TSqlDialect::Postgres)
-        Database->ExecSql(S("select pg_advisory_xact_lock(hashtext(:Name))"), {DBParam(S("Name"), d.HeaderTable)});
-}
-
 struct TGuardState {
     bool Found = false;
     QVariant CheckTime;
@@ -105,7 +86,9 @@ bool saveHeader(const TBillDescriptor &d, TBillWrite &w, QString &message, int a
 {
     TDBParameters params = w.Header;
     if (w.Id < 1) {
-        w.Id = VariantToInt(Database->QueryValue(QStringLiteral("select max(Id) from %1").arg(d.HeaderTable))) + 1;
+        // Taking the Id first also makes saves of new documents of this type
+        // wait for each other on the server, so the code read next is final.
+        w.Id = TakeNewIds(*Database, d.HeaderTable, S("Id"));
         w.BillTime = workstationNow();
         w.Code = GetNewCode(d.Prefix, d.HeaderTable);
         if (w.Billman.isEmpty()) // else nobody could ever change the document
@@ -221,6 +204,25 @@ bool sameValues(const QVariantList &stored, const QVariantList &values)
     return true;
 }
 
+QString joinedReferences(const QList<TBillRefCheck> &checks, const TDBParameter &key)
+{
+    QString message;
+    for (const TBillRefCheck &check : checks) {
+        const QVariant code = Database->QueryValue(check.Sql, {key});
+        if (!code.isNull())
+            message = check.Message.arg(code.toString()) + QStringLiteral("\r\n") + message;
+    }
+    return message;
+}
+
+// Deletes the termination marks of the lines Ids (gone or going).
+void deleteMarks(const TBillDescriptor &d, const QList<int> &ids)
+{
+    if (d.MarkTable.isEmpty() || ids.isEmpty())
+        return;
+    TBatchWriter(*Database, d.MarkTable, {}).Delete(d.MarkColumn, ids, TDBParameter());
+}
+
 // Writes the lines of w: Values holds each line's values in the order of
 // LineColumns + LinkColumns. Lines are compared with the stored ones (as
 // loaded, or read when not known): lines removed in the editor are deleted
@@ -257,9 +259,16 @@ bool saveLines(const TBillDescriptor &d, TBillWrite &w, const QList<QVariantList
             if (!kept.contains(it.key()))
                 removed << it.key();
         std::sort(removed.begin(), removed.end());
+        // Taken downstream since the editor let the line go: keep it.
+        for (int id : std::as_const(removed)) {
+            message = joinedReferences(d.LineRefChecks, DBParam(S("dlId"), id));
+            if (!message.isEmpty())
+                return false;
+        }
         TBatchWriter deleter(*Database, d.DetailTable, {});
         writes.Deleted = deleter.Delete(S("dlId"), removed, mastId);
         writes.Statements += deleter.Statements();
+        deleteMarks(d, removed);
         if (!updates.isEmpty()) {
             TBatchWriter updater(*Database, d.DetailTable, QStringList{S("dlId")} + columns);
             try {
@@ -277,18 +286,19 @@ bool saveLines(const TBillDescriptor &d, TBillWrite &w, const QList<QVariantList
         }
     }
 
-    // Ids for new lines: the largest one read once inside the transaction,
-    // then counted up, which gives the numbers a read per line would give.
+    // New lines take consecutive ids from the line table's counter, all in
+    // one step.
     QList<QVariantList> inserts;
     QList<int> insertLines;
+    const int newLines = int(std::count_if(w.LineIds.cbegin(), w.LineIds.cend(), [](int id) { return id < 1; }));
     int nextId = 0;
+    if (newLines > 0) {
+        nextId = TakeNewIds(*Database, d.DetailTable, S("dlId"), newLines);
+        hook("lineids", attempt);
+    }
     for (int i = 0; i < w.LineIds.size(); ++i) {
         if (w.LineIds[i] >= 1)
             continue;
-        if (nextId == 0) {
-            nextId = VariantToInt(Database->QueryValue(QStringLiteral("select max(dlId) from %1").arg(d.DetailTable))) + 1;
-            hook("lineids", attempt);
-        }
         w.LineIds[i] = nextId++;
         QVariantList row;
         row.reserve(columns.size() + 2);
@@ -322,17 +332,6 @@ bool saveLines(const TBillDescriptor &d, TBillWrite &w, const QList<QVariantList
     return true;
 }
 
-QString joinedReferences(const QList<TBillRefCheck> &checks, const TDBParameter &key)
-{
-    QString message;
-    for (const TBillRefCheck &check : checks) {
-        const QVariant code = Database->QueryValue(check.Sql, {key});
-        if (!code.isNull())
-            message = check.Message.arg(code.toString()) + QStringLiteral("\r\n") + message;
-    }
-    return message;
-}
-
 } // namespace
 
 TBillDescriptor TBillDescriptor::Of(TBillKind kind)
@@ -345,6 +344,8 @@ TBillDescriptor TBillDescriptor::Of(TBillKind kind)
     d.Prefix = t.Prefix;
     d.AuditRight = t.AuditRight;
     d.LinkColumns = t.LinkColumns;
+    d.MarkTable = t.TerminationTable;
+    d.MarkColumn = t.TerminationColumn;
     return d;
 }
 
@@ -436,8 +437,6 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
         TBillWrite work = bill;
         try {
             TTransaction transaction(*Database);
-            if (needsNumbers(work))
-                lockNumbers(d);
             const bool existed = work.Id >= 1;
             TLineWrites writes;
             if (!saveHeader(d, work, message, attempt)
@@ -526,15 +525,33 @@ bool BillStore::DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QStr
     try {
         {
             TTransaction transaction(*Database);
-            if (!d.DetailTable.isEmpty())
-                Database->ExecSql(QStringLiteral("delete from %1 where MastId=:Id").arg(d.DetailTable),
-                                  {DBParam(S("Id"), bill.Id)});
+            const TDBParameter id = DBParam(S("Id"), bill.Id);
+            // Referenced since the editor checked: refused with the check's
+            // own message.
+            message = joinedReferences(d.BillRefChecks, id);
+            if (!message.isEmpty())
+                return false;
+            for (const QString &sql : d.DeleteUnlinkSql)
+                Database->ExecSql(sql, {id});
+            QList<int> lineIds;
+            if (d.HasLines()) {
+                if (!d.MarkTable.isEmpty()) {
+                    TMemDataSet ds;
+                    Database->OpenQuery(QStringLiteral("select dlId from %1 where MastId=:Id").arg(d.DetailTable), {id}, ds);
+                    for (int r = 0; r < ds.RecordCount(); ++r)
+                        lineIds << VariantToInt(ds.ValueAt(r, 0));
+                }
+                Database->ExecSql(QStringLiteral("delete from %1 where MastId=:Id").arg(d.DetailTable), {id});
+            }
             if (Database->ExecSql(QStringLiteral("delete from %1 where Id=:Id and Billman=:Billman and CheckTime is null "
                                                  "and coalesce(Version,0)=:Version")
                                       .arg(d.HeaderTable),
                                   {DBParam(S("Id"), bill.Id), DBParam(S("Billman"), guard),
                                    DBParam(S("Version"), bill.Version)})
                 == 1) {
+                // After the lines: a mark set meanwhile on the server waited
+                // for their delete and is gone with them.
+                deleteMarks(d, lineIds);
                 transaction.Commit();
                 return true;
             }

@@ -59,9 +59,19 @@ struct TBillDescriptor {
     QString LoadHeaderSql;
     QString LoadLinesSql;
     // Reference checks, in the order they run; each hit goes in front of the
-    // messages found before it.
+    // messages found before it. The save runs the line checks again for the
+    // lines it deletes, and the delete the document checks, inside their
+    // transactions: a reference made after the editor asked refuses them.
     QList<TBillRefCheck> LineRefChecks;
     QList<TBillRefCheck> BillRefChecks;
+    // Statements the delete runs (binding :Id) before the lines go, for
+    // downstream lines that may outlive the document but must not keep
+    // pointing at it.
+    QStringList DeleteUnlinkSql;
+    // Where the type marks terminated lines (empty: nowhere). A line's mark
+    // goes with the line, in the transaction that deletes it.
+    QString MarkTable;
+    QString MarkColumn;
     // Whether update and delete accept only the current operator as the maker
     // (else the document's own Billman is bound, and any operator may write).
     // A refused delete names the current login and the stored maker either

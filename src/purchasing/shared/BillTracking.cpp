@@ -132,16 +132,29 @@ bool BillTracking::IsTerminated(TBillKind kind, int dlId)
     return !ds.IsEmpty();
 }
 
+bool BillTracking::MarkLine(TBillKind kind, int dlId)
+{
+    const TMarkTable m = markTable(kind);
+    // On the server the line stays locked against a delete until the
+    // commit; a delete that came first has taken the line and its marks.
+    const QString lock = Database->Dialect() == TSqlDialect::Postgres ? S(" for key share") : QString();
+    const TDBParameters key{DBParam(S("dlId"), dlId)};
+    if (Database->QueryValue(S("select dlId from %1 where dlId=:dlId").arg(BillType(kind).DetailTable) + lock, key).isNull())
+        return false;
+    return Database->ExecSql(S("insert into %1(%2) values (:dlId)").arg(m.Table, m.Column), key) == 1;
+}
+
 bool BillTracking::ToggleTermination(TBillKind kind, int dlId)
 {
     const TMarkTable m = markTable(kind);
     const TDBParameters key{DBParam(m.Column, dlId)};
     TTransaction transaction(*Database);
     const bool terminated = IsTerminated(kind, dlId);
+    bool marked = false;
     if (terminated)
         Database->ExecSql(S("delete from %1 where %2=:%2").arg(m.Table, m.Column), key);
     else
-        Database->ExecSql(S("insert into %1(%2) values (:%2)").arg(m.Table, m.Column), key);
+        marked = MarkLine(kind, dlId);
     transaction.Commit();
-    return !terminated;
+    return marked;
 }

@@ -51,7 +51,10 @@ QVariant LastArrival(const QString &link, int dlId);
 // terminated line in buplancom, buappcom, buordercom).
 bool IsTerminated(TBillKind kind, int dlId);
 // Sets the mark when absent, removes it when present; returns whether the
-// line is terminated now.
+// line is terminated now (a line deleted meanwhile is not).
 bool ToggleTermination(TBillKind kind, int dlId);
+// Inserts the mark of a line that still exists; false when the line is
+// gone. Runs inside the caller's transaction.
+bool MarkLine(TBillKind kind, int dlId);
 
 } // namespace BillTracking

@@ -6,6 +6,7 @@
 #include "data/Utf8.h"
 #include "master/WareCaptions.h"
 #include "purchasing/shared/BillRecord.h"
+#include "purchasing/shared/BillTracking.h"
 #include "purchasing/shared/TrackingSupport.h"
 #include "purchasing/tracking/LineProgress.h"
 #include "session/CommonSettings.h"
@@ -343,7 +344,7 @@ bool TOrderProgress::ToggleDone()
             TMemDataSet ds;
             Database->OpenQuery(S("select OrdlId from buordercom where OrdlId=:OrdlId"), key, ds);
             if (ds.IsEmpty())
-                affected = Database->ExecSql(S("insert into buordercom(OrdlId) values (:OrdlId)"), key);
+                affected = BillTracking::MarkLine(TBillKind::Order, dlId) ? 1 : 0;
         }
         transaction.Commit();
     }
