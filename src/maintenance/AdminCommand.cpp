@@ -10,6 +10,7 @@
 #include "maintenance/AdminReport.h"
 #include "maintenance/AdminSession.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DatabaseCheck.h"
 #include "maintenance/DemoData.h"
 #include "maintenance/FeedbackText.h"
 #include "print/TemplateRender.h"
@@ -66,6 +67,10 @@ const char *kUsage =
     "  backup <database> <file>\n"
     "                     write a backup of the database to file (replaced when it\n"
     "                     exists); PostgreSQL needs pg_dump\n"
+    "  check <database>   list every row that breaks a rule the money figures rest on\n"
+    "                     (totals, links, numbers, arrival lines invoiced or inspected\n"
+    "                     twice, the fund summary's balances), one line each; exit\n"
+    "                     code 1 when there is any, 0 when there is none\n"
     "  feedback-address <database> [URL]\n"
     "                     print the address the feedback and error report forms send\n"
     "                     to, or set it (an empty URL clears it)\n"
@@ -388,6 +393,43 @@ int runFeedbackAddress(const QStringList &arguments, QIODevice &out)
     return 0;
 }
 
+// "check <database>": the findings on standard output, their count on
+// standard error; reads only, so an older schema is refused, not upgraded.
+int runCheck(const QStringList &arguments, QIODevice &out)
+{
+    if (arguments.size() != 2)
+        return usage(QStringLiteral("check needs exactly one database"));
+    const QString target = arguments[1];
+    if (!target.contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(target))
+        return failure(QStringLiteral("no database file '%1'").arg(target));
+    TDatabase::SetConnectTimeout(TConfiger().ConnectTimeout);
+    TDatabase db;
+    QString error;
+    if (!open(db, target, error))
+        return failure(QStringLiteral("cannot open the database: %1").arg(error));
+    try {
+        const TDatabaseState state = InspectDatabase(db);
+        if (state != TDatabaseState::Program)
+            return failure(state == TDatabaseState::Empty ? QStringLiteral("the database has no schema: run init first")
+                                                          : DatabaseStateProblem(state, db));
+        const int stored = StoredSchemaVersion(db);
+        if (stored != SchemaVersion())
+            return failure(QStringLiteral("the database has schema version %1, this program %2: run init first")
+                               .arg(stored)
+                               .arg(SchemaVersion()));
+        const QStringList findings = TDatabaseCheck(db).Run();
+        QTextStream text(&out);
+        for (const QString &finding : findings)
+            text << finding << Qt::endl;
+        if (findings.isEmpty())
+            return 0;
+        std::fprintf(stderr, "xiangbo-admin check: %lld violations\n", static_cast<long long>(findings.size()));
+        return 1;
+    } catch (const EDatabaseError &e) {
+        return failure(e.Message());
+    }
+}
+
 // "password LOGIN <database>": the new password is the first line of In.
 int runPasswordCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
 {
@@ -435,6 +477,8 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
         return runFeedbackAddress(arguments, out);
     if (command == QLatin1String("password"))
         return runPasswordCommand(arguments, out, in);
+    if (command == QLatin1String("check"))
+        return runCheck(arguments, out);
     if (command == QLatin1String("render")) {
         QTextStream o(&out), e(stderr);
         return RenderTemplateCommand(arguments.mid(1), o, e);
