@@ -850,6 +850,50 @@ private slots:
         if (shown == QStringLiteral("5.50"))
             QCOMPARE(grid.FooterFont(column), grid.font());
     }
+
+    // Rows that fill the room without the footer row but not with it once
+    // made the scroll bar show and hide for good after a click on a row (the
+    // window froze). Every height around that point settles.
+    void footerRoomNeverMakesTheScrollBarFlicker()
+    {
+        for (int i = 5; i <= 37; ++i)
+            AddRow(*ds, {i, QStringLiteral("C%1").arg(i), QStringLiteral("货"), 1.0, 2.0});
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Qty")));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QScrollBar *bar = grid.verticalScrollBar();
+        // Counts the scroll bar's shows and hides; a flickering grid is
+        // hidden, which ends the loop so that the test fails instead of hanging.
+        struct TToggles : QObject {
+            QWidget *Grid = nullptr;
+            int Count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && ++Count > 20)
+                    Grid->hide();
+                return false;
+            }
+        } toggles;
+        toggles.Grid = &grid;
+        bar->installEventFilter(&toggles);
+        const int rowHeight = grid.verticalHeader()->defaultSectionSize();
+        const int rowsHeight = 37 * rowHeight + grid.horizontalHeader()->height();
+        for (int height = rowsHeight - 4; height <= rowsHeight + 3 * rowHeight; ++height) {
+            toggles.Count = 0;
+            grid.resize(500, height + 2 * grid.frameWidth());
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.DataModel()->index(3, 1)).center());
+            for (int i = 0; i < 50; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY2(grid.isVisible() && toggles.Count <= 4,
+                     qPrintable(QStringLiteral("height %1: the scroll bar showed or hid %2 times")
+                                    .arg(height)
+                                    .arg(toggles.Count)));
+        }
+    }
 };
 
 XIANGBO_TEST(TestZqDBGrid);

@@ -692,7 +692,6 @@ void TzqDBGrid::updateGeometries()
         const QMargins m = viewportMargins();
         setViewportMargins(m.left(), m.top(), m.right(), h);
         const QRect vp = viewport()->geometry();
-        footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
         footer_->raise();
         // The table measured the rows' room without the footer: the scroll
         // range again for the room that is left.
@@ -716,7 +715,18 @@ void TzqDBGrid::updateGeometries()
             bar->setRange(0, std::max(0, rows->length() - vp.height()));
             bar->setPageStep(vp.height());
         }
+        // The table alone would show the bar by its own measure (the room
+        // without the footer) and this by the room above it: rows that fit
+        // the one but not the other made the bar show and hide for good.
+        // While the footer shows, the bar shows exactly when this range needs it.
+        const Qt::ScrollBarPolicy policy = bar->maximum() > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (verticalScrollBarPolicy() != policy)
+            setVerticalScrollBarPolicy(policy);
+        const QRect shown = viewport()->geometry(); // narrower once the bar shows
+        footer_->setGeometry(shown.left(), shown.bottom() + 1, shown.width(), h);
         viewport()->update();
+    } else if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     geometryBusy_ = false;
 }
