@@ -14,6 +14,7 @@
 #include "print/ui/DesignPropPanel.h"
 #include "print/ui/DesignSnapshotCmd.h"
 #include "print/ui/TopMostGuard.h"
+#include "screens/ui/Mall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,16 +140,42 @@ void TDesignerFrm::showEvent(QShowEvent *event)
     if (placed_)
         return;
     placed_ = true;
+    placeOnScreen();
+}
+
+namespace DesignerPlace {
+// The room a window's frame takes on each side (all 0 while the window
+// manager has not told it yet).
+QMargins FrameMargins(const QWidget *w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+} // namespace DesignerPlace
+
+void TDesignerFrm::placeOnScreen()
+{
     // Whole on the owner's screen: the title bar never above it, never taller than it.
     const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen *screen = owner ? owner->screen() : this->screen();
     if (!screen)
         return;
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const QRect frame = FitOnScreen(owner ? owner->frameGeometry() : QRect(), PreferredSize + frameExtra,
-                                    screen->availableGeometry());
-    resize(frame.size() - frameExtra);
-    move(frame.topLeft());
+    // A window just shown does not know its frame yet and is moved by its
+    // inside: the title bar then went above the screen. Its frame will be
+    // like its owner's (or the main window's).
+    QMargins frame = DesignerPlace::FrameMargins(this);
+    const bool frameKnown = !frame.isNull();
+    if (!frameKnown)
+        for (const QWidget *like : {owner, static_cast<const QWidget *>(MainWindow())})
+            if (like && !DesignerPlace::FrameMargins(like).isNull()) {
+                frame = DesignerPlace::FrameMargins(like);
+                break;
+            }
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect placed = FitOnScreen(owner ? owner->frameGeometry() : QRect(), PreferredSize + frameExtra,
+                                     screen->availableGeometry());
+    resize(placed.size() - frameExtra);
+    move(frameKnown ? placed.topLeft() : placed.topLeft() + QPoint(frame.left(), frame.top()));
     if (canvas_->sizeHint().width() > scroll_->viewport()->width())
         FitPage();
 }
@@ -274,6 +301,9 @@ void TDesignerFrm::buildToolBar(QToolBar *bar, QToolBar *toolBar)
     bar->addSeparator();
     connect(bar->addAction(QStringLiteral("页面设置")), &QAction::triggered, this, &TDesignerFrm::PageSetup);
     connect(bar->addAction(QStringLiteral("预览")), &QAction::triggered, this, &TDesignerFrm::Preview);
+    bar->addSeparator();
+    // The window's own close, with the same question about unsaved changes.
+    connect(bar->addAction(QStringLiteral("关闭")), &QAction::triggered, this, &TDesignerFrm::close);
     updateActions();
 }
 
@@ -765,12 +795,14 @@ bool TDesignerFrm::OpenFile(const QString &fileName)
         return false;
     }
     TReportTemplate &report = rep_.Report();
-    Modify(QStringLiteral("打开"), [&report, &data] {
+    Modify(QStringLiteral("打开"), [this, &report, &data] {
         const int tag = report.Tag;
         report.LoadFromXml(data);
         report.Tag = tag;
+        // The old page is gone: the canvas draws and measures the new one
+        // before anything (the undo step, the refresh) asks it again.
+        canvas_->SetPage(page());
     });
-    canvas_->SetPage(page());
     return true;
 }
 

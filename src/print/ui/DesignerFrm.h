@@ -108,6 +108,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void placeOnScreen();
     TReportPage *page();
     void applyXml(const QByteArray &xml);
     void refresh();
