@@ -20,6 +20,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 #include "GridTestData.h"
+#include "XlsxReadBack.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -465,7 +466,7 @@ private slots:
         QStringList texts;
         for (QAction *a : grid.PopupMenuZq()->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件"}));
+        QCOMPARE(texts, (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "导出", "导出到Excel文档", "导出到Html网页文件"}));
         QCOMPARE(grid.ActionExport->text(), QStringLiteral("导出"));
     }
 
@@ -516,29 +517,36 @@ private slots:
         QCOMPARE(opened.size(), 1);
     }
 
-    void excelExportOpensTheWorkbook()
+    // No spreadsheet program is needed: the workbook is written where the
+    // user says, with what the grid shows, and offered to be opened.
+    void excelExportWritesTheShownGridAndAsks()
     {
         QTemporaryDir dir;
-        bool canOpen = false;
         QList<QUrl> opened;
         SetDesktopOpener([&](const QUrl &url) {
             opened << url;
-            return canOpen;
+            return false; // nothing opens .xlsx on this machine
         });
         TzqDBGrid grid;
         grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Qty")));
+        grid.SetColumnVisible(grid.FindColumn(QStringLiteral("Price")), false);
+        grid.MoveColumn(grid.FindColumn(QStringLiteral("Name")), 0);
         const QString file = dir.filePath(QStringLiteral("g.xlsx"));
+        sink->Answers = {true};
         grid.ExportToExcel(file);
-        QCOMPARE(sink->Last(), QStringLiteral("Excel 没有正确安装!"));
-        QVERIFY(QFileInfo(file).size() > 0);
-        canOpen = true;
-        sink->Clear();
-        grid.ExportToExcel(); // a temporary workbook
-        QVERIFY(sink->Messages.isEmpty());
-        QCOMPARE(opened.size(), 2);
-        QVERIFY(opened[1].toLocalFile().endsWith(QStringLiteral(".xlsx")));
-        QVERIFY(QFile::exists(opened[1].toLocalFile()));
-        QFile::remove(opened[1].toLocalFile());
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n导出成功,是否现在就打开?    ")});
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        const QStringList rows = XlsxRows(file);
+        // Captions and columns in the grid's order, the hidden price left out,
+        // the footer's sum in a last row.
+        QCOMPARE(rows.value(0), QStringLiteral("名称|编码|数量"));
+        QCOMPARE(rows.value(1), QStringLiteral("螺栓|B02|5"));
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.value(5), QStringLiteral("合计||15"));
+        sink->Answers = {false};
+        grid.ExportToExcel(file);
+        QCOMPARE(opened.size(), 1);
     }
 
     void footerSumsFollowEdits()
