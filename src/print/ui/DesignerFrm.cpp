@@ -66,6 +66,9 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent)
     canvas_ = new TDesignCanvas(scroll_);
     scroll_->setWidget(canvas_);
     scroll_->setBackgroundRole(QPalette::Dark);
+    // A click on the grey room around the page picks nothing, as one on the
+    // page's empty space does.
+    scroll_->viewport()->installEventFilter(this);
     auto *panelScroll = new QScrollArea(split); // the panel scrolls on a low screen
     panelScroll->setWidgetResizable(true);
     panelScroll->setFrameShape(QFrame::NoFrame);
@@ -224,7 +227,7 @@ void TDesignerFrm::buildToolBar(QToolBar *bar, QToolBar *toolBar)
     QToolBar *first = bar;
     bar = toolBar;
     const QPair<QString, TDesignCanvas::Tool> tools[] = {
-        {QStringLiteral("选择"), TDesignCanvas::Tool::Select}, {QStringLiteral("备注"), TDesignCanvas::Tool::Memo},
+        {QStringLiteral("选择"), TDesignCanvas::Tool::Select}, {QStringLiteral("文本"), TDesignCanvas::Tool::Memo},
         {QStringLiteral("线条"), TDesignCanvas::Tool::Line},   {QStringLiteral("矩形"), TDesignCanvas::Tool::Rect},
         {QStringLiteral("图片"), TDesignCanvas::Tool::Picture}, {QStringLiteral("条码"), TDesignCanvas::Tool::Barcode}};
     for (const auto &t : tools) {
@@ -363,6 +366,34 @@ void TDesignerFrm::refresh()
     updateActions();
 }
 
+bool TDesignerFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::MouseButtonPress)
+        canvas_->Select(QString());
+    return QDialog::eventFilter(watched, event);
+}
+
+TReportFont TDesignerFrm::DefaultFont(const TReportBand *band)
+{
+    // The look of the band's own texts, else of the template's first text;
+    // a template without texts gets the face that shows Chinese.
+    const auto firstMemo = [](const TReportBand *b) -> const TMemoView * {
+        for (const auto &o : b->Objects)
+            if (auto *m = dynamic_cast<const TMemoView *>(o.get()))
+                return m;
+        return nullptr;
+    };
+    if (band)
+        if (const TMemoView *m = firstMemo(band))
+            return m->Font;
+    for (const auto &b : page()->Bands)
+        if (const TMemoView *m = firstMemo(b.get()))
+            return m->Font;
+    TReportFont font;
+    font.Name = TReportFont::CjkName;
+    return font;
+}
+
 TReportObject *TDesignerFrm::PlaceObject(TDesignCanvas::Tool tool, const QString &bandName, QPointF pos,
                                          const QString &pictureFile, QSizeF dragged)
 {
@@ -375,7 +406,8 @@ TReportObject *TDesignerFrm::PlaceObject(TDesignCanvas::Tool tool, const QString
     switch (tool) {
     case TDesignCanvas::Tool::Memo: {
         auto memo = std::make_unique<TMemoView>();
-        memo->Text = QStringLiteral("备注");
+        memo->Text = QStringLiteral("文本");
+        memo->Font = DefaultFont(band);
         // A label is one line: a longer text shows cut (and marked), never
         // silently moved to a second line the box cannot show.
         memo->WordWrap = false;
