@@ -3,6 +3,7 @@
 #include "data/Field.h"
 #include "data/MemDataSet.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QIODevice>
 #include <QUrl>
@@ -121,8 +122,29 @@ void TGridExport::WriteHtml(QIODevice &out, TMemDataSet &dataSet, const QList<TE
     writeText(out, page);
 }
 
+namespace XlsxCells {
+
+lxw_datetime ToLxw(const QDateTime &t)
+{
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return {d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second() + h.msec() / 1000.0};
+}
+
+// The column letters of a zero-based column index ("A", ..., "AA", ...).
+QString ColumnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
+} // namespace XlsxCells
+
 void TGridExport::WriteXlsx(const QString &fileName, TMemDataSet &dataSet, const QList<TExportColumn> &columns)
 {
+    using namespace XlsxCells;
     TExportWalk walk(dataSet);
     const QByteArray path = fileName.toLocal8Bit();
     // Rows go out in order, so the sheet is streamed instead of held in memory.
@@ -132,25 +154,79 @@ void TGridExport::WriteXlsx(const QString &fileName, TMemDataSet &dataSet, const
     if (!book)
         throw std::runtime_error("cannot create workbook");
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *caption = workbook_add_format(book);
+    format_set_bold(caption);
     lxw_format *text = workbook_add_format(book);
-    format_set_num_format_index(text, 49); // the built-in text format "@"
-    // The exported columns take the text format as a whole, so values typed
-    // into them later stay text too. Not the whole sheet: the writer checks
-    // every row against the formatted range, which made a 200,000-row export
-    // half as slow again.
-    const lxw_col_t used = lxw_col_t(std::max<qsizetype>(columns.size(), 1));
-    worksheet_set_column(sheet, 0, used - 1, LXW_DEF_COL_WIDTH, text);
-    const auto put = [&](lxw_row_t row, lxw_col_t col, const QString &value) {
-        if (!value.isEmpty())
-            worksheet_write_string(sheet, row, col, value.toUtf8().constData(), text);
-    };
+    format_set_num_format_index(text, 49); // "@": a code like 0012 stays as typed
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy-mm-dd hh:mm:ss");
+    lxw_format *sumFormat = workbook_add_format(book);
+    format_set_bold(sumFormat);
+    // Widths from the captions and the first rows, as a reader would set them.
+    QList<double> widths;
+    for (int c = 0; c < columns.size(); ++c) {
+        const TField *f = dataSet.Fields(columns[c].FieldIndex);
+        int chars = columns[c].Caption.toLocal8Bit().size();
+        for (int row = 0; row < std::min(dataSet.RecordCount(), 100); ++row)
+            chars = std::max(chars, int(PlainText(f, dataSet.ValueAt(row, f->Index())).toLocal8Bit().size()));
+        if (f->DataType == TFieldType::DateTime)
+            chars = std::max(chars, 10);
+        widths << std::clamp(chars + 2, 6, 50);
+    }
     for (int c = 0; c < columns.size(); ++c)
-        put(0, lxw_col_t(c), columns[c].Caption);
-    for (int row = 0; row < dataSet.RecordCount(); ++row)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c],
+                             dataSet.Fields(columns[c].FieldIndex)->IsNumeric()
+                                     || dataSet.Fields(columns[c].FieldIndex)->DataType == TFieldType::DateTime
+                                 ? nullptr
+                                 : text);
+    worksheet_freeze_panes(sheet, 1, 0);
+    for (int c = 0; c < columns.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].Caption.toUtf8().constData(), caption);
+    const int rows = dataSet.RecordCount();
+    QList<double> sums(columns.size(), 0.0);
+    for (int row = 0; row < rows; ++row)
         for (int c = 0; c < columns.size(); ++c) {
-            const int f = columns[c].FieldIndex;
-            put(lxw_row_t(row + 1), lxw_col_t(c), PlainText(dataSet.Fields(f), dataSet.ValueAt(row, f)));
+            const TField *f = dataSet.Fields(columns[c].FieldIndex);
+            const QVariant value = dataSet.ValueAt(row, f->Index());
+            if (value.isNull())
+                continue;
+            const auto r = lxw_row_t(row + 1);
+            const auto col = lxw_col_t(c);
+            if (f->IsNumeric()) {
+                const double number = VariantToDouble(value);
+                sums[c] += number;
+                worksheet_write_number(sheet, r, col, number, nullptr);
+            } else if (f->DataType == TFieldType::DateTime) {
+                const QDateTime t = value.toDateTime();
+                lxw_datetime when = ToLxw(t);
+                worksheet_write_datetime(sheet, r, col, &when, t.time() == QTime(0, 0) ? date : stamp);
+            } else {
+                const QString plain = PlainText(f, value);
+                if (!plain.isEmpty())
+                    worksheet_write_string(sheet, r, col, plain.toUtf8().constData(), text);
+            }
         }
+    bool anySum = false;
+    for (const TExportColumn &c : columns)
+        anySum = anySum || c.Sum;
+    if (anySum) {
+        const auto r = lxw_row_t(rows + 1);
+        bool labelled = false;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].Sum) {
+                const QString letter = ColumnName(c);
+                const QString formula = QStringLiteral("=SUM(") + letter + QStringLiteral("2:") + letter
+                                        + QString::number(std::max(rows + 1, 2)) + QLatin1Char(')');
+                worksheet_write_formula_num(sheet, r, lxw_col_t(c), formula.toUtf8().constData(), sumFormat, sums[c]);
+                labelled = true; // "合计" only left of the sums
+            } else if (!labelled) {
+                worksheet_write_string(sheet, r, lxw_col_t(c), "合计", sumFormat);
+                labelled = true;
+            }
+        }
+    }
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
         throw std::runtime_error(lxw_strerror(error));

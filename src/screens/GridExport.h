@@ -13,6 +13,7 @@ class TField;
 struct TExportColumn {
     int FieldIndex;
     QString Caption;
+    bool Sum = false; // the workbook's last row sums it, as the grid's footer does
 };
 
 // Writers of a data set's rows, from the first to the last as the data set
@@ -32,8 +33,10 @@ public:
     // The HTML table page, one item per line; captions and values HTML-escaped.
     // UTF-8 with a byte-order mark, so browsers read the Chinese texts right.
     static void WriteHtml(QIODevice &out, TMemDataSet &dataSet, const QList<TExportColumn> &columns);
-    // A workbook with one sheet: every cell text-formatted, captions in row 1,
-    // one row per record. Throws std::runtime_error when it cannot be written.
+    // A workbook with one sheet: captions in row 1 (bold, frozen), one row per
+    // record, numbers as numbers, dates as dates, texts as text; when a
+    // column is summed, a last row with "合计" and the sums (formulas with
+    // their values). Throws std::runtime_error when it cannot be written.
     static void WriteXlsx(const QString &fileName, TMemDataSet &dataSet, const QList<TExportColumn> &columns);
 
     // Quotes one value for separated text when it needs it.

@@ -27,7 +27,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -615,6 +618,61 @@ private slots:
         TbuPlanBillFrm g;
         g.ShowDocument(stored);
         QCOMPARE(g.State(), TBillEditorFrm::bsAudited);
+    }
+
+    // A chain of documents made one from another: each editor opens a step
+    // right and down from the one before it, and the whole window (its
+    // frame included) always lies on the screen; the cascade wraps back to
+    // the top left.
+    void chainedEditorsStayOnTheScreen()
+    {
+        std::vector<std::unique_ptr<TBillEditorFrm>> editors;
+        QWidget *owner = nullptr;
+        QRect room;
+        bool wrapped = false;
+        for (int i = 0; i < 12; ++i) {
+            std::unique_ptr<TBillEditorFrm> f;
+            if (i % 2)
+                f = std::make_unique<TBuyBillFrm>();
+            else
+                f = std::make_unique<TbuPlanBillFrm>();
+            f->ShowBeside(owner);
+            QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+            room = f->screen()->availableGeometry();
+            const QRect frame = f->frameGeometry();
+            QVERIFY2(room.contains(frame), qPrintable(QStringLiteral("editor %1 at %2,%3 %4x%5 on %6x%7")
+                                                          .arg(i)
+                                                          .arg(frame.x())
+                                                          .arg(frame.y())
+                                                          .arg(frame.width())
+                                                          .arg(frame.height())
+                                                          .arg(room.width())
+                                                          .arg(room.height())));
+            if (owner && frame.topLeft() == room.topLeft())
+                wrapped = true;
+            else if (owner)
+                QCOMPARE(frame.topLeft(), owner->frameGeometry().topLeft() + QPoint(20, 50));
+            owner = f.get();
+            editors.push_back(std::move(f));
+        }
+        QVERIFY(wrapped);
+    }
+
+    void cascadeOnScreen_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("placed");
+        const QRect room(0, 0, 1280, 770);
+        QTest::newRow("fits") << QRect(100, 100, 900, 600) << QRect(100, 100, 900, 600);
+        QTest::newRow("past the right edge: wraps") << QRect(500, 100, 900, 600) << QRect(0, 0, 900, 600);
+        QTest::newRow("past the bottom: wraps") << QRect(100, 300, 900, 600) << QRect(0, 0, 900, 600);
+        QTest::newRow("larger than the screen") << QRect(40, 40, 1400, 900) << QRect(0, 0, 1280, 770);
+    }
+    void cascadeOnScreen()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, placed);
+        QCOMPARE(TaFrm::CascadeOnScreen(wanted, QRect(0, 0, 1280, 770)), placed);
     }
 };
 

@@ -178,8 +178,8 @@ private slots:
         QCOMPARE(now()->Frame.Typ, 0);
         QCOMPARE(now()->Text, QStringLiteral("P=[d0.\"Price\"][u.\"u_Company\"]"));
         undo->undo(); // clearing, typing and both insertions: one text step
-        QCOMPARE(now()->Text, QStringLiteral("备注"));
-        QCOMPARE(frm.Props()->TextEdit()->toPlainText(), QStringLiteral("备注"));
+        QCOMPARE(now()->Text, QStringLiteral("文本"));
+        QCOMPARE(frm.Props()->TextEdit()->toPlainText(), QStringLiteral("文本"));
         undo->undo(); // the placing
         QVERIFY(!now());
     }
@@ -497,7 +497,7 @@ private slots:
         int id = 0;
         auto rep = newJob(id);
         TDesignerFrm frm(*rep);
-        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "备注", "线条", "矩形", "图片", "条码", "添加栏", "上移", "下移", "删除", "页面设置", "复制", "剪切", "粘贴", "删除列", "左对齐", "右对齐", "顶端对齐", "底端对齐", "同宽", "同高", "网格对齐", "放大", "缩小", "整页宽", "100%"})
+        for (const char *c : {"打开", "保存", "另存为", "撤销", "重做", "预览", "关闭", "文本", "线条", "矩形", "图片", "条码", "添加栏", "上移", "下移", "删除", "页面设置", "复制", "剪切", "粘贴", "删除列", "左对齐", "右对齐", "顶端对齐", "底端对齐", "同宽", "同高", "网格对齐", "放大", "缩小", "整页宽", "100%"})
             QVERIFY2(frm.Action(QString::fromUtf8(c)), c);
         QVERIFY(!frm.Action(QStringLiteral("新建"))); // templates are created in the chooser
 
@@ -514,6 +514,35 @@ private slots:
         redo->trigger();
         QCOMPARE(rep->Report().Pages[0]->Bands[0]->Objects.size(), size_t(1));
         QCOMPARE(redo->text(), QStringLiteral("重做"));
+    }
+
+    // A new text reads "文本" in the look of the band's texts (a template
+    // without texts: the face that shows Chinese, never a bare "sans-serif");
+    // a click on the grey room around the page drops the selection.
+    void newTextTakesTheTemplatesFontAndGreyClickClears()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        TDesignerFrm frm(*rep);
+        auto *first = dynamic_cast<TMemoView *>(frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {10, 10}));
+        QVERIFY(first);
+        QCOMPARE(first->Text, QStringLiteral("文本"));
+        QCOMPARE(first->Font.Name, QString(TReportFont::CjkName));
+        first->Font.Name = QStringLiteral("Noto Serif CJK SC");
+        first->Font.Height = -16;
+        auto *next = dynamic_cast<TMemoView *>(frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {200, 10}));
+        QVERIFY(next);
+        QCOMPARE(next->Font.Name, QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(next->Font.Height, -16);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QVERIFY(!frm.Canvas()->Selection().isEmpty());
+        QWidget *grey = frm.Canvas()->parentWidget();
+        const QPoint below(5, grey->height() - 5);
+        QVERIFY(!frm.Canvas()->geometry().contains(below));
+        QTest::mouseClick(grey, Qt::LeftButton, {}, below);
+        QVERIFY(frm.Canvas()->Selection().isEmpty());
+        QVERIFY(!frm.Canvas()->SelectedBand());
     }
 };
 

@@ -1,8 +1,11 @@
 #include "app/ui/Application.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "data/MemDataSet.h"
+#include "print/DefaultTemplates.h"
 #include "print/Rep.h"
 #include "print/TemplateDefaults.h"
+#include "print/engine/ReportTemplate.h"
 #include "print/ui/DesignerFrm.h"
 #include "print/ui/ReporterFrm.h"
 #include "support/ModalDialog.h"
@@ -10,7 +13,10 @@
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QListWidget>
+#include <QPushButton>
+#include <QUndoStack>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -200,6 +206,99 @@ class TestDesignerWindows : public QObject
         chooser.DeleteSelected();
         QCOMPARE(TTemplateDefaults::Get(1054), 0);
         QCOMPARE(titles(chooser), (QStringList{"0 新样式", "A 导入的样式"}));
+    }
+
+    // From a stay-on-top list, as the goods list prints: the chooser, the
+    // designer on a template file the engine wrote (many bands), an edit or
+    // none, closed by the designer's own command or by the window's, "否" to
+    // the save question. Then the list takes clicks again.
+    void openEditCloseThenTheOpenerTakesInput_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("ownCommand");
+        QTest::newRow("edited, own close command") << true << true;
+        QTest::newRow("edited, window closed") << true << false;
+        QTest::newRow("unchanged, own close command") << false << true;
+        QTest::newRow("unchanged, window closed") << false << false;
+    }
+    void openEditCloseThenTheOpenerTakesInput()
+    {
+        QFETCH(bool, edit);
+        QFETCH(bool, ownCommand);
+        QTemporaryDir dir;
+        TMemDataSet goods;
+        for (int i = 0; i < 12; ++i)
+            goods.AddField(QStringLiteral("F%1").arg(i), TFieldType::String, 20, true, QStringLiteral("栏目%1").arg(i));
+        goods.CreateDataSet();
+        TReportTemplate real;
+        BuildListTemplate(real, goods, QStringLiteral("货物资料"));
+        const QString file = dir.filePath(QStringLiteral("货物.fr3"));
+        real.SaveToFile(file);
+
+        QWidget owner(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        auto *button = new QPushButton(QStringLiteral("打印"), &owner);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, &owner, [&clicks] { ++clicks; });
+        owner.setGeometry(60, 60, 400, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TRep::AddTemplate(QStringLiteral("默认样式"), 1027);
+
+        // Nothing may hide the list or the chooser meanwhile: a dialog
+        // hidden while it runs its own event loop (the chooser) ends it.
+        struct THides : QObject {
+            int Count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                Count += e->type() == QEvent::Hide;
+                return false;
+            }
+        } hides;
+        owner.installEventFilter(&hides);
+        bool canvasFollowed = true, loaded = false, chooserShown = false;
+        int chooserHides = -1;
+        int saved = -1;
+        TProjRep rep;
+        auto chooserAnswer = AnswerModal<TReporterFrm>([&](TReporterFrm &chooser) {
+            auto designer = AnswerModal<TDesignerFrm>([&](TDesignerFrm &frm) {
+                // Whenever the undo stack moves, the canvas shows the template's page.
+                connect(frm.UndoStack(), &QUndoStack::indexChanged, &frm, [&] {
+                    canvasFollowed = canvasFollowed && frm.Canvas()->Page() == rep.Report().Pages.front().get();
+                });
+                loaded = frm.OpenFile(file) && rep.Report().Pages.front()->FindBand(QStringLiteral("MasterData1"));
+                frm.Canvas()->update();
+                if (edit)
+                    frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("ReportTitle1"), {10, 10});
+                else
+                    frm.UndoStack()->setClean();
+                sink->Choices = {TMessageSink::Answer::No};
+                if (ownCommand)
+                    frm.Action(QStringLiteral("关闭"))->trigger();
+                else
+                    frm.close();
+                saved = int(sink->Choices.size());
+            });
+            chooser.installEventFilter(&hides);
+            chooser.DesignSelected();
+            QVERIFY(designer.Seen());
+            chooserShown = chooser.isVisible();
+            chooserHides = hides.Count;
+        });
+        TReporterFrm chooser(&owner);
+        chooser.SetReper(&rep);
+        chooser.SetCanDesign(true);
+        chooser.SetGroupId(1027);
+        chooser.exec();
+        QVERIFY(chooserAnswer.Seen());
+        QVERIFY(loaded);
+        QVERIFY(canvasFollowed);
+        QCOMPARE(saved, edit ? 0 : 1); // the question only with changes
+        QVERIFY(chooserShown); // the chooser outlives the designer
+        QCOMPARE(chooserHides, 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(owner.isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "GridTestData.h"
+#include "XlsxReadBack.h"
 #include "data/MemDataSet.h"
 #include "print/DataExporter.h"
 #include "screens/GridExport.h"
@@ -63,45 +64,6 @@ bool ReadCsv(const QString &text, QChar sep, QList<QStringList> &records)
         records << record;
     }
     return true;
-}
-
-// Read with the unzip tool: QuaZip's own copy of the zip functions clashes
-// with the ones the workbook writer uses when both are in one program.
-QByteArray zipEntry(const QString &zip, const QString &entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
-    if (!unzip.waitForFinished() || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
-// Cell reference -> text of a worksheet, with inline or shared strings.
-QHash<QString, QString> sheetCells(const QString &zip)
-{
-    QStringList shared;
-    QXmlStreamReader ss(zipEntry(zip, QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("si"))
-            shared << ss.readElementText(QXmlStreamReader::IncludeChildElements);
-    QHash<QString, QString> cells;
-    QXmlStreamReader x(zipEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref, type;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
-            continue;
-        if (x.name() == QLatin1String("c")) {
-            ref = x.attributes().value(QLatin1String("r")).toString();
-            type = x.attributes().value(QLatin1String("t")).toString();
-        } else if (x.name() == QLatin1String("is")) {
-            cells[ref] = x.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (x.name() == QLatin1String("v")) {
-            const QString v = x.readElementText();
-            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
-        }
-    }
-    return cells;
 }
 
 } // namespace
@@ -195,29 +157,36 @@ private slots:
         QCOMPARE(page, expected);
     }
 
-    void xlsxHasTextCellsCaptionsAndRows()
+    // Numbers as numbers, dates as dates, texts as text (a code keeps its
+    // leading zeros), the summed columns' totals in a last row.
+    void xlsxHasTypedCellsCaptionsRowsAndSums()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("goods.xlsx"));
         ds.SetRecNo(3);
         ds.Edit();
         ds.FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("<&\"垫\">"));
+        ds.FieldByName(QStringLiteral("Code"))->SetValue(QStringLiteral("0012"));
         ds.Post();
+        TMemDataSet dated;
+        dated.AddField(QStringLiteral("BizDate"), TFieldType::DateTime, 0, true, QStringLiteral("日期"));
+        dated.CreateDataSet();
+        AddRow(dated, {QDateTime(QDate(2026, 3, 2), QTime(0, 0))});
+        columns[2].Sum = true;
         TGridExport::WriteXlsx(file, ds, columns);
-        const QHash<QString, QString> cells = sheetCells(file);
-        QCOMPARE(cells.value(QStringLiteral("A1")), QStringLiteral("编码"));
-        QCOMPARE(cells.value(QStringLiteral("C1")), QStringLiteral("数量"));
-        QCOMPARE(cells.value(QStringLiteral("A2")), QStringLiteral("B02"));
-        QCOMPARE(cells.value(QStringLiteral("C3")), QStringLiteral("7"));
-        QCOMPARE(cells.value(QStringLiteral("B5")), QStringLiteral("<&\"垫\">"));
-        QVERIFY(!cells.contains(QStringLiteral("A6")));
-        QVERIFY(!cells.contains(QStringLiteral("D1")));
-        // The numbers are stored as text, in text-formatted cells and columns.
+        QCOMPARE(XlsxRows(file), (QStringList{"编码|名称|数量", "B02|螺栓|5", "A01|垫圈|7", "C03|螺母|2",
+                                              "0012|<&\"垫\">|1", "合计||15"}));
         const QString sheet = QString::fromUtf8(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-        QVERIFY(sheet.contains(QLatin1String("<col min=\"1\" max=\"3\"")));
-        QVERIFY(!sheet.contains(QLatin1String("t=\"n\"")));
-        const QString styles = QString::fromUtf8(zipEntry(file, QStringLiteral("xl/styles.xml")));
-        QVERIFY(styles.contains(QLatin1String("numFmtId=\"49\"")));
+        QVERIFY(sheet.contains(QLatin1String("<c r=\"C2\" s=\"0\"><v>5</v></c>"))
+                || sheet.contains(QLatin1String("<c r=\"C2\"><v>5</v></c>"))); // a number cell
+        QVERIFY(sheet.contains(QLatin1String("<f>SUM(C2:C5)</f>")));
+        QVERIFY(sheet.contains(QLatin1String("t=\"s\"")) || sheet.contains(QLatin1String("t=\"inlineStr\"")));
+        // A date is the spreadsheet's day number in a date format.
+        const QString datedFile = dir.filePath(QStringLiteral("dated.xlsx"));
+        TGridExport::WriteXlsx(datedFile, dated, {{0, QStringLiteral("日期")}});
+        QCOMPARE(XlsxRows(datedFile).value(1), QString::number(QDate(2026, 3, 2).toJulianDay() - QDate(1899, 12, 30).toJulianDay()));
+        const QString styles = QString::fromUtf8(zipEntry(datedFile, QStringLiteral("xl/styles.xml")));
+        QVERIFY(styles.contains(QLatin1String("yyyy-mm-dd")));
     }
 
     void exporterFormats_data()

@@ -20,6 +20,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 #include "GridTestData.h"
+#include "XlsxReadBack.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -465,7 +466,7 @@ private slots:
         QStringList texts;
         for (QAction *a : grid.PopupMenuZq()->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件"}));
+        QCOMPARE(texts, (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "导出", "导出到Excel文档", "导出到Html网页文件"}));
         QCOMPARE(grid.ActionExport->text(), QStringLiteral("导出"));
     }
 
@@ -516,29 +517,36 @@ private slots:
         QCOMPARE(opened.size(), 1);
     }
 
-    void excelExportOpensTheWorkbook()
+    // No spreadsheet program is needed: the workbook is written where the
+    // user says, with what the grid shows, and offered to be opened.
+    void excelExportWritesTheShownGridAndAsks()
     {
         QTemporaryDir dir;
-        bool canOpen = false;
         QList<QUrl> opened;
         SetDesktopOpener([&](const QUrl &url) {
             opened << url;
-            return canOpen;
+            return false; // nothing opens .xlsx on this machine
         });
         TzqDBGrid grid;
         grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Qty")));
+        grid.SetColumnVisible(grid.FindColumn(QStringLiteral("Price")), false);
+        grid.MoveColumn(grid.FindColumn(QStringLiteral("Name")), 0);
         const QString file = dir.filePath(QStringLiteral("g.xlsx"));
+        sink->Answers = {true};
         grid.ExportToExcel(file);
-        QCOMPARE(sink->Last(), QStringLiteral("Excel 没有正确安装!"));
-        QVERIFY(QFileInfo(file).size() > 0);
-        canOpen = true;
-        sink->Clear();
-        grid.ExportToExcel(); // a temporary workbook
-        QVERIFY(sink->Messages.isEmpty());
-        QCOMPARE(opened.size(), 2);
-        QVERIFY(opened[1].toLocalFile().endsWith(QStringLiteral(".xlsx")));
-        QVERIFY(QFile::exists(opened[1].toLocalFile()));
-        QFile::remove(opened[1].toLocalFile());
+        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n导出成功,是否现在就打开?    ")});
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        const QStringList rows = XlsxRows(file);
+        // Captions and columns in the grid's order, the hidden price left out,
+        // the footer's sum in a last row.
+        QCOMPARE(rows.value(0), QStringLiteral("名称|编码|数量"));
+        QCOMPARE(rows.value(1), QStringLiteral("螺栓|B02|5"));
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.value(5), QStringLiteral("合计||15"));
+        sink->Answers = {false};
+        grid.ExportToExcel(file);
+        QCOMPARE(opened.size(), 1);
     }
 
     void footerSumsFollowEdits()
@@ -849,6 +857,50 @@ private slots:
         QVERIFY(grid.FooterFont(column).pixelSize() >= 7 || grid.FooterFont(column).pointSizeF() >= 5.0);
         if (shown == QStringLiteral("5.50"))
             QCOMPARE(grid.FooterFont(column), grid.font());
+    }
+
+    // Rows that fill the room without the footer row but not with it once
+    // made the scroll bar show and hide for good after a click on a row (the
+    // window froze). Every height around that point settles.
+    void footerRoomNeverMakesTheScrollBarFlicker()
+    {
+        for (int i = 5; i <= 37; ++i)
+            AddRow(*ds, {i, QStringLiteral("C%1").arg(i), QStringLiteral("货"), 1.0, 2.0});
+        TzqDBGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetColumnSum(ds->FieldByName(QStringLiteral("Qty")));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QScrollBar *bar = grid.verticalScrollBar();
+        // Counts the scroll bar's shows and hides; a flickering grid is
+        // hidden, which ends the loop so that the test fails instead of hanging.
+        struct TToggles : QObject {
+            QWidget *Grid = nullptr;
+            int Count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && ++Count > 20)
+                    Grid->hide();
+                return false;
+            }
+        } toggles;
+        toggles.Grid = &grid;
+        bar->installEventFilter(&toggles);
+        const int rowHeight = grid.verticalHeader()->defaultSectionSize();
+        const int rowsHeight = 37 * rowHeight + grid.horizontalHeader()->height();
+        for (int height = rowsHeight - 4; height <= rowsHeight + 3 * rowHeight; ++height) {
+            toggles.Count = 0;
+            grid.resize(500, height + 2 * grid.frameWidth());
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.DataModel()->index(3, 1)).center());
+            for (int i = 0; i < 50; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY2(grid.isVisible() && toggles.Count <= 4,
+                     qPrintable(QStringLiteral("height %1: the scroll bar showed or hid %2 times")
+                                    .arg(height)
+                                    .arg(toggles.Count)));
+        }
     }
 };
 

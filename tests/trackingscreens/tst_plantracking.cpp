@@ -340,12 +340,13 @@ private slots:
         QCOMPARE(codes, (QStringList{S("AR1"), S("AR2")}));
     }
 
-    void screensNotBuiltYetSaySo()
+    // Every item of the menu leads somewhere: none says "该功能尚未提供.".
+    void noItemIsADeadEnd()
     {
         TbuPlanReportsFrm f;
         query(f);
         f.MenuAction(S("查看询价信息"))->trigger();
-        QCOMPARE(sink->Last(), S("\r\n该功能尚未提供.\t"));
+        QVERIFY(!sink->Messages.contains(S("\r\n该功能尚未提供.\t")));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "print/ui/ReporterFrm.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/ui/AppMissionFrm.h"
+#include "purchasing/tracking/ui/OrderReportsFrm.h"
 #include "purchasing/tracking/ui/PlanReportsFrm.h"
 #include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
@@ -13,6 +14,7 @@
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QtTest>
 
@@ -86,7 +88,8 @@ private slots:
         QVERIFY2(printed.Errors.isEmpty(), qPrintable(printed.Errors.join(u'\n')));
         const QString all = printed.Texts.join(u'|');
         QVERIFY2(printed.Texts.contains(S("采购计划报表")), qPrintable(all));
-        QVERIFY2(printed.Texts.contains(S("计划数量")), qPrintable(all));
+        // A two-row title prints in its rows, top first, as on the screen.
+        QVERIFY2(all.contains(S("|数量|计划|数量|申请|")), qPrintable(all));
         QVERIFY2(all.contains(S("订货: 超额定购")), qPrintable(all));
         QVERIFY2(printed.Texts.contains(S("螺钉")), qPrintable(all));
         QVERIFY2(!printed.Texts.contains(S("主板")), qPrintable(all));
@@ -117,6 +120,34 @@ private slots:
         QVERIFY(f.Progress()->DataSet()->IsEmpty());
         auto none = ExpectNoModal<TReporterFrm>();
         f.Print();
+    }
+
+    // A screen that offers several reports prints the one it shows under
+    // that report's name (its heading says it too), never the prompt.
+    void reportChoicePrintsUnderTheReportsName_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("order tracking") << int(TbuOrderReportsFrm::Tracking) << S("订单执行明细表");
+        QTest::newRow("order list") << int(TbuOrderReportsFrm::List) << S("订单列表");
+    }
+    void reportChoicePrintsUnderTheReportsName()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, name);
+        TbuOrderReportsFrm f;
+        f.SetReport(TbuOrderReportsFrm::TReport(report));
+        QCOMPARE(f.TitleLabel()->text(), name);
+        f.Reset();
+        f.Query();
+        TPrinted printed;
+        {
+            auto answer = capture(printed);
+            f.Print();
+        }
+        const QString all = printed.Texts.join(u'|');
+        QVERIFY2(printed.Texts.contains(name), qPrintable(all));
+        QVERIFY2(!all.contains(S("请选择一个报表")), qPrintable(all));
     }
 };
 

@@ -142,6 +142,8 @@ void TBuyReportsFrm::SetReport(TReport report)
         report_->setCurrentIndex(report); // comes back here
         return;
     }
+    // The heading names the report shown, and so does its printout.
+    TitleLabel()->setText(report_->currentText());
     namespace C = BuyReportsCaption;
     // The invoice, quality and plan conditions are the line details' own.
     const bool details = report == Details;

@@ -14,6 +14,7 @@
 #include "print/ui/DesignPropPanel.h"
 #include "print/ui/DesignSnapshotCmd.h"
 #include "print/ui/TopMostGuard.h"
+#include "screens/ui/Mall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +66,9 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent)
     canvas_ = new TDesignCanvas(scroll_);
     scroll_->setWidget(canvas_);
     scroll_->setBackgroundRole(QPalette::Dark);
+    // A click on the grey room around the page picks nothing, as one on the
+    // page's empty space does.
+    scroll_->viewport()->installEventFilter(this);
     auto *panelScroll = new QScrollArea(split); // the panel scrolls on a low screen
     panelScroll->setWidgetResizable(true);
     panelScroll->setFrameShape(QFrame::NoFrame);
@@ -139,16 +143,42 @@ void TDesignerFrm::showEvent(QShowEvent *event)
     if (placed_)
         return;
     placed_ = true;
+    placeOnScreen();
+}
+
+namespace DesignerPlace {
+// The room a window's frame takes on each side (all 0 while the window
+// manager has not told it yet).
+QMargins FrameMargins(const QWidget *w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+} // namespace DesignerPlace
+
+void TDesignerFrm::placeOnScreen()
+{
     // Whole on the owner's screen: the title bar never above it, never taller than it.
     const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen *screen = owner ? owner->screen() : this->screen();
     if (!screen)
         return;
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const QRect frame = FitOnScreen(owner ? owner->frameGeometry() : QRect(), PreferredSize + frameExtra,
-                                    screen->availableGeometry());
-    resize(frame.size() - frameExtra);
-    move(frame.topLeft());
+    // A window just shown does not know its frame yet and is moved by its
+    // inside: the title bar then went above the screen. Its frame will be
+    // like its owner's (or the main window's).
+    QMargins frame = DesignerPlace::FrameMargins(this);
+    const bool frameKnown = !frame.isNull();
+    if (!frameKnown)
+        for (const QWidget *like : {owner, static_cast<const QWidget *>(MainWindow())})
+            if (like && !DesignerPlace::FrameMargins(like).isNull()) {
+                frame = DesignerPlace::FrameMargins(like);
+                break;
+            }
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect placed = FitOnScreen(owner ? owner->frameGeometry() : QRect(), PreferredSize + frameExtra,
+                                     screen->availableGeometry());
+    resize(placed.size() - frameExtra);
+    move(frameKnown ? placed.topLeft() : placed.topLeft() + QPoint(frame.left(), frame.top()));
     if (canvas_->sizeHint().width() > scroll_->viewport()->width())
         FitPage();
 }
@@ -197,7 +227,7 @@ void TDesignerFrm::buildToolBar(QToolBar *bar, QToolBar *toolBar)
     QToolBar *first = bar;
     bar = toolBar;
     const QPair<QString, TDesignCanvas::Tool> tools[] = {
-        {QStringLiteral("选择"), TDesignCanvas::Tool::Select}, {QStringLiteral("备注"), TDesignCanvas::Tool::Memo},
+        {QStringLiteral("选择"), TDesignCanvas::Tool::Select}, {QStringLiteral("文本"), TDesignCanvas::Tool::Memo},
         {QStringLiteral("线条"), TDesignCanvas::Tool::Line},   {QStringLiteral("矩形"), TDesignCanvas::Tool::Rect},
         {QStringLiteral("图片"), TDesignCanvas::Tool::Picture}, {QStringLiteral("条码"), TDesignCanvas::Tool::Barcode}};
     for (const auto &t : tools) {
@@ -274,6 +304,9 @@ void TDesignerFrm::buildToolBar(QToolBar *bar, QToolBar *toolBar)
     bar->addSeparator();
     connect(bar->addAction(QStringLiteral("页面设置")), &QAction::triggered, this, &TDesignerFrm::PageSetup);
     connect(bar->addAction(QStringLiteral("预览")), &QAction::triggered, this, &TDesignerFrm::Preview);
+    bar->addSeparator();
+    // The window's own close, with the same question about unsaved changes.
+    connect(bar->addAction(QStringLiteral("关闭")), &QAction::triggered, this, &TDesignerFrm::close);
     updateActions();
 }
 
@@ -333,6 +366,34 @@ void TDesignerFrm::refresh()
     updateActions();
 }
 
+bool TDesignerFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::MouseButtonPress)
+        canvas_->Select(QString());
+    return QDialog::eventFilter(watched, event);
+}
+
+TReportFont TDesignerFrm::DefaultFont(const TReportBand *band)
+{
+    // The look of the band's own texts, else of the template's first text;
+    // a template without texts gets the face that shows Chinese.
+    const auto firstMemo = [](const TReportBand *b) -> const TMemoView * {
+        for (const auto &o : b->Objects)
+            if (auto *m = dynamic_cast<const TMemoView *>(o.get()))
+                return m;
+        return nullptr;
+    };
+    if (band)
+        if (const TMemoView *m = firstMemo(band))
+            return m->Font;
+    for (const auto &b : page()->Bands)
+        if (const TMemoView *m = firstMemo(b.get()))
+            return m->Font;
+    TReportFont font;
+    font.Name = TReportFont::CjkName;
+    return font;
+}
+
 TReportObject *TDesignerFrm::PlaceObject(TDesignCanvas::Tool tool, const QString &bandName, QPointF pos,
                                          const QString &pictureFile, QSizeF dragged)
 {
@@ -345,7 +406,8 @@ TReportObject *TDesignerFrm::PlaceObject(TDesignCanvas::Tool tool, const QString
     switch (tool) {
     case TDesignCanvas::Tool::Memo: {
         auto memo = std::make_unique<TMemoView>();
-        memo->Text = QStringLiteral("备注");
+        memo->Text = QStringLiteral("文本");
+        memo->Font = DefaultFont(band);
         // A label is one line: a longer text shows cut (and marked), never
         // silently moved to a second line the box cannot show.
         memo->WordWrap = false;
@@ -765,12 +827,14 @@ bool TDesignerFrm::OpenFile(const QString &fileName)
         return false;
     }
     TReportTemplate &report = rep_.Report();
-    Modify(QStringLiteral("打开"), [&report, &data] {
+    Modify(QStringLiteral("打开"), [this, &report, &data] {
         const int tag = report.Tag;
         report.LoadFromXml(data);
         report.Tag = tag;
+        // The old page is gone: the canvas draws and measures the new one
+        // before anything (the undo step, the refresh) asks it again.
+        canvas_->SetPage(page());
     });
-    canvas_->SetPage(page());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/engine/ReportBand.h"
+#include "print/engine/ReportFont.h"
 #include "print/ui/DesignCanvas.h"
 #include "print/ui/DesignPageDlg.h"
 #include "print/ui/DesignPreviewDlg.h"
@@ -89,6 +90,10 @@ public:
     // One undo step around Change.
     void Modify(const QString &text, const std::function<void()> &change, const QString &mergeKey = QString());
 
+    // The font a new text takes: that of the band's texts, else of the
+    // template's first text, else the face that shows Chinese.
+    TReportFont DefaultFont(const TReportBand *band);
+
     // Loads a template file into the current template, keeping its number.
     // False (with a message) when the file is not a template.
     bool OpenFile(const QString &fileName);
@@ -106,8 +111,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeOnScreen();
     TReportPage *page();
     void applyXml(const QByteArray &xml);
     void refresh();

@@ -4,13 +4,18 @@
 #include <QWindow>
 
 namespace {
-// Changing window flags hides a window; show it again where it was.
+// The flag changes on the widget and on its native window as they are:
+// QWidget::setWindowFlags would hide the window and make it anew, and
+// hiding a dialog that runs its own event loop (the chooser) ends that
+// loop, so the chooser vanished under the designer and the windows it had
+// blocked never came back to life.
 void setOnTop(QWidget *w, bool onTop)
 {
-    const QRect geometry = w->geometry();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    w->setGeometry(geometry);
-    w->show();
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    w->overrideWindowFlags(flags);
+    if (QWindow *window = w->windowHandle())
+        window->setFlags(flags);
 }
 } // namespace
 
@@ -28,14 +33,8 @@ TTopMostGuard::~TTopMostGuard()
     for (const QPointer<QWidget> &w : windows_)
         if (w)
             setOnTop(w, true);
-    // A window made anew by the flag change lost its dialogs' link to it,
-    // and shown again it would cover them: tie them to it again and bring
-    // the window that was active (the chooser) back on top.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-        if (w->isVisible() && owner && owner->windowHandle() && w->windowHandle())
-            w->windowHandle()->setTransientParent(owner->windowHandle());
-    }
+    // The window that was active when the designer opened (the chooser)
+    // comes back above the windows that are on top again.
     if (active_ && active_->isVisible()) {
         active_->raise();
         active_->activateWindow();

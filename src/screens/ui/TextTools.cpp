@@ -25,6 +25,7 @@ QToolButton *TTextTools::AddGridSetup(QHBoxLayout *bar, const QString &caption, 
     menu->addAction(grid.ActionColVisible);
     menu->addAction(grid.ActionTableStyleSave);
     menu->addSeparator();
+    menu->addAction(grid.ActionExport);
     menu->addAction(grid.ActionExport2Excel);
     menu->addAction(grid.ActionExport2Html);
     setup->setMenu(menu);

@@ -36,6 +36,20 @@ QPoint TaFrm::PlaceNearCursor(const QPoint &cursor, const QSize &size, const QRe
     return {left, top};
 }
 
+QRect TaFrm::CascadeOnScreen(const QRect &wanted, const QRect &available)
+{
+    QRect r(wanted.topLeft(), wanted.size().boundedTo(available.size()));
+    if (!available.contains(r))
+        r.moveTopLeft(available.topLeft()); // the cascade wraps
+    return r;
+}
+
+QMargins TaFrm::FrameMargins(const QWidget *window)
+{
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
 QHBoxLayout *TaFrm::ButtonRow(std::initializer_list<QPushButton *> buttons)
 {
     auto *row = new QHBoxLayout;

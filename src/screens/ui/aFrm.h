@@ -28,6 +28,14 @@ public:
     // right edges and 50 pixels above the bottom.
     static QPoint PlaceNearCursor(const QPoint &cursor, const QSize &size, const QRect &screen);
 
+    // Where a window opened in a cascade goes: Wanted (its frame) when it
+    // lies inside Available; no larger than Available; a window that would
+    // pass the right or bottom edge starts the cascade again at the top left.
+    static QRect CascadeOnScreen(const QRect &wanted, const QRect &available);
+    // The room a shown window's frame takes on each side (all 0 before the
+    // window manager has framed it).
+    static QMargins FrameMargins(const QWidget *window);
+
     // The bottom line of a dialog: Buttons aligned to the right. None of them
     // is a default button, so Enter in a field moves on instead of pressing one.
     static QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);

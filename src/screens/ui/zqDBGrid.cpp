@@ -244,6 +244,7 @@ TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
     menu_->InsertAction(ActionColVisible);
     menu_->InsertAction(ActionTableStyleSave);
     menu_->InsertSeparator();
+    menu_->InsertAction(ActionExport);
     menu_->InsertAction(ActionExport2Excel);
     menu_->InsertAction(ActionExport2Html);
 }
@@ -692,7 +693,6 @@ void TzqDBGrid::updateGeometries()
         const QMargins m = viewportMargins();
         setViewportMargins(m.left(), m.top(), m.right(), h);
         const QRect vp = viewport()->geometry();
-        footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
         footer_->raise();
         // The table measured the rows' room without the footer: the scroll
         // range again for the room that is left.
@@ -716,7 +716,18 @@ void TzqDBGrid::updateGeometries()
             bar->setRange(0, std::max(0, rows->length() - vp.height()));
             bar->setPageStep(vp.height());
         }
+        // The table alone would show the bar by its own measure (the room
+        // without the footer) and this by the room above it: rows that fit
+        // the one but not the other made the bar show and hide for good.
+        // While the footer shows, the bar shows exactly when this range needs it.
+        const Qt::ScrollBarPolicy policy = bar->maximum() > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (verticalScrollBarPolicy() != policy)
+            setVerticalScrollBarPolicy(policy);
+        const QRect shown = viewport()->geometry(); // narrower once the bar shows
+        footer_->setGeometry(shown.left(), shown.bottom() + 1, shown.width(), h);
         viewport()->update();
+    } else if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     geometryBusy_ = false;
 }
@@ -923,7 +934,7 @@ QList<TExportColumn> TzqDBGrid::visibleExportColumns() const
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].Visible)
             if (const TField *f = ColumnField(i))
-                list.append({f->Index(), f->Caption()});
+                list.append({f->Index(), f->Caption(), columns_[i].Sum});
     return list;
 }
 
@@ -946,20 +957,26 @@ void TzqDBGrid::ExportToExcel(const QString &fileName)
     CheckRight(10004);
     if (!dataSet_)
         return;
-    // Like a new unsaved workbook: a file in the temporary folder that the
-    // spreadsheet program opens and the user saves where he wants.
-    const QString target = !fileName.isEmpty()
-        ? fileName
-        : QDir::temp().filePath(QStringLiteral("xiangbo_%1.xlsx")
-                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
+    // The workbook is written here, so no spreadsheet program is needed.
+    QString target = fileName;
+    if (target.isEmpty()) {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Excel 电子表格(*.xlsx)"));
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        target = dialog.selectedFiles().constFirst();
+    }
     try {
         TGridExport::WriteXlsx(target, *dataSet_, visibleExportColumns());
     } catch (const std::exception &e) {
         MessageSink().Show(QString::fromUtf8(e.what()), TMessageSink::Icon::Error);
         return;
     }
-    if (!OpenWithDesktop(target))
-        MessageSink().Show(QStringLiteral("Excel 没有正确安装!"), TMessageSink::Icon::Error);
+    if (MessageSink().Ask(QStringLiteral("\r\n导出成功,是否现在就打开?    "), TMessageSink::Icon::Question,
+                          TMessageSink::Buttons::OkCancel))
+        OpenWithDesktop(target);
 }
 
 void TzqDBGrid::ExportToHtml(const QString &fileName)

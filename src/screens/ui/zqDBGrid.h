@@ -102,9 +102,9 @@ public:
     // The selected rows, in data set order.
     QList<int> SelectedRows() const;
 
-    // Exports (right 10004): the export dialog; an .xlsx workbook opened with
-    // the desktop's application (a temporary file when FileName is empty);
-    // an HTML page (a save dialog when FileName is empty).
+    // Exports (right 10004): the export dialog; an .xlsx workbook of the
+    // visible columns with the footer's sums; an HTML page. The two direct
+    // exports ask for the file when FileName is empty and offer to open it.
     void Export();
     // The export dialog over a data set; the program installs it at start-up
     // (the report screens sit above the grid). Without one, "导出" says the

@@ -89,6 +89,8 @@ void TShldoutBookFrm::SetReport(TReport report)
         report_->setCurrentIndex(report); // comes back here
         return;
     }
+    // The heading names the report shown, and so does its printout.
+    TitleLabel()->setText(report_->currentText());
     const bool ledger = report == Ledger;
     for (QAction *a : std::as_const(ledgerItems_))
         a->setVisible(ledger);

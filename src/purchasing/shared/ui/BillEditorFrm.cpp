@@ -415,21 +415,33 @@ bool TBillEditorFrm::OpenBill(int id)
 
 void TBillEditorFrm::ShowBeside(QWidget *owner, const QPoint &offset)
 {
-    if (QWidget *main = owner ? owner->window() : nullptr)
-        move(main->frameGeometry().topLeft() + QPoint(20, 50) + offset);
-    // Smaller screens: the whole window stays on the screen.
-    if (const QScreen *screen = this->screen()) {
+    const QWidget *main = owner ? owner->window() : nullptr;
+    const QScreen *screen = main ? main->screen() : this->screen();
+    const QPoint wanted = main ? main->frameGeometry().topLeft() + QPoint(20, 50) + offset : frameGeometry().topLeft();
+    const auto place = [this, main, screen, wanted] {
         const QRect room = screen->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        resize(std::min(width(), room.width() - frame.width()), std::min(height(), room.height() - frame.height()));
-        QRect placed = frameGeometry();
-        placed.moveRight(std::min(placed.right(), room.right()));
-        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
-        placed.moveLeft(std::max(placed.left(), room.left()));
-        placed.moveTop(std::max(placed.top(), room.top()));
+        // Not framed yet, the window's frame will be like its owner's.
+        QMargins frame = FrameMargins(this);
+        if (frame.isNull() && main)
+            frame = FrameMargins(main);
+        const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+        // Each document made from the last opens a step further right and
+        // down; one that would leave the screen starts again at its top left.
+        const QRect placed = CascadeOnScreen(QRect(wanted, size() + frameExtra), room);
+        const QSize inside = placed.size() - frameExtra;
+        // A small screen squeezes the layout (the lines scroll) rather than
+        // cut off the buttons.
+        setMinimumSize(minimumSize().boundedTo(inside));
+        resize(inside);
         move(placed.topLeft());
-    }
+    };
+    if (screen)
+        place();
     show();
+    // Framed now (where the window manager says so at once): placed again
+    // when the frame it guessed was too small.
+    if (screen && !screen->availableGeometry().contains(frameGeometry()))
+        place();
     raise();
     activateWindow();
 }

@@ -59,12 +59,11 @@ class TTwoRowHeaderStyle : public QProxyStyle
     }
 };
 
-// "数量|计划" prints as "计划数量", "发票|已开|期初" as "期初发票已开".
+// A title in rows on the screen ("数量|计划") prints in the same rows, top
+// first, so that "发票|已开|金额" never reads "金额发票已开".
 QString PrintCaption(const QString &caption)
 {
-    QStringList parts = caption.split(QLatin1Char('|'));
-    const QString last = parts.takeLast();
-    return last + parts.join(QString());
+    return caption.split(QLatin1Char('|')).join(QLatin1Char('\n'));
 }
 
 } // namespace

@@ -137,6 +137,8 @@ void TbuOrderReportsFrm::SetReport(TReport report)
         report_->setCurrentIndex(report); // comes back here
         return;
     }
+    // The heading names the report shown, and so does its printout.
+    TitleLabel()->setText(report_->currentText());
     const bool tracking = report == Tracking;
     // A condition the list does not read is not offered with it.
     for (const QString &caption : {PlanCodeCaption, CompletionCaption}) {

@@ -10,6 +10,7 @@
 #include "purchasing/shared/ui/BillConditions.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
+#include "purchasing/tracking/ui/InquiryReportsFrm.h"
 #include "purchasing/tracking/ui/OrderReportsFrm.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/zqDBGrid.h"
@@ -65,7 +66,10 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     });
     AddMenuItem(QStringLiteral("调出计划单"), [this] { OpenPlan(); });
     AddMenuItem(QStringLiteral("查看申请信息"), [this] { ShowApplications(); });
-    AddMenuItem(QStringLiteral("查看询价信息"), [] { ShowNotAvailable(); });
+    AddMenuItem(QStringLiteral("查看询价信息"), [this] {
+        if (set_->IsOpen() && !set_->DataSet()->IsEmpty())
+            ShowInquiryReportsOfPlan(this, set_->CodeFld->AsString(), set_->WareIdFld->AsInteger());
+    });
     AddMenuItem(QStringLiteral("查看订单信息"), [this] {
         if (HasRow())
             ShowOrderReportsOfLine(this, set_->PlandlIdFld->AsInteger(), 0);

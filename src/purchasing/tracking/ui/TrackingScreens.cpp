@@ -1,6 +1,7 @@
 #include "purchasing/tracking/ui/AppMissionFrm.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
 #include "purchasing/tracking/ui/CataAssignFrm.h"
+#include "purchasing/tracking/ui/InquiryReportsFrm.h"
 #include "purchasing/tracking/ui/OrderReportsFrm.h"
 #include "purchasing/tracking/ui/OrderSumReportFrm.h"
 #include "purchasing/tracking/ui/PlanReportsFrm.h"
@@ -15,6 +16,7 @@ void RegisterTrackingScreens(Tmall &mall)
     mall.RegisterScreen(QStringLiteral("PlanSum"), [](QWidget *owner) { ShowPlanSumReport(owner); });
     mall.RegisterScreen(QStringLiteral("AppDetails"), [](QWidget *owner) { ShowAppReports(owner); });
     mall.RegisterScreen(QStringLiteral("AppMission"), [](QWidget *owner) { ShowAppMission(owner); });
+    mall.RegisterScreen(QStringLiteral("InquiryDetails"), [](QWidget *owner) { ShowInquiryReports(owner); });
     mall.RegisterScreen(QStringLiteral("OrderDetails"), [](QWidget *owner) { ShowOrderReports(owner); });
     mall.RegisterScreen(QStringLiteral("OrderSum"), [](QWidget *owner) { ShowOrderSumReport(owner); });
     mall.RegisterScreen(QStringLiteral("CataAssign"), [](QWidget *owner) {
