@@ -47,20 +47,8 @@ RClient TClientSet::ReadRow() const
 {
     RClient c;
     c.Id = IdFld->AsInteger();
-    c.Name = NameFld->AsString();
-    c.LookId = LookIdFld->AsString();
-    c.TaxId = TaxIdFld->AsString();
-    c.LawMan = LawManFld->AsString();
-    c.Bank = BankFld->AsString();
-    c.BankId = BankIdFld->AsString();
-    c.Linkman = LinkmanFld->AsString();
-    c.Tel = TelFld->AsString();
-    c.Fax = FaxFld->AsString();
-    c.Addr = AddrFld->AsString();
-    c.Zip = ZipFld->AsString();
-    c.Url = UrlFld->AsString();
-    c.Email = EmailFld->AsString();
-    c.Note = NoteFld->AsString();
+    ReadPartnerTexts(c,
+                     [this](const char *column) { return dataSet_->FieldByName(QLatin1String(column))->AsString(); });
     c.DistrictId = DistIdFld->Value();
     c.DistCode = DistCodeFld->AsString();
     c.DistName = DistNameFld->AsString();
@@ -71,20 +59,7 @@ void TClientSet::WriteRow(const RClient &c)
 {
     WriteRecordRow(*dataSet_, c.Id, [&] {
         IdFld->SetValue(c.Id);
-        NameFld->SetValue(c.Name);
-        LookIdFld->SetValue(c.LookId);
-        TaxIdFld->SetValue(c.TaxId);
-        LawManFld->SetValue(c.LawMan);
-        BankFld->SetValue(c.Bank);
-        BankIdFld->SetValue(c.BankId);
-        LinkmanFld->SetValue(c.Linkman);
-        TelFld->SetValue(c.Tel);
-        FaxFld->SetValue(c.Fax);
-        AddrFld->SetValue(c.Addr);
-        ZipFld->SetValue(c.Zip);
-        UrlFld->SetValue(c.Url);
-        EmailFld->SetValue(c.Email);
-        NoteFld->SetValue(c.Note);
+        WritePartnerTexts(c, *dataSet_);
         const QVariant district = districtValue(c.DistrictId);
         DistIdFld->SetValue(district);
         DistCodeFld->SetValue(district.isNull() ? QVariant() : QVariant(c.DistCode));
@@ -94,34 +69,16 @@ void TClientSet::WriteRow(const RClient &c)
 
 bool TClientSet::SaveClient(RClient &c)
 {
-    TDBParameters params{DBParam(QStringLiteral("Name"), c.Name),       DBParam(QStringLiteral("LookId"), c.LookId),
-                         DBParam(QStringLiteral("TaxId"), c.TaxId),     DBParam(QStringLiteral("Bank"), c.Bank),
-                         DBParam(QStringLiteral("BankId"), c.BankId),   DBParam(QStringLiteral("Linkman"), c.Linkman),
-                         DBParam(QStringLiteral("Tel"), c.Tel),         DBParam(QStringLiteral("Fax"), c.Fax),
-                         DBParam(QStringLiteral("Addr"), c.Addr),       DBParam(QStringLiteral("Zip"), c.Zip),
-                         DBParam(QStringLiteral("Url"), c.Url),         DBParam(QStringLiteral("Email"), c.Email),
-                         DBParam(QStringLiteral("Note"), c.Note),
-                         DBParam(QStringLiteral("DistrictId"), districtValue(c.DistrictId))};
-    if (c.Id > 0) {
-        params << DBParam(QStringLiteral("Lawman"), c.LawMan) << DBParam(QStringLiteral("Id"), c.Id);
-        return Database->ExecSql(QStringLiteral("update Client set Name=:Name,LookId=:LookId,TaxId=:TaxId,Lawman=:Lawman,"
-                                                "Bank=:Bank,BankId=:BankId,Linkman=:Linkman,Tel=:Tel,Fax=:Fax,Addr=:Addr,"
-                                                "Zip=:Zip,Url=:Url,Email=:Email,[Note]=:Note, DistrictId=:DistrictId "
-                                                "where Id=:Id"),
-                                 params)
-            == 1;
-    }
-    const int id = NextId(QStringLiteral("Client"));
-    params << DBParam(QStringLiteral("LawMan"), c.LawMan) << DBParam(QStringLiteral("Id"), id);
-    const bool saved = Database->ExecSql(QStringLiteral("insert into Client(Name,LookId,TaxId, LawMan,Bank,BankId,Linkman,Tel,"
-                                                        "Fax,Addr,Zip,Url,Email,[Note],DistrictId,Id)values(:Name,:LookId,"
-                                                        ":TaxId,:LawMan,:Bank,:BankId,:Linkman,:Tel,:Fax,:Addr,:Zip,:Url,"
-                                                        ":Email,:Note,:DistrictId,:Id)"),
-                                         params)
-        == 1;
-    if (saved)
-        c.Id = id;
-    return saved;
+    return SavePartnerRow(QStringLiteral("Client"), c,
+                          PartnerTextParams(c) << DBParam(QStringLiteral("DistrictId"), districtValue(c.DistrictId)),
+                          QStringLiteral("update Client set Name=:Name,LookId=:LookId,TaxId=:TaxId,Lawman=:Lawman,"
+                                         "Bank=:Bank,BankId=:BankId,Linkman=:Linkman,Tel=:Tel,Fax=:Fax,Addr=:Addr,"
+                                         "Zip=:Zip,Url=:Url,Email=:Email,[Note]=:Note, DistrictId=:DistrictId "
+                                         "where Id=:Id"),
+                          QStringLiteral("insert into Client(Name,LookId,TaxId, LawMan,Bank,BankId,Linkman,Tel,"
+                                         "Fax,Addr,Zip,Url,Email,[Note],DistrictId,Id)values(:Name,:LookId,"
+                                         ":TaxId,:LawMan,:Bank,:BankId,:Linkman,:Tel,:Fax,:Addr,:Zip,:Url,"
+                                         ":Email,:Note,:DistrictId,:Id)"));
 }
 
 bool TClientSet::DeleteClient(int id)

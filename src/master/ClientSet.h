@@ -1,27 +1,13 @@
 #pragma once
 
 #include "data/RecordSet.h"
+#include "master/PartnerRecord.h"
 
 #include <QVariant>
 
 // A client as screens pass it around. DistrictId is null when the client has
 // no district.
-struct RClient {
-    int Id = 0;
-    QString Name;
-    QString LookId;
-    QString TaxId;
-    QString LawMan;
-    QString Bank;
-    QString BankId;
-    QString Linkman;
-    QString Tel;
-    QString Fax;
-    QString Addr;
-    QString Zip;
-    QString Url;
-    QString Email;
-    QString Note;
+struct RClient : RPartner {
     QVariant DistrictId;
     QString DistCode;
     QString DistName;

@@ -54,24 +54,11 @@ void TSupplierSet::OpenById(int id)
 
 void TSupplierSet::ReadTexts(RSupplier &r, const std::function<QString(const char *column)> &text)
 {
-    r.Name = text("Name");
-    r.LookId = text("LookId");
-    r.TaxId = text("TaxId");
-    r.LawMan = text("Lawman");
-    r.Bank = text("Bank");
+    ReadPartnerTexts(r, text);
     r.AccName = text("AccName");
-    r.BankId = text("BankId");
-    r.Linkman = text("Linkman");
     r.Mobile = text("Mobile");
-    r.Tel = text("Tel");
-    r.Fax = text("Fax");
-    r.Addr = text("Addr");
-    r.Zip = text("Zip");
-    r.Url = text("Url");
-    r.Email = text("Email");
     r.Supplies = text("Supplies");
     r.Credits = text("Credits");
-    r.Note = text("Note");
 }
 
 RSupplier TSupplierSet::AsData() const
@@ -85,24 +72,11 @@ void TSupplierSet::SetAsData(const RSupplier &r)
 {
     WriteRecordRow(*dataSet_, r.Id, [&] {
         IdFld->SetValue(r.Id);
-        NameFld->SetValue(r.Name);
-        LookIdFld->SetValue(r.LookId);
-        TaxIdFld->SetValue(r.TaxId);
-        LawManFld->SetValue(r.LawMan);
-        BankFld->SetValue(r.Bank);
+        WritePartnerTexts(r, *dataSet_);
         AccNameFld->SetValue(r.AccName);
-        BankIdFld->SetValue(r.BankId);
-        LinkmanFld->SetValue(r.Linkman);
         MobileFld->SetValue(r.Mobile);
-        TelFld->SetValue(r.Tel);
-        FaxFld->SetValue(r.Fax);
-        AddrFld->SetValue(r.Addr);
-        ZipFld->SetValue(r.Zip);
-        UrlFld->SetValue(r.Url);
-        EmailFld->SetValue(r.Email);
         SuppliesFld->SetValue(r.Supplies);
         CreditsFld->SetValue(r.Credits);
-        NoteFld->SetValue(r.Note);
     });
 }
 
@@ -119,36 +93,18 @@ bool TSupplierSet::LoadSupplier(int id, RSupplier &data)
 
 bool TSupplierSet::SaveSupplier(RSupplier &r)
 {
-    TDBParameters params{DBParam(S("Name"), r.Name),         DBParam(S("LookId"), r.LookId),
-                         DBParam(S("TaxId"), r.TaxId),       DBParam(S("Bank"), r.Bank),
-                         DBParam(S("AccName"), r.AccName),   DBParam(S("BankId"), r.BankId),
-                         DBParam(S("Linkman"), r.Linkman),   DBParam(S("Mobile"), r.Mobile),
-                         DBParam(S("Tel"), r.Tel),           DBParam(S("Fax"), r.Fax),
-                         DBParam(S("Addr"), r.Addr),         DBParam(S("Zip"), r.Zip),
-                         DBParam(S("Url"), r.Url),           DBParam(S("Email"), r.Email),
-                         DBParam(S("Supplies"), r.Supplies), DBParam(S("Credits"), r.Credits),
-                         DBParam(S("Note"), r.Note)};
-    if (r.Id > 0) {
-        params << DBParam(S("Lawman"), r.LawMan) << DBParam(S("Id"), r.Id);
-        return Database->ExecSql(
-                   S("update Supplier set Name=:Name,LookId=:LookId,TaxId=:TaxId,Lawman=:Lawman,Bank=:Bank,"
-                     "AccName=:AccName,BankId=:BankId,Linkman=:Linkman,Mobile=:Mobile,Tel=:Tel,Fax=:Fax,Addr=:Addr,"
-                     "Zip=:Zip,Url=:Url,Email=:Email,Supplies=:Supplies, Credits=:Credits, [Note]=:Note where Id=:Id"),
-                   params)
-            == 1;
-    }
-    const int newId = NextId(S("Supplier"));
-    params << DBParam(S("LawMan"), r.LawMan) << DBParam(S("Id"), newId);
-    const bool saved =
-        Database->ExecSql(S("insert into Supplier(Name,LookId,TaxId, LawMan,Bank,AccName,BankId,Linkman, "
-                            "Mobile,Tel,Fax,Addr,Zip,Url,Email,Supplies, Credits, [Note], Id)values(:Name,:LookId,"
-                            ":TaxId,:LawMan,:Bank,:AccName,:BankId,:Linkman,:Mobile,:Tel,:Fax,:Addr,:Zip,:Url,:Email,"
-                            ":Supplies, :Credits, :Note,:Id)"),
-                          params)
-        == 1;
-    if (saved)
-        r.Id = newId;
-    return saved;
+    TDBParameters params = PartnerTextParams(r);
+    params << DBParam(S("AccName"), r.AccName) << DBParam(S("Mobile"), r.Mobile) << DBParam(S("Supplies"), r.Supplies)
+           << DBParam(S("Credits"), r.Credits);
+    return SavePartnerRow(
+        S("Supplier"), r, params,
+        S("update Supplier set Name=:Name,LookId=:LookId,TaxId=:TaxId,Lawman=:Lawman,Bank=:Bank,"
+          "AccName=:AccName,BankId=:BankId,Linkman=:Linkman,Mobile=:Mobile,Tel=:Tel,Fax=:Fax,Addr=:Addr,"
+          "Zip=:Zip,Url=:Url,Email=:Email,Supplies=:Supplies, Credits=:Credits, [Note]=:Note where Id=:Id"),
+        S("insert into Supplier(Name,LookId,TaxId, LawMan,Bank,AccName,BankId,Linkman, "
+          "Mobile,Tel,Fax,Addr,Zip,Url,Email,Supplies, Credits, [Note], Id)values(:Name,:LookId,"
+          ":TaxId,:LawMan,:Bank,:AccName,:BankId,:Linkman,:Mobile,:Tel,:Fax,:Addr,:Zip,:Url,:Email,"
+          ":Supplies, :Credits, :Note,:Id)"));
 }
 
 bool TSupplierSet::DeleteSupplier(int id)

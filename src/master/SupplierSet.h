@@ -1,31 +1,17 @@
 #pragma once
 
 #include "data/RecordSet.h"
+#include "master/PartnerRecord.h"
 
 #include <functional>
 
 // One supplier as it travels between screens. A cleared record has Id 0 and
 // empty texts.
-struct RSupplier {
-    int Id = 0;
-    QString Name;
-    QString LookId;
-    QString TaxId;
-    QString LawMan;
-    QString Bank;
+struct RSupplier : RPartner {
     QString AccName;
-    QString BankId;
-    QString Linkman;
     QString Mobile;
-    QString Tel;
-    QString Fax;
-    QString Addr;
-    QString Zip;
-    QString Url;
-    QString Email;
     QString Supplies;
     QString Credits;
-    QString Note;
 };
 
 // The table supplier: the counterparties of purchasing documents and payables.

@@ -1,21 +1,16 @@
 #include "payables/invoice/InvSet.h"
 
 #include "data/Utf8.h"
-#include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/TrackingSupport.h"
 
-TInvWhere::TInvWhere(QObject *owner) : TCustomWhere(owner)
+TInvWhere::TInvWhere(QObject *owner) : TSupplierBillWhere(owner)
 {
-    BeginDateFld = AddFieldDef(TFieldType::DateTime, S("BeginDate"), 0, true, QString());
-    EndDateFld = AddFieldDef(TFieldType::DateTime, S("EndDate"), 0, true, QString());
-    SupplierIdFld = AddFieldDef(TFieldType::Integer, S("SupplierId"), 0, true, QString());
-    SupplierNameFld = AddFieldDef(TFieldType::String, S("SupplierName"), 50, true, QString());
-    CodeFld = AddFieldDef(TFieldType::String, S("Code"), 50, true, QString());
-    InvCodeFld = AddFieldDef(TFieldType::String, S("InvCode"), 50, true, QString());
-    InvNoFld = AddFieldDef(TFieldType::String, S("InvNo"), 50, true, QString());
-    HandmanIdFld = AddFieldDef(TFieldType::Integer, S("HandmanId"), 0, true, QString());
-    HandmanNameFld = AddFieldDef(TFieldType::String, S("HandmanName"), 50, true, QString());
-    ChecksFld = AddFieldDef(TFieldType::Boolean, S("Checks"), 0, true, QString());
+    CodeFld = AddText("Code");
+    InvCodeFld = AddText("InvCode");
+    InvNoFld = AddText("InvNo");
+    HandmanIdFld = AddKey("HandmanId");
+    HandmanNameFld = AddText("HandmanName");
+    ChecksFld = AddFlag("Checks");
     Init();
 }
 
@@ -47,24 +42,17 @@ void TInvWhere::SetAsData(const RInvWhere &where)
     ChecksFld->SetValue(where.Checks);
 }
 
-TbuInvSet::TbuInvSet(QObject *owner) : TQuerySet(owner), where_(new TInvWhere(this))
+TbuInvSet::TbuInvSet(QObject *owner) : TBillListOf(owner)
 {
-    IdFld = AddField(TFieldType::Integer, S("Id"), -1, true, S("ID"));
-    CodeFld = AddField(TFieldType::String, S("Code"), 20, true, S("编号"));
-    InvCodeFld = AddField(TFieldType::String, S("InvCode"), 50, true, S("发票代码"));
-    InvNoFld = AddField(TFieldType::String, S("InvNo"), 50, true, S("发票号码"));
-    InvDateFld = AddField(TFieldType::DateTime, S("InvDate"), -1, true, S("日期"));
-    SupplierIdFld = AddField(TFieldType::Integer, S("SupplierId"), -1, false, QString());
-    SupplierNameFld = AddField(TFieldType::String, S("SupplierName"), 50, true, S("供货商"));
-    TotalFundFld = AddField(TFieldType::Float, S("TotalFund"), -1, true, S("金额"));
-    TotalFundFld->DisplayFormat = S("0.00");
-    HandmanIdFld = AddField(TFieldType::Integer, S("HandmanId"), -1, false, QString());
-    HandmanNameFld = AddField(TFieldType::String, S("HandmanName"), 50, true, S("经手人"));
-    NoteFld = AddField(TFieldType::String, S("Note"), 50, true, S("备注"));
-    BillmanFld = AddField(TFieldType::String, S("Billman"), 50, true, S("制单人"));
-    BillTimeFld = AddField(TFieldType::DateTime, S("BillTime"), -1, true, S("制单时间"));
-    CheckmanFld = AddField(TFieldType::String, S("Checkman"), 50, true, S("审核人"));
-    CheckTimeFld = AddField(TFieldType::DateTime, S("CheckTime"), -1, true, S("审核时间"));
+    AddCodeColumns(S("ID"));
+    InvCodeFld = AddText("InvCode", 50, S("发票代码"));
+    InvNoFld = AddText("InvNo", 50, S("发票号码"));
+    InvDateFld = AddDate("InvDate", S("日期"));
+    AddSupplierColumns(S("供货商"));
+    TotalFundFld = AddNumber("TotalFund", S("金额"), S("0.00"));
+    AddNamedKey("Handman", 50, S("经手人"), HandmanIdFld, HandmanNameFld);
+    NoteFld = AddText("Note", 50, S("备注"));
+    AddMakerColumns();
 }
 
 int TbuInvSet::OpenWhere()
@@ -80,12 +68,9 @@ int TbuInvSet::OpenWhere()
     // The finder offers the handler, so the list honours it.
     c.Key(S("m.HandmanId"), w.HandmanId);
     c.Checked(S("m.CheckTime"), w.Checks);
-    QString sql = S("select m.*, h.Name as SupplierName, e.Name as HandmanName from ((buinvfrm m left join "
-                    "supplier h on m.SupplierId=h.Id) left join employee e on m.HandmanId=e.Id)");
-    if (!c.Text().isEmpty())
-        sql += S(" where ") + c.Text().mid(5); // without the first " and "
-    sql += S(" order by m.Id");
-    return OpenSql(sql, c.Params());
+    return OpenFiltered(S("select m.*, h.Name as SupplierName, e.Name as HandmanName from ((buinvfrm m left join "
+                          "supplier h on m.SupplierId=h.Id) left join employee e on m.HandmanId=e.Id)"),
+                        c.Text(), c.Params(), S("order by m.Id"));
 }
 
 int TbuInvSet::OpenWhere(const RInvWhere &where)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
+#include "purchasing/shared/SupplierBillSet.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,16 +20,12 @@ struct RInvWhere {
 
 // The same conditions as the finder's condition row. The names are kept for
 // the finder and not searched.
-class TInvWhere : public TCustomWhere
+class TInvWhere : public TSupplierBillWhere
 {
     Q_OBJECT
   public:
     explicit TInvWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *CodeFld;
     TField *InvCodeFld;
     TField *InvNoFld;
@@ -44,36 +39,23 @@ class TInvWhere : public TCustomWhere
 
 // The invoices found by the finder, by Id; the editor's Prior/Next walk
 // through them.
-class TbuInvSet : public TQuerySet
+class TbuInvSet : public TBillListOf<TInvWhere, TSupplierBillSet>
 {
     Q_OBJECT
   public:
     explicit TbuInvSet(QObject *owner = nullptr);
 
-    TField *IdFld;
-    TField *CodeFld;
     TField *InvCodeFld;
     TField *InvNoFld;
     TField *InvDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *TotalFundFld;
     TField *HandmanIdFld;
     TField *HandmanNameFld;
     TField *NoteFld;
-    TField *BillmanFld;
-    TField *BillTimeFld;
-    TField *CheckmanFld;
-    TField *CheckTimeFld;
-
-    TInvWhere *Where() const { return where_; }
 
     // Opens the invoices that meet every condition of Where() (texts matched
     // literally, the handler too); returns the number of rows.
     int OpenWhere();
     // Writes Where into Where() and opens as above.
     int OpenWhere(const RInvWhere &where);
-
-  private:
-    TInvWhere *where_;
 };

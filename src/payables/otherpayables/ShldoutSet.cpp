@@ -57,40 +57,27 @@ void TShldoutTraits::ReadHeader(const TMemDataSet &ds, RShldout &bill)
     bill.HandmanName = c.Value(0, S("HandmanName")).toString();
 }
 
-TShldoutWhere::TShldoutWhere(QObject *owner) : TCustomWhere(owner)
+TShldoutWhere::TShldoutWhere(QObject *owner) : TSupplierBillWhere(owner)
 {
-    BeginDateFld = AddFieldDef(TFieldType::DateTime, S("BeginDate"), 0, true, QString());
-    EndDateFld = AddFieldDef(TFieldType::DateTime, S("EndDate"), 0, true, QString());
-    SupplierIdFld = AddFieldDef(TFieldType::Integer, S("SupplierId"), 0, true, QString());
-    SupplierNameFld = AddFieldDef(TFieldType::String, S("SupplierName"), 50, true, QString());
-    DeptIdFld = AddFieldDef(TFieldType::Integer, S("DeptId"), 0, true, QString());
-    DeptNameFld = AddFieldDef(TFieldType::String, S("DeptName"), 50, true, QString());
-    ItemIdFld = AddFieldDef(TFieldType::Integer, S("ItemId"), 0, true, QString());
-    ItemNameFld = AddFieldDef(TFieldType::String, S("ItemName"), 50, true, QString());
+    DeptIdFld = AddKey("DeptId");
+    DeptNameFld = AddText("DeptName");
+    ItemIdFld = AddKey("ItemId");
+    ItemNameFld = AddText("ItemName");
     Init();
 }
 
-TShldoutSet::TShldoutSet(QObject *owner) : TQuerySet(owner), where_(new TShldoutWhere(this))
+TShldoutSet::TShldoutSet(QObject *owner) : TBillListOf(owner)
 {
-    IdFld = AddField(TFieldType::Integer, S("Id"), -1, false, S("ID"));
-    CodeFld = AddField(TFieldType::String, S("Code"), 20, true, S("编号"));
-    BizDateFld = AddField(TFieldType::DateTime, S("BizDate"), -1, true, S("日期"));
-    SupplierIdFld = AddField(TFieldType::Integer, S("SupplierId"), -1, false, QString());
-    SupplierNameFld = AddField(TFieldType::String, S("SupplierName"), 50, true, S("往来单位"));
-    DeptIdFld = AddField(TFieldType::Integer, S("DeptId"), -1, false, QString());
-    DeptNameFld = AddField(TFieldType::String, S("DeptName"), 30, true, S("部门"));
-    ItemIdFld = AddField(TFieldType::Integer, S("ItemId"), -1, false, QString());
-    ItemNameFld = AddField(TFieldType::String, S("ItemName"), 30, true, S("项目"));
-    FundFld = AddField(TFieldType::Float, S("Fund"), -1, true, S("金额"));
-    FundFld->DisplayFormat = S("0.00");
-    SignFld = AddField(TFieldType::Integer, S("Sign"), -1, true, S("方向"));
-    HandmanIdFld = AddField(TFieldType::Integer, S("HandmanId"), -1, false, QString());
-    HandmanNameFld = AddField(TFieldType::String, S("HandmanName"), 30, true, S("经手人"));
-    BillmanFld = AddField(TFieldType::String, S("Billman"), 50, true, S("制单人"));
-    BillTimeFld = AddField(TFieldType::DateTime, S("BillTime"), -1, true, S("制单时间"));
-    CheckmanFld = AddField(TFieldType::String, S("Checkman"), 50, true, S("审核人"));
-    CheckTimeFld = AddField(TFieldType::DateTime, S("CheckTime"), -1, true, S("审核时间"));
-    NoteFld = AddField(TFieldType::String, S("Note"), 50, true, S("备注"));
+    AddCodeColumns(S("ID"), false);
+    BizDateFld = AddDate("BizDate", S("日期"));
+    AddSupplierColumns(S("往来单位"));
+    AddNamedKey("Dept", 30, S("部门"), DeptIdFld, DeptNameFld);
+    AddNamedKey("Item", 30, S("项目"), ItemIdFld, ItemNameFld);
+    FundFld = AddNumber("Fund", S("金额"), S("0.00"));
+    SignFld = AddInteger("Sign", S("方向"));
+    AddNamedKey("Handman", 30, S("经手人"), HandmanIdFld, HandmanNameFld);
+    AddMakerColumns();
+    NoteFld = AddText("Note", 50, S("备注"));
 }
 
 QString TShldoutSet::SignText(int sign)
@@ -108,11 +95,7 @@ int TShldoutSet::OpenWhere()
     c.Key(S("d.SupplierId"), w->SupplierIdFld->Value());
     c.Key(S("d.ItemId"), w->ItemIdFld->Value());
     c.Key(S("d.DeptId"), w->DeptIdFld->Value());
-    QString sql = S(ShldoutSetParts::kSelect);
-    if (!c.Text().isEmpty())
-        sql += S(" where ") + c.Text().mid(5); // without the first " and "
-    sql += S(" order by d.Id");
-    return OpenSql(sql, c.Params());
+    return OpenFiltered(S(ShldoutSetParts::kSelect), c.Text(), c.Params(), S("order by d.Id"));
 }
 
 QList<QPair<QString, QString>> TShldoutSet::PrintValues(const RShldout &bill)

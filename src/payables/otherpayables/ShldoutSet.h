@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
 #include "purchasing/shared/BillStore.h"
+#include "purchasing/shared/SupplierBillSet.h"
 
 #include <QList>
 #include <QPair>
@@ -37,15 +36,11 @@ struct TShldoutTraits {
 
 // The conditions of the other-payables list; an empty field or an id below
 // 1 is no condition. The names are kept for the finder.
-class TShldoutWhere : public TCustomWhere {
+class TShldoutWhere : public TSupplierBillWhere {
     Q_OBJECT
 public:
     explicit TShldoutWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *DeptIdFld;
     TField *DeptNameFld;
     TField *ItemIdFld;
@@ -57,16 +52,12 @@ public:
 // change an unaudited document (the guard binds its own maker); the editor
 // keeps others from deleting it. Nothing points at other payables, so
 // nothing blocks a delete.
-class TShldoutSet : public TQuerySet, public TBillStore<TShldoutTraits> {
+class TShldoutSet : public TBillListOf<TShldoutWhere, TSupplierBillSet>, public TBillStore<TShldoutTraits> {
     Q_OBJECT
 public:
     explicit TShldoutSet(QObject *owner = nullptr);
 
-    TField *IdFld;
-    TField *CodeFld;
     TField *BizDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *DeptIdFld;
     TField *DeptNameFld;
     TField *ItemIdFld;
@@ -75,13 +66,7 @@ public:
     TField *SignFld;
     TField *HandmanIdFld;
     TField *HandmanNameFld;
-    TField *BillmanFld;
-    TField *BillTimeFld;
-    TField *CheckmanFld;
-    TField *CheckTimeFld;
     TField *NoteFld;
-
-    TShldoutWhere *Where() const { return where_; }
 
     // Opens the documents that meet every condition of Where(), by Id;
     // returns the number of rows.
@@ -92,7 +77,4 @@ public:
     // The variables of the printed document (template 1006), the partner's
     // details read afresh.
     static QList<QPair<QString, QString>> PrintValues(const RShldout &bill);
-
-private:
-    TShldoutWhere *where_;
 };

@@ -110,51 +110,32 @@ void TPaymentTraits::ReadLine(const BillStore::TLineReader &reader, int row, RPa
     line.dlNote = c.Value(row, S("dlNote")).toString();
 }
 
-TPaymentWhere::TPaymentWhere(QObject *owner) : TCustomWhere(owner)
+TPaymentWhere::TPaymentWhere(QObject *owner) : TSupplierBillWhere(owner)
 {
-    auto key = [this](const char *name) { return AddFieldDef(TFieldType::Integer, S(name), 0, true, QString()); };
-    auto text = [this](const char *name) { return AddFieldDef(TFieldType::String, S(name), 50, true, QString()); };
-    BeginDateFld = AddFieldDef(TFieldType::DateTime, S("BeginDate"), 0, true, QString());
-    EndDateFld = AddFieldDef(TFieldType::DateTime, S("EndDate"), 0, true, QString());
-    SupplierIdFld = key("SupplierId");
-    SupplierNameFld = text("SupplierName");
-    HandmanIdFld = key("HandmanId");
-    HandmanNameFld = text("HandmanName");
-    BankIdFld = key("BankId");
-    BankNameFld = text("BankName");
-    ChecksFld = AddFieldDef(TFieldType::Boolean, S("Checks"), 0, true, QString());
+    HandmanIdFld = AddKey("HandmanId");
+    HandmanNameFld = AddText("HandmanName");
+    BankIdFld = AddKey("BankId");
+    BankNameFld = AddText("BankName");
+    ChecksFld = AddFlag("Checks");
     Init();
 }
 
-TPaymentSet::TPaymentSet(QObject *owner) : TQuerySet(owner), where_(new TPaymentWhere(this))
+TPaymentSet::TPaymentSet(QObject *owner) : TBillListOf(owner)
 {
-    auto money = [this](const char *name, const char *label) {
-        TField *f = AddField(TFieldType::Float, S(name), -1, true, S(label));
-        f->DisplayFormat = MoneyFormat;
-        return f;
-    };
-    IdFld = AddField(TFieldType::Integer, S("Id"), -1, false, S("ID"));
-    CodeFld = AddField(TFieldType::String, S("Code"), 20, true, S("编号"));
-    BizDateFld = AddField(TFieldType::DateTime, S("BizDate"), -1, true, S("日期"));
-    SupplierIdFld = AddField(TFieldType::Integer, S("SupplierId"), -1, false, QString());
-    SupplierNameFld = AddField(TFieldType::String, S("SupplierName"), 50, true, S("供应商"));
-    DeptIdFld = AddField(TFieldType::Integer, S("DeptId"), -1, false, QString());
-    DeptNameFld = AddField(TFieldType::String, S("DeptName"), 50, true, S("部门"));
-    PrefundFld = money("Prefund", "预付");
-    OtherFundFld = money("OtherFund", "其他款");
-    PayFundFld = money("PayFund", "付款合计");
-    DisFundFld = money("DisFund", "折扣合计");
-    TotalFundFld = money("TotalFund", "合计");
-    SignFld = AddField(TFieldType::Integer, S("Sign"), -1, true, S("方向"));
-    BankIdFld = AddField(TFieldType::Integer, S("BankId"), -1, false, QString());
-    BankNameFld = AddField(TFieldType::String, S("BankName"), 30, true, S("账户"));
-    HandmanIdFld = AddField(TFieldType::Integer, S("HandmanId"), -1, false, QString());
-    HandmanNameFld = AddField(TFieldType::String, S("HandmanName"), 50, true, S("经手人"));
-    BillmanFld = AddField(TFieldType::String, S("Billman"), 50, true, S("制单人"));
-    BillTimeFld = AddField(TFieldType::DateTime, S("BillTime"), -1, true, S("制单时间"));
-    CheckmanFld = AddField(TFieldType::String, S("Checkman"), 50, true, S("审核人"));
-    CheckTimeFld = AddField(TFieldType::DateTime, S("CheckTime"), -1, true, S("审核时间"));
-    NoteFld = AddField(TFieldType::String, S("Note"), 50, true, S("备注"));
+    AddCodeColumns(S("ID"), false);
+    BizDateFld = AddDate("BizDate", S("日期"));
+    AddSupplierColumns(S("供应商"));
+    AddNamedKey("Dept", 50, S("部门"), DeptIdFld, DeptNameFld);
+    PrefundFld = AddNumber("Prefund", S("预付"), MoneyFormat);
+    OtherFundFld = AddNumber("OtherFund", S("其他款"), MoneyFormat);
+    PayFundFld = AddNumber("PayFund", S("付款合计"), MoneyFormat);
+    DisFundFld = AddNumber("DisFund", S("折扣合计"), MoneyFormat);
+    TotalFundFld = AddNumber("TotalFund", S("合计"), MoneyFormat);
+    SignFld = AddInteger("Sign", S("方向"));
+    AddNamedKey("Bank", 30, S("账户"), BankIdFld, BankNameFld);
+    AddNamedKey("Handman", 50, S("经手人"), HandmanIdFld, HandmanNameFld);
+    AddMakerColumns();
+    NoteFld = AddText("Note", 50, S("备注"));
 }
 
 int TPaymentSet::OpenWhere()
@@ -162,25 +143,18 @@ int TPaymentSet::OpenWhere()
     TPaymentWhere *w = where_;
     w->PostEdits();
     Tracking::TConditions c;
-    // Dates bound as days: the end day counts whole.
-    const QDate begin = Tracking::DayOf(w->BeginDateFld->Value());
-    const QDate end = Tracking::DayOf(w->EndDateFld->Value());
-    if (begin.isValid())
-        c.Bound(S("d.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
-    if (end.isValid())
-        c.Bound(S("d.BizDate<%1"), QDateTime(end.addDays(1), QTime(0, 0)));
+    w->AddDays(c, S("d.BizDate"));
     c.Key(S("d.SupplierId"), w->SupplierIdFld->Value());
     c.Key(S("d.HandmanId"), w->HandmanIdFld->Value());
     c.Key(S("d.BankId"), w->BankIdFld->Value());
     c.Checked(S("d.CheckTime"), w->ChecksFld->Value());
-    QString sql = S("select d.*, coalesce(d.PayFund,0) + coalesce(d.Prefund,0) + coalesce(d.OtherFund,0) as TotalFund, "
-                    "p.Name as SupplierName, b.Name as BankName, w.Name as DeptName, e.Name as HandmanName from "
-                    "((((payment d left join supplier p on d.SupplierId=p.Id)  left join fn_bank b on d.BankId=b.Id)  "
-                    "left join employee e on d.HandmanId=e.Id) left join departments w on d.DeptId=w.Id)");
-    if (!c.Text().isEmpty())
-        sql += S(" where ") + c.Text().mid(5); // without the first " and "
-    sql += S(" order by d.BizDate, d.Id");
-    return OpenSql(sql, c.Params());
+    return OpenFiltered(
+        S("select d.*, coalesce(d.PayFund,0) + coalesce(d.Prefund,0) + coalesce(d.OtherFund,0) as "
+          "TotalFund, p.Name as SupplierName, b.Name as BankName, w.Name as DeptName, e.Name as "
+          "HandmanName from ((((payment d left join supplier p on d.SupplierId=p.Id)  left join fn_bank "
+          "b on d.BankId=b.Id)  left join employee e on d.HandmanId=e.Id) left join departments w on "
+          "d.DeptId=w.Id)"),
+        c.Text(), c.Params(), S("order by d.BizDate, d.Id"));
 }
 
 double TPaymentSet::PayFundOf(const RPaymentdls &lines)

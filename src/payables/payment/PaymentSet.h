@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
 #include "purchasing/shared/BillStore.h"
+#include "purchasing/shared/SupplierBillSet.h"
 
 #include <QList>
 #include <QPair>
@@ -60,16 +59,12 @@ struct TPaymentTraits {
 
 // The conditions of the payment list; an empty field is no condition. The
 // names are kept for the finder and not searched.
-class TPaymentWhere : public TCustomWhere
+class TPaymentWhere : public TSupplierBillWhere
 {
     Q_OBJECT
   public:
     explicit TPaymentWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *HandmanIdFld;
     TField *HandmanNameFld;
     TField *BankIdFld;
@@ -81,17 +76,13 @@ class TPaymentWhere : public TCustomWhere
 // "FK", audit right 1026). Update and delete bind the payment's own maker,
 // so the store refuses only audited or deleted payments; DeleteBill itself
 // keeps a non-maker out. Nothing points at payment lines.
-class TPaymentSet : public TQuerySet, public TBillStore<TPaymentTraits>
+class TPaymentSet : public TBillListOf<TPaymentWhere, TSupplierBillSet>, public TBillStore<TPaymentTraits>
 {
     Q_OBJECT
   public:
     explicit TPaymentSet(QObject *owner = nullptr);
 
-    TField *IdFld;
-    TField *CodeFld;
     TField *BizDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *DeptIdFld;
     TField *DeptNameFld;
     TField *PrefundFld;
@@ -104,13 +95,7 @@ class TPaymentSet : public TQuerySet, public TBillStore<TPaymentTraits>
     TField *BankNameFld;
     TField *HandmanIdFld;
     TField *HandmanNameFld;
-    TField *BillmanFld;
-    TField *BillTimeFld;
-    TField *CheckmanFld;
-    TField *CheckTimeFld;
     TField *NoteFld;
-
-    TPaymentWhere *Where() const { return where_; }
 
     // Opens the payments that meet every condition of Where(), by date and
     // Id; returns the number of rows.
@@ -137,7 +122,4 @@ class TPaymentSet : public TQuerySet, public TBillStore<TPaymentTraits>
     static QList<QPair<QString, QString>> PrintValues(const RPayment &bill);
     // "增加" for 1, "减少" for -1.
     static QString SignText(int sign);
-
-  private:
-    TPaymentWhere *where_;
 };

@@ -1,67 +1,40 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
-
-namespace Tracking {
-class TConditions;
-}
+#include "purchasing/shared/SupplierBillSet.h"
 
 // The conditions of the arrival list and of the arrival line details (the
 // quality and invoice pickers read the same row); an empty field is no
-// condition. Every value is bound and typed text matches literally.
-// WareS01 ... WareS03 match the goods' code, name and look-up code, only
-// when WareId < 1; CataCode keeps goods of that catalogue and those below.
-// OrdlId, AppdlId, PlandlId, InvType, QuaType and PlanCode are read by the
-// line details only; the list ignores them. The *Name fields are kept for
-// the screens and not searched.
-class TBuyWhere : public TCustomWhere
+// condition. Every value is bound and typed text matches literally. OrdlId,
+// AppdlId, PlandlId, InvType, QuaType and PlanCode are read by the line
+// details only; the list ignores them.
+class TBuyWhere : public TSupplierGoodsWhere
 {
     Q_OBJECT
   public:
     explicit TBuyWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
-    TField *SupplierIdFld;
-    TField *DeptIdFld;
-    TField *BuymanIdFld;
     TField *TypeIdFld;
-    TField *WareIdFld;
     TField *OrdlIdFld;
-    TField *AppdlIdFld;
-    TField *PlandlIdFld;
     TField *InvTypeFld;
     TField *QuaTypeFld;
-    TField *SupplierNameFld;
-    TField *DeptNameFld;
-    TField *BuymanNameFld;
-    TField *TypeNameFld;
-    TField *WareSFld[3]; // WareS01 ... WareS03
-    TField *CodeFld;
-    TField *PlanCodeFld;
-    TField *CataCodeFld;
-    TField *CataNameFld;
+    TField *TypeNameFld;    // kept for the screens; not searched
     TField *CheckStatusFld; // true: audited only, false: not audited only
 };
 
 // The arrival list: one row per arrival that has lines, with its line
 // count, quantity and amount. TotalFund, Qty and Fund carry the arrival
 // type's sign (a return shows negative figures).
-class TBuyBillSums : public TQuerySet
+class TBuyBillSums : public TBillListOf<TBuyWhere, TSupplierBillSet>
 {
     Q_OBJECT
   public:
     explicit TBuyBillSums(QObject *owner = nullptr);
 
-    TField *IdFld;      // "BillId"
-    TField *CodeFld;    // "编号"
+    // IdFld "BillId", CodeFld "编号", SupplierNameFld "供应商"
     TField *OldCodeFld; // "单号"
     TField *BizDateFld; // "日期"
     TField *DeptIdFld;
     TField *DeptNameFld; // "部门"
-    TField *SupplierIdFld;
-    TField *SupplierNameFld; // "供应商"
     TField *BuymanIdFld;
     TField *BuymanNameFld; // "采购员"
     TField *TypeIdFld;
@@ -72,8 +45,6 @@ class TBuyBillSums : public TQuerySet
     TField *QtyFld;         // "数量"
     TField *FundFld;        // "金额", "#.00"
 
-    TBuyWhere *Where() const { return where_; }
-
     // Opens the arrivals that meet every condition of Where(), ordered by
     // date and Id; returns the number of rows.
     int OpenWhere();
@@ -82,7 +53,4 @@ class TBuyBillSums : public TQuerySet
     // The conditions of W as " and ..." terms on the arrival (m) and its
     // lines (d): the list's, and the payment's settlement list's.
     static void AddConditions(const TBuyWhere &w, Tracking::TConditions &c);
-
-  private:
-    TBuyWhere *where_;
 };

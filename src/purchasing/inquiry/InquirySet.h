@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
+#include "purchasing/shared/SupplierBillSet.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,21 +19,16 @@ struct RInquiryWhere {
 };
 
 // The same conditions as the finder's condition row.
-class TInquiryWhere : public TCustomWhere {
+class TInquiryWhere : public TSupplierBillWhere {
     Q_OBJECT
 public:
     explicit TInquiryWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
     TField *DeptIdFld;
-    TField *DeptNameFld;     // kept for the finder; not searched
-    TField *SupplierIdFld;
-    TField *SupplierNameFld; // kept for the finder; not searched
+    TField *DeptNameFld; // kept for the finder; not searched
     TField *CodeFld;
     TField *OldCodeFld;
-    TField *WareSFld[3]; // goods Code, Name, LookId
-    TField *ChecksFld;   // true: audited only, false: not audited only
+    TField *ChecksFld; // true: audited only, false: not audited only
 
     // The row as a condition record, and a record written into the row.
     RInquiryWhere AsData();
@@ -44,19 +38,15 @@ public:
 // The inquiries found by the finder, ordered by date; the editor's
 // Prior/Next and price management walk through them. Captions of OldCode,
 // BizDate, BuymanName and Note come from the inquiry labels.
-class TInquirySet : public TQuerySet {
+class TInquirySet : public TBillListOf<TInquiryWhere, TSupplierBillSet> {
     Q_OBJECT
 public:
     explicit TInquirySet(QObject *owner = nullptr);
 
-    TField *IdFld;
-    TField *CodeFld;
     TField *OldCodeFld;
     TField *BizDateFld;
     TField *DeptIdFld;
     TField *DeptNameFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *SupplierAddrFld;
     TField *SupplierLinkmanFld;
     TField *SupplierTelFld;
@@ -66,13 +56,7 @@ public:
     TField *TaxRateFld;
     TField *TotalFundFld;
     TField *TimeLimitFld;
-    TField *BillmanFld;
-    TField *BillTimeFld;
-    TField *CheckmanFld;
-    TField *CheckTimeFld;
     TField *NoteFld;
-
-    TInquiryWhere *Where() const { return where_; }
 
     // Opens the inquiries that meet every condition set in Where(), ordered
     // by date (then Id); returns the number of rows.
@@ -81,7 +65,4 @@ public:
     int OpenWhere(const RInquiryWhere &where);
     // Opens every inquiry, ordered by date (then Id); returns the number of rows.
     int OpenAll();
-
-private:
-    TInquiryWhere *where_;
 };

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
+#include "purchasing/shared/SupplierBillSet.h"
 
 // The conditions of the inspection list; an empty field is no condition.
 // SupplierId keeps inspections with a line of an arrival of that supplier;
 // HandmanId keeps those of that inspector. The names are kept for the
 // finder and not searched.
-class TQuaWhere : public TCustomWhere
+class TQuaWhere : public TSupplierBillWhere
 {
     Q_OBJECT
   public:
     explicit TQuaWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
-    TField *SupplierIdFld;
-    TField *SupplierNameFld;
     TField *HandmanIdFld;
     TField *HandmanNameFld;
     TField *CodeFld;
@@ -26,31 +21,20 @@ class TQuaWhere : public TCustomWhere
 
 // The inspections found by the finder, by Id; the editor's Prior/Next walk
 // through them.
-class TQuaSet : public TQuerySet
+class TQuaSet : public TBillListOf<TQuaWhere>
 {
     Q_OBJECT
   public:
     explicit TQuaSet(QObject *owner = nullptr);
 
-    TField *IdFld;
-    TField *CodeFld;
     TField *UserCodeFld;
     TField *BizDateFld;
     TField *TotalFundFld;
     TField *HandmanIdFld;
     TField *HandmanNameFld;
     TField *NotesFld;
-    TField *BillmanFld;
-    TField *BillTimeFld;
-    TField *CheckmanFld;
-    TField *CheckTimeFld;
-
-    TQuaWhere *Where() const { return where_; }
 
     // Opens the inspections that meet every condition of Where(); returns
     // the number of rows.
     int OpenWhere();
-
-  private:
-    TQuaWhere *where_;
 };

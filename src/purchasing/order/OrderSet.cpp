@@ -1,66 +1,31 @@
 #include "purchasing/order/OrderSet.h"
 
 #include "data/Utf8.h"
-#include "master/WareCaptions.h"
-#include "purchasing/shared/BillRecord.h"
 #include "purchasing/shared/TrackingSupport.h"
 
-namespace
+TOrderWhere::TOrderWhere(QObject *owner) : TSupplierGoodsWhere(owner)
 {
-
-// The day of a date condition (a condition may come as text).
-} // namespace
-
-TOrderWhere::TOrderWhere(QObject *owner) : TCustomWhere(owner)
-{
-    auto date = [this](const char *name) { return AddFieldDef(TFieldType::DateTime, S(name), 0, true, QString()); };
-    auto key = [this](const char *name) { return AddFieldDef(TFieldType::Integer, S(name), 0, true, QString()); };
-    auto text = [this](const char *name) { return AddFieldDef(TFieldType::String, S(name), 50, true, QString()); };
-    BeginDateFld = date("BeginDate");
-    EndDateFld = date("EndDate");
-    TimeLimitFld = date("TimeLimit");
-    SupplierIdFld = key("SupplierId");
-    DeptIdFld = key("DeptId");
-    BuymanIdFld = key("BuymanId");
-    WareIdFld = key("WareId");
-    OrderTypeIdFld = key("OrderTypeId");
-    FinishedFld = key("Finished");
-    AppdlIdFld = key("AppdlId");
-    PlandlIdFld = key("PlandlId");
-    SupplierNameFld = text("SupplierName");
-    DeptNameFld = text("DeptName");
-    BuymanNameFld = text("BuymanName");
-    for (int i = 0; i < 3; ++i)
-        WareSFld[i] = AddFieldDef(TFieldType::String, WareTextName(i), 50, true, WareCaption(WareTextName(i)));
-    OrderTypeNameFld = text("OrderTypeName");
-    CodeFld = text("Code");
-    UserCodeFld = text("UserCode");
-    PlanCodeFld = text("PlanCode");
-    dlNoteFld = text("dlNote");
-    CataCodeFld = text("CataCode");
-    CataNameFld = text("CataName");
-    ChecksFld = AddFieldDef(TFieldType::Boolean, S("Checks"), 0, true, QString());
+    TimeLimitFld = AddDate("TimeLimit");
+    OrderTypeIdFld = AddKey("OrderTypeId");
+    FinishedFld = AddKey("Finished");
+    OrderTypeNameFld = AddText("OrderTypeName");
+    UserCodeFld = AddText("UserCode");
+    dlNoteFld = AddText("dlNote");
+    ChecksFld = AddFlag("Checks");
     Init();
 }
 
-TOrderSet::TOrderSet(QObject *owner) : TQuerySet(owner), where_(new TOrderWhere(this))
+TOrderSet::TOrderSet(QObject *owner) : TBillListOf(owner)
 {
-    IdFld = AddField(TFieldType::Integer, S("Id"), -1, true, S("BillId"));
-    CodeFld = AddField(TFieldType::String, S("Code"), 20, true, S("编号"));
-    BizDateFld = AddField(TFieldType::DateTime, S("BizDate"), -1, true, S("日期"));
-    DeptIdFld = AddField(TFieldType::Integer, S("DeptId"), -1, false, QString());
-    DeptNameFld = AddField(TFieldType::String, S("DeptName"), 50, true, S("部门"));
-    SupplierIdFld = AddField(TFieldType::Integer, S("SupplierId"), -1, false, QString());
-    SupplierNameFld = AddField(TFieldType::String, S("SupplierName"), 50, true, S("供应商"));
-    BuymanIdFld = AddField(TFieldType::Integer, S("BuymanId"), -1, false, QString());
-    BuymanNameFld = AddField(TFieldType::String, S("BuymanName"), 50, true, S("采购员"));
-    TotalFundFld = AddField(TFieldType::Float, S("TotalFund"), -1, true, S("合计"));
-    NoteFld = AddField(TFieldType::String, S("Note"), 50, true, S("备注"));
-    TimeLimitFld = AddField(TFieldType::DateTime, S("TimeLimit"), -1, true, S("交货期限"));
-    DetailCountFld = AddField(TFieldType::Integer, S("DetailCount"), -1, true, S("种数"));
-    QtyFld = AddField(TFieldType::Float, S("Qty"), -1, true, S("数量"));
-    FundFld = AddField(TFieldType::Float, S("Fund"), -1, true, S("金额"));
-    FundFld->DisplayFormat = S("#.00");
+    AddCodeColumns(S("BillId"));
+    BizDateFld = AddDate("BizDate", S("日期"));
+    AddNamedKey("Dept", 50, S("部门"), DeptIdFld, DeptNameFld);
+    AddSupplierColumns(S("供应商"));
+    AddNamedKey("Buyman", 50, S("采购员"), BuymanIdFld, BuymanNameFld);
+    TotalFundFld = AddNumber("TotalFund", S("合计"));
+    NoteFld = AddText("Note", 50, S("备注"));
+    TimeLimitFld = AddDate("TimeLimit", S("交货期限"));
+    AddLineSums(DetailCountFld, QtyFld, FundFld);
 }
 
 // A discount never typed counts as 1 in the amount; TotalFund is as stored.
@@ -78,18 +43,10 @@ QString TOrderSet::StatementSql(const QString &conditions)
 
 void TOrderWhere::AddOrderConditions(Tracking::TConditions &c) const
 {
-    // Dates bound as days: the end day counts whole.
-    const QDate begin = Tracking::DayOf(BeginDateFld->Value());
-    const QDate end = Tracking::DayOf(EndDateFld->Value());
-    const QDate due = Tracking::DayOf(TimeLimitFld->Value());
-    if (begin.isValid())
-        c.Bound(S("m.BizDate>=%1"), QDateTime(begin, QTime(0, 0)));
-    if (end.isValid())
-        c.Bound(S("m.BizDate<%1"), QDateTime(end.addDays(1), QTime(0, 0)));
-    c.Key(S("m.SupplierId"), SupplierIdFld->Value());
-    c.Key(S("m.DeptId"), DeptIdFld->Value());
-    c.Key(S("m.BuymanId"), BuymanIdFld->Value());
+    AddPartyConditions(c);
     c.Key(S("d.WareId"), WareIdFld->Value());
+    // Due on the day or before: the day counts whole.
+    const QDate due = Tracking::DayOf(TimeLimitFld->Value());
     if (due.isValid())
         c.Bound(S("m.TimeLimit<%1"), QDateTime(due.addDays(1), QTime(0, 0)));
     c.Key(S("m.TypeId"), OrderTypeIdFld->Value());
@@ -102,21 +59,8 @@ void TOrderWhere::AddOrderConditions(Tracking::TConditions &c) const
 int TOrderSet::OpenWhere()
 {
     where_->PostEdits();
-    const TOrderWhere &w = *where_;
     Tracking::TConditions c;
-    w.AddOrderConditions(c);
-    const QString cata = w.CataCodeFld->AsString();
-    if (!cata.trimmed().isEmpty())
-        c.Bound(S("d.WareId in (select ww.Id from ware ww inner join wareclass wa on ww.ClassId=wa.Id where wa.Code "
-                  "like %1 escape '!')"),
-                Tracking::LikePrefix(cata));
-    if (w.WareIdFld->AsInteger() < 1)
-        for (int i = 0; i < 3; ++i) {
-            const QString text = w.WareSFld[i]->AsString();
-            if (!text.trimmed().isEmpty())
-                c.Bound(S("d.WareId in (select Id from ware where %1 like %2 escape '!')")
-                            .arg(QLatin1String(kWareTextColumns[i]), S("%1")),
-                        QLatin1Char('%') + Tracking::LikePrefix(text));
-        }
+    where_->AddOrderConditions(c);
+    where_->AddGoodsConditions(c);
     return OpenSql(StatementSql(c.Text()), c.Params());
 }

@@ -1,54 +1,33 @@
 #pragma once
 
-#include "data/CustomWhere.h"
-#include "data/QuerySet.h"
+#include "purchasing/shared/DeptBillSet.h"
 
-// The conditions of the plan search; an empty field is no condition.
-class TPlanWhere : public TCustomWhere {
+// The conditions of the plan search; an empty field is no condition. The
+// names of the department and the type are searched when no department or
+// type is chosen.
+class TPlanWhere : public TDeptBillWhere {
     Q_OBJECT
 public:
     explicit TPlanWhere(QObject *owner = nullptr);
 
-    TField *BeginDateFld;
-    TField *EndDateFld;
-    TField *DeptIdFld;
-    TField *DeptNameFld;
     TField *TypeIdFld;
     TField *TypeNameFld;
-    TField *CodeFld;
     TField *BatchNoFld;
-    TField *WareSFld[3]; // goods Code, Name, LookId
-    TField *CheckedFld;  // true: audited only, false: not audited only
+    TField *CheckedFld; // true: audited only, false: not audited only
 };
 
 // The plans found by the finder; the editor's Prior/Next walk through them.
-class TPlanSet : public TQuerySet {
+class TPlanSet : public TBillListOf<TPlanWhere, TDeptBillSet> {
     Q_OBJECT
 public:
     explicit TPlanSet(QObject *owner = nullptr);
 
-    TField *IdFld;
-    TField *CodeFld;
     TField *PlanNameFld;
-    TField *BizDateFld;
-    TField *BatchNoFld;
-    TField *DeptIdFld;
-    TField *DeptNameFld;
+    TField *BatchNoFld; // "批号"
     TField *TypeIdFld;
-    TField *TypeNameFld;
-    TField *TimeLimitFld;
-    TField *BillmanFld;
-    TField *BillTimeFld;
-    TField *CheckmanFld;
-    TField *CheckTimeFld;
-    TField *NoteFld;
-
-    TPlanWhere *Where() const { return where_; }
+    TField *TypeNameFld; // "类别"
 
     // Opens the plans that meet every condition set in Where() (all plans
     // when none is set), in the order the database gives them.
     void OpenWhere();
-
-private:
-    TPlanWhere *where_;
 };
