@@ -115,7 +115,9 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 4: the arrival lines' covering index for order tracking.
 // 5: payment, payment lines and other payables; the supplier-and-date
 //    indexes the payables statement reads by.
-int SchemaVersion() { return 5; }
+// 7: one inspection line and one invoice line per arrival line (unique
+//    indexes, made once no arrival line is covered twice).
+int SchemaVersion() { return 7; }
 
 const QList<TTableDef> &SchemaTables()
 {

@@ -130,8 +130,10 @@ void TAppBill2::NewFromPlan(const RPlan &plan, RApp &app)
         app.Lines.append(BillNewFrom::PlanDocLine<RAppdl>(plan, pl));
 }
 
-bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &rows, RApp &app)
+bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &ticked, RApp &app, int *skipped)
 {
+    const RPlanProgresses rows = BillNewFrom::RowsWithQtyLeft(
+        ticked, [](const RPlanProgress &row) { return BillNewFrom::Remaining(row.PlanQty, row.ArriveQty); }, skipped);
     if (rows.isEmpty())
         return false;
     newHeader(app, rows.first().DeptId, rows.first().Note);

@@ -60,9 +60,10 @@ public:
     static void NewFromPlan(const RPlan &plan, RApp &app);
     // A new application from ticked plan tracking rows: department and note
     // of the first row, one line per row with the remaining quantity (plan
-    // minus arrived), the plan price and Fund. False (App untouched) when
-    // Rows is empty.
-    static bool NewFromPlanProgress(const RPlanProgresses &rows, RApp &app);
+    // minus arrived), the plan price and Fund. Rows with nothing left to
+    // receive are left out (Skipped, when given, counts them). False (App
+    // untouched) when no row is left.
+    static bool NewFromPlanProgress(const RPlanProgresses &rows, RApp &app, int *skipped = nullptr);
 
     // The lines the application picker appends: a goods row (quantity
     // empty) or a plan tracking row (the full plan quantity, the plan's
