@@ -6,6 +6,7 @@
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 #include "data/MemDataSet.h"
+#include "data/MessageSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,96 @@ void fillLabelCaptions(TDatabase &db)
         db.ExecSql(QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"), params);
 }
 
+QString indexName(const TTableDef &t, const TIndexDef &ix)
+{
+    return QStringLiteral("ix_%1_%2").arg(t.Name, ix.Columns.join(QLatin1Char('_'))).toLower();
+}
+
+void createIndex(TDatabase &db, const TTableDef &t, const TIndexDef &ix, bool unique)
+{
+    db.ExecDirect(QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+                      .arg(unique ? QStringLiteral("unique ") : QString(), indexName(t, ix), quoted(db, t.Name),
+                           joinQuoted(db, ix.Columns)));
+}
+
+enum class TIndexState { Missing, Plain, Unique };
+
+TIndexState indexState(TDatabase &db, const TTableDef &t, const QString &name)
+{
+    TMemDataSet ds;
+    if (isPg(db))
+        db.OpenQuery(QStringLiteral("select i.indisunique from (pg_index i inner join pg_class c on "
+                                    "c.oid=i.indexrelid) inner join pg_namespace n on n.oid=c.relnamespace where "
+                                    "c.relname=:n and n.nspname=current_schema()"),
+                     {DBParam(QStringLiteral("n"), name)}, ds);
+    else
+        db.OpenQuery(QStringLiteral("select \"unique\" from pragma_index_list(:t) where name=:n"),
+                     {DBParam(QStringLiteral("t"), t.Name), DBParam(QStringLiteral("n"), name)}, ds);
+    if (ds.IsEmpty())
+        return TIndexState::Missing;
+    const QVariant unique = ds.ValueAt(0, 0);
+    return (unique.typeId() == QMetaType::Bool ? unique.toBool() : VariantToInt(unique) != 0) ? TIndexState::Unique
+                                                                                               : TIndexState::Plain;
+}
+
+// The rows that share the columns of a unique index, one text each: the
+// index's own naming of them, else the shared values and how many rows hold
+// them.
+QStringList duplicateRows(TDatabase &db, const TTableDef &t, const TIndexDef &ix)
+{
+    TMemDataSet ds;
+    QStringList out;
+    if (!ix.DuplicatesSql.isEmpty()) {
+        db.OpenQuery(ix.DuplicatesSql, {}, ds);
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const QString what = ds.ValueAt(r, 0).toString();
+            const QString holder = ds.ValueAt(r, 1).toString();
+            if (r > 0 && ds.ValueAt(r - 1, 0).toString() == what)
+                out.last() += QStringLiteral(", ") + holder;
+            else
+                out << what + QStringLiteral(": ") + holder;
+        }
+        return out;
+    }
+    QStringList present;
+    for (const QString &c : ix.Columns)
+        present << quoted(db, c) + QStringLiteral(" is not null");
+    const QString columns = joinQuoted(db, ix.Columns);
+    db.OpenQuery(QStringLiteral("select %1, count(*) from %2 where %3 group by %1 having count(*)>1")
+                     .arg(columns, quoted(db, t.Name), present.join(QStringLiteral(" and "))),
+                 {}, ds);
+    const int n = ix.Columns.size();
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        QStringList values;
+        for (int c = 0; c < n; ++c)
+            values << ix.Columns[c] + QLatin1Char('=') + ds.ValueAt(r, c).toString();
+        out << QStringLiteral("%1 (%2)").arg(values.join(QStringLiteral(", ")), ds.ValueAt(r, n).toString());
+    }
+    return out;
+}
+
+// A unique index of a table that already existed: made, in place of a plain
+// index of the same name, only while no two rows share its columns. Else
+// the plain index stays (tried again at the next run) and the rows are
+// named in Notes: an upgrade never drops a user's rows.
+void ensureUniqueIndex(TDatabase &db, const TTableDef &t, const TIndexDef &ix, QStringList &notes)
+{
+    const QString name = indexName(t, ix);
+    const TIndexState state = indexState(db, t, name);
+    if (state == TIndexState::Unique)
+        return;
+    const QStringList rows = duplicateRows(db, t, ix);
+    if (!rows.isEmpty()) {
+        if (state == TIndexState::Missing)
+            createIndex(db, t, ix, false);
+        notes << QStringLiteral("唯一索引%1(%2)暂不能建立, 重复的记录:\r\n%3").arg(name, t.Name, rows.join(QStringLiteral("\r\n")));
+        return;
+    }
+    if (state == TIndexState::Plain)
+        db.ExecDirect(QStringLiteral("drop index %1").arg(name));
+    createIndex(db, t, ix, true);
+}
+
 // The purchase summary has a right of its own now (1037); whoever could open
 // it before, with the arrival report right (1036), keeps it. The new number
 // goes right after 1036, the order of the rights list.
@@ -227,8 +318,10 @@ void EnsureSchema(TDatabase &db)
         throw EDatabaseError(QStringLiteral("数据库版本(%1)比程序新(%2),请升级程序.").arg(stored).arg(SchemaVersion()));
     TTransaction transaction(db);
     const QStringList tables = existingTables(db);
+    QStringList notes;
     for (const TTableDef &t : SchemaTables()) {
-        if (!tables.contains(t.Name.toLower())) {
+        const bool existed = tables.contains(t.Name.toLower());
+        if (!existed) {
             db.ExecDirect(createTableSql(db, t));
             for (const QVariantMap &seed : t.SeedRows)
                 insertSeedRow(db, t, seed);
@@ -239,10 +332,10 @@ void EnsureSchema(TDatabase &db)
                     db.ExecDirect(QStringLiteral("alter table %1 add column %2").arg(quoted(db, t.Name), columnSql(db, t, c)));
         }
         for (const TIndexDef &ix : t.Indexes) {
-            const QString name = QStringLiteral("ix_%1_%2").arg(t.Name, ix.Columns.join(QLatin1Char('_'))).toLower();
-            db.ExecDirect(QStringLiteral("create %1index if not exists %2 on %3 (%4)")
-                              .arg(ix.Unique ? QStringLiteral("unique ") : QString(), name, quoted(db, t.Name),
-                                   joinQuoted(db, ix.Columns)));
+            if (ix.Unique && existed)
+                ensureUniqueIndex(db, t, ix, notes);
+            else
+                createIndex(db, t, ix, ix.Unique);
         }
     }
     createFunctions(db);
@@ -254,6 +347,10 @@ void EnsureSchema(TDatabase &db)
     if (db.ExecSql(QStringLiteral("update keyvalue set Vint=:Vint where KeyId=:KeyId"), params) == 0)
         db.ExecSql(QStringLiteral("insert into keyvalue(KeyId, Vint) values (:KeyId, :Vint)"), params);
     transaction.Commit();
+    if (!notes.isEmpty())
+        ShowMsg(QStringLiteral("数据库中有重复的记录, 以下唯一索引暂时没有建立; 请删除多余的记录, 下次启动程序(或运行 "
+                               "xiangbo-admin init)时再建立.\r\n")
+                + notes.join(QStringLiteral("\r\n")));
 }
 
 bool CreateEmbeddedFile(const QString &path, QString &error)

@@ -29,6 +29,11 @@ struct TForeignKeyDef {
 struct TIndexDef {
     QStringList Columns;
     bool Unique = false;
+    // For a unique index over rows an older program may have written twice:
+    // a query naming each such row in two texts, what the rows share and
+    // which row holds it, ordered by the first. The upgrade lists them when
+    // it cannot make the index (the key values are named otherwise).
+    QString DuplicatesSql = {};
 };
 
 struct TTableDef {
@@ -50,7 +55,9 @@ constexpr int kSchemaVersionKey = 9000;
 QStringList SchemaIdentifiers();
 
 // Creates missing tables (with their seed rows), columns, indexes and SQL
-// functions, then records the schema version. Runs in one transaction.
+// functions, then records the schema version. Runs in one transaction. A
+// unique index new to a table that holds rows breaking it is left plain
+// (tried again at every later run) and the rows are named in a message.
 void EnsureSchema(TDatabase &db);
 // The schema version stored in a database; 0 when it has none.
 int StoredSchemaVersion(TDatabase &db);

@@ -30,6 +30,22 @@ TTableDef header(const char *table, const QList<TColumnDef> &own, const QList<TF
     return t;
 }
 
+// An arrival line is inspected by one inspection line and invoiced by one
+// invoice line (of document Table/Header, called Name): a unique index on
+// the line's BuydlId. Older programs let a line be covered twice; such lines
+// are named by their arrival and the documents covering them.
+TIndexDef oneLinePerArrivalLine(const char *table, const char *header, const char *name)
+{
+    TIndexDef ix = index("BuydlId", true);
+    ix.DuplicatesSql =
+        QStringLiteral("select '到货单' || coalesce(b.Code, '?') || ' 明细' || d.BuydlId, '%3' || coalesce(m.Code, "
+                       "'?') from ((%1 d left join %2 m on m.Id=d.MastId) left join buydl l on l.dlId=d.BuydlId) "
+                       "left join buy b on b.Id=l.MastId where d.BuydlId in (select BuydlId from %1 group by "
+                       "BuydlId having count(*)>1) order by d.BuydlId, m.Code")
+            .arg(QLatin1String(table), QLatin1String(header), QString::fromUtf8(name));
+    return ix;
+}
+
 // Lines with the common columns, the type's own ones and its upstream links.
 TTableDef detail(const char *table, const char *headerTable, const QList<TColumnDef> &own,
                  const QList<const char *> &links, const QList<TForeignKeyDef> &keys = {})
@@ -127,7 +143,7 @@ void AddPurchasingTables(QList<TTableDef> &t)
                    Text(S("Quatxt"), 250), Text(S("Trtmnt"), 250), Text(S("dlNote"), 50)},
                   {S("dlId")},
                   {fk("MastId", "buqualifrm")},
-                  {index("MastId"), index("BuydlId")},
+                  {index("MastId"), oneLinePerArrivalLine("buqualifrmdl", "buqualifrm", "质检单")},
                   {}});
     }
 
@@ -150,7 +166,7 @@ void AddPurchasingTables(QList<TTableDef> &t)
                   {Int(S("dlId"), true), Int(S("MastId"), true), Int(S("BuydlId")), Text(S("dlNote"), 50)},
                   {S("dlId")},
                   {fk("MastId", "buinvfrm")},
-                  {index("MastId"), index("BuydlId")},
+                  {index("MastId"), oneLinePerArrivalLine("buinvfrmdl", "buinvfrm", "发票单")},
                   {}});
     }
 

@@ -118,7 +118,9 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 6: the purchase summary's own right, given to the holders of the arrival
 //    report right.
 // 7: the id counters (idcounter), started past every id stored or named.
-int SchemaVersion() { return 7; }
+// 8: one inspection line and one invoice line per arrival line (unique
+//    indexes, made once no arrival line is covered twice).
+int SchemaVersion() { return 8; }
 
 const QList<TTableDef> &SchemaTables()
 {

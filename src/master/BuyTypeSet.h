@@ -8,7 +8,8 @@ struct RBuyType {
 };
 
 // buytype, read only: the arrival types that come with the database. Their
-// Sign is applied by the queries over arrivals, not read here.
+// Sign is applied by the queries over arrivals; SignOf reads it for lines
+// not stored yet.
 class TBuyTypeSet : public TQuerySet {
     Q_OBJECT
 public:
@@ -19,5 +20,8 @@ public:
 
     // "select * from buytype order by Id".
     void OpenAll();
+    // The Sign of arrival type TypeId: -1 for a return, else 1 (also for
+    // no type).
+    static int SignOf(int typeId);
     RBuyType Current() const { return {IdFld->AsInteger(), NameFld->AsString()}; }
 };

@@ -370,6 +370,84 @@ class TestArrivalBill : public QObject
 
     // Picked lines show the header's rate only once it changes while they
     // are there; lines added afterwards take the rate applied.
+    // "生成到货单" over order tracking rows: a completed row (all arrived)
+    // and an over-delivered one (-2 left) make no line and are counted;
+    // the open row gives what is still to come.
+    void arrivalFromOrderRowsLeavesOutRowsWithNothingLeft()
+    {
+        const ROrder o = SavedOrder(NewOrder({OrderLine(1, 10, 2.5), OrderLine(2, 10, 3), OrderLine(3, 10, 1)}));
+        SavedArrival(NewArrival({ArrivalLine(1, 10, 2.5, o.Lines[0].dlId), ArrivalLine(2, 12, 3, o.Lines[1].dlId),
+                                 ArrivalLine(3, 4, 1, o.Lines[2].dlId)}));
+        TOrderProgress tracking;
+        QCOMPARE(tracking.OpenWhere(), 3);
+        const ROrderProgresses rows = tracking.AsDatas({0, 1, 2});
+        RBuy arrival;
+        int skipped = -1;
+        QVERIFY(TBuyBill2::NewFromOrderProgress(rows, arrival, &skipped));
+        QCOMPARE(skipped, 2);
+        QCOMPARE(arrival.Lines.size(), 1);
+        QCOMPARE(arrival.Lines[0].OrdlId, o.Lines[2].dlId);
+        QCOMPARE(VariantToDouble(arrival.Lines[0].Qty), 6.0);
+
+        RBuy untouched;
+        untouched.Note = S("原样");
+        QVERIFY(!TBuyBill2::NewFromOrderProgress(rows.mid(0, 2), untouched, &skipped));
+        QCOMPARE(skipped, 2);
+        QCOMPARE(untouched.Note, S("原样"));
+    }
+
+    // No document line is stored with a negative quantity (a return is an
+    // arrival type, not a sign): the save is refused naming the lines, and
+    // nothing of it is stored, so an order line keeps what had arrived.
+    void negativeQuantityIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plan") << "plan" << "buplanfrm";
+        QTest::newRow("application") << "app" << "buappfrm";
+        QTest::newRow("inquiry") << "inquiry" << "buinquiryfrm";
+        QTest::newRow("order") << "order" << "buorderfrm";
+        QTest::newRow("arrival") << "arrival" << "buy";
+        QTest::newRow("return") << "return" << "buy";
+    }
+    void negativeQuantityIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        const ROrder o = SavedOrder(NewOrder({OrderLine(1, 10, 2.5)}));
+        const int ordl = o.Lines[0].dlId;
+        SavedArrival(NewArrival({ArrivalLine(1, 10, 2.5, ordl)}));
+        const int before = Count(S("select count(*) from %1").arg(table));
+        QString message;
+        bool saved = true;
+        if (kind == S("plan")) {
+            RPlan p = NewPlan(0);
+            p.Lines = {Line(1, 2, 1.0), Line(2, -3, 1.0), Line(3, -0.5, 1.0)};
+            saved = TPlanBill2::SaveBill(p, message);
+        } else if (kind == S("app")) {
+            RApp a = NewApp(0);
+            a.Lines = {AppLine(1, 2), AppLine(2, -3), AppLine(3, -0.5)};
+            saved = TAppBill2::SaveBill(a, message);
+        } else if (kind == S("inquiry")) {
+            RInquiry q = NewInquiry(QDate(2026, 3, 9),
+                                    {InquiryLine(1, 2, 1.0), InquiryLine(2, -3, 1.0), InquiryLine(3, -0.5, 1.0)});
+            saved = TInquiryBill2::SaveBill(q, message);
+        } else if (kind == S("order")) {
+            ROrder n = NewOrder({OrderLine(1, 2, 1.0), OrderLine(2, -3, 1.0), OrderLine(3, -0.5, 1.0)});
+            saved = TOrderBill2::SaveBill(n, message);
+        } else {
+            RBuy b = NewArrival({ArrivalLine(2, 2, 1.0), ArrivalLine(1, -4, 2.5, ordl), ArrivalLine(3, -0.5, 1.0)},
+                                kind == S("return") ? 2 : 1);
+            saved = TBuyBill2::SaveBill(b, message);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(message, S("明细表第 2, 3 行数量不能为负数."));
+        QCOMPARE(Count(S("select count(*) from %1").arg(table)), before);
+        TOrderProgress tracking;
+        QCOMPARE(tracking.OpenWhere(), 1);
+        QCOMPARE(VariantToDouble(tracking.AsData().CompleteQty), 10.0);
+    }
+
     void taxRateTypedAfterPickingRecomputes()
     {
         TBuydlSet set;

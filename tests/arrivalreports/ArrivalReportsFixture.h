@@ -19,6 +19,7 @@
 //             unqualified; line 4 never checked.
 //   Goods 4 is never bought.
 #include "plan/PlanFixtures.h"
+#include "support/CoveredTwice.h"
 
 namespace arrrep
 {
@@ -107,6 +108,9 @@ inline void InsertReportRows()
     // Stored as the editor saves it: the lines' sum, without the sign.
     Exec(S("update buy set TotalFund=(select sum(Fund) from buydl where buydl.MastId=buy.Id)"));
 
+    // Line 1 invoiced twice and line 2 inspected twice: rows an older
+    // program could write, which every list still shows.
+    AllowArrivalLinesCoveredTwice();
     AddInvoiceLine(1, S("NO-1"), Day(3, 5), 1, 1);
     AddInvoiceLine(1, S("NO-1"), Day(3, 5), 2, 3);
     AddInvoiceLine(2, S("NO-2"), Day(3, 6), 3, 1);

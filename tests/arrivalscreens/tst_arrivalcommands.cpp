@@ -1,5 +1,6 @@
 // The commands of other screens that open arrivals: order tracking's
-// "生成到货单" (what each line still awaits), "我的任务"'s "生成采购到货单",
+// "生成到货单" (what each line still awaits, completed rows left out),
+// "我的任务"'s "生成采购到货单",
 // the facade and the main menu entry, and the order list's "调出单据" of an
 // order deleted meanwhile.
 #include "arrivalscreens/ArrivalScreenFixture.h"
@@ -80,6 +81,41 @@ class TestArrivalCommands : public QObject
         // Every line delivered now.
         r.Query();
         QCOMPARE(Column(r.Progress()->DataSet(), S("ResidualQty")), (QList<int>{0, 0}));
+    }
+
+    // "生成到货单" with a completed row selected: the row makes no line and
+    // is counted; selected alone, nothing opens.
+    void orderTrackingLeavesOutCompletedRows()
+    {
+        const ROrder order = OrderOf({OrderLine(1, 10, 2), OrderLine(2, 5, 3)}, false);
+        ArrivalOf(order, {{0, 10}});
+        TbuOrderReportsFrm r;
+        r.show();
+        r.Query();
+        TMemDataSet *rows = r.Progress()->DataSet();
+        QCOMPARE(rows->RecordCount(), 2);
+        r.Grid()->selectAll();
+        sink->Clear();
+        r.MenuAction(S("生成到货单"))->trigger();
+        QCOMPARE(sink->Messages, QStringList{S("\r\n发现有 1 条记录已经没有未到数量, 我们已将其消除\t")});
+        TBuyBillFrm *f = VisibleWindow<TBuyBillFrm>();
+        QVERIFY(f);
+        QCOMPARE(Numbers(*f->Lines(), f->Lines()->QtyFld), QList<double>{5});
+        QCOMPARE(Column(f->Lines()->DataSet(), S("OrdlId")), QList<int>{order.Lines[1].dlId});
+        f->close();
+        QVERIFY(!VisibleWindow<TBuyBillFrm>());
+
+        QVERIFY(rows->Locate(S("OrderdlId"), order.Lines[0].dlId));
+        const int done = rows->RecNo();
+        r.Grid()->clearSelection();
+        r.Grid()->selectionModel()->select(r.Grid()->model()->index(done, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        sink->Clear();
+        sink->Answers = {true}; // only one row: made anyway
+        r.MenuAction(S("生成到货单"))->trigger();
+        QCOMPARE(sink->Messages.size(), 2);
+        QCOMPARE(sink->Messages.last(), S("\r\n发现全部的1条记录均已没有未到数量, 请重新选择\t"));
+        QVERIFY(!VisibleWindow<TBuyBillFrm>());
     }
 
     // "我的任务": the ticked application lines, with what has not arrived.

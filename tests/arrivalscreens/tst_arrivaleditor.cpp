@@ -1,8 +1,8 @@
 // The arrival editor: made from an order through "生成到货" and through the
 // picker's "订单到货" (what the order line still awaits), the other sources,
 // the tax rate typed after picking, the over-delivery warning beside the
-// lines, the required items, "生成检验" before and after the audit, and the
-// finder.
+// lines (a return's lines counted back), the required items, "生成检验"
+// before and after the audit and on an inspected arrival, and the finder.
 #include "arrivalscreens/ArrivalScreenFixture.h"
 
 #include "master/WareSet.h"
@@ -15,6 +15,7 @@
 #include "purchasing/arrival/ui/BuyFinderFrm.h"
 #include "purchasing/arrival/ui/BuyPickerFrm.h"
 #include "purchasing/arrival/ui/BuyRemainFrm.h"
+#include "purchasing/inspection/QuaBill.h"
 #include "purchasing/inspection/ui/QuaBillFrm.h"
 #include "purchasing/order/ui/OrderBillFrm.h"
 #include "purchasing/shared/ui/BillConditions.h"
@@ -439,6 +440,68 @@ class TestArrivalEditor : public QObject
         TbuQualiBillFrm *inspection = VisibleWindow<TbuQualiBillFrm>();
         QVERIFY(inspection);
         QCOMPARE(inspection->State(), TBillEditorFrm::bsNew);
+    }
+
+    // "生成检验" on an arrival inspected in part leaves the inspected line
+    // out and says so; once every line is inspected it opens nothing.
+    void inspectionOfAnInspectedArrival()
+    {
+        RBuy arrival = SavedArrival(NewArrival({ArrivalLine(1, 2, 5), ArrivalLine(2, 3, 4)}));
+        QVERIFY(TBuyBill2::CheckBill(arrival));
+        RQua first;
+        QVERIFY(TQuaBill2::NewFromArrival(arrival, first));
+        first.Lines.removeLast();
+        QString message;
+        QVERIFY2(TQuaBill2::SaveBill(first, message), qPrintable(message));
+
+        TBuyBillFrm f;
+        QVERIFY(f.OpenBill(arrival.Id));
+        QCOMPARE(f.State(), TBillEditorFrm::bsAudited);
+        sink->Clear();
+        f.InspectionAction()->trigger();
+        QCOMPARE(sink->Messages, QStringList{S("\r\n发现有 1 条记录已经检验, 我们已将其消除\t")});
+        TbuQualiBillFrm *inspection = VisibleWindow<TbuQualiBillFrm>();
+        QVERIFY(inspection);
+        QCOMPARE(inspection->Lines()->DataSet()->RecordCount(), 1);
+        QCOMPARE(inspection->Lines()->AsDatas()[0].BuydlId, arrival.Lines[1].dlId);
+        QVERIFY(inspection->SaveBill());
+        inspection->close();
+        inspection->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        sink->Clear();
+        f.InspectionAction()->trigger();
+        QCOMPARE(sink->Messages, QStringList{S("\r\n发现本单全部的2条记录均已检验, 不需要再生成质检单\t")});
+        QVERIFY(!VisibleWindow<TbuQualiBillFrm>());
+        QCOMPARE(Count(S("select count(*) from buqualifrmdl")), 2);
+    }
+
+    // "订单未到" of a return: its lines go back onto the order line, as order
+    // tracking counts them (10 awaited, a return of 5: 15 left).
+    void remainPanelOfAReturn()
+    {
+        const ROrder order = OrderOf({OrderLine(1, 10, 2)}, true);
+        TBuyBillFrm f;
+        newArrival(f);
+        TBuydlSet *lines = f.Lines();
+        QVERIFY(f.PickOrder(openLine(order.Lines[0].dlId)));
+        SetLine(*lines, 0, lines->QtyFld, 5);
+        QCOMPARE(f.RemainPanel()->Entries(), (QStringList{order.Code, S("未到: 10"), S("本单: 5"), S("剩余: 5")}));
+        f.TypeBox()->SelectId(2);
+        QCOMPARE(f.RemainPanel()->Entries(), (QStringList{order.Code, S("未到: 10"), S("本单: -5"), S("剩余: 15")}));
+        QCOMPARE(f.OrderLinesLeft().value(order.Lines[0].dlId), 15.0);
+        SetLine(*lines, 0, lines->QtyFld, 12);
+        QCOMPARE(f.OverDeliveredLines(), QList<int>{}); // a return never exceeds the order
+        QVERIFY(f.SaveBill());
+
+        // Stored and opened again: the same figures; tracking agrees.
+        TBuyBillFrm g;
+        QVERIFY(g.OpenBill(f.Current().Id));
+        g.Lines()->DataSet()->SetRecNo(0);
+        QCOMPARE(g.RemainPanel()->Entries(), (QStringList{order.Code, S("未到: 10"), S("本单: -12"), S("剩余: 22")}));
+        TOrderProgress tracking;
+        QCOMPARE(tracking.OpenWhere(), 1);
+        QCOMPARE(VariantToDouble(tracking.AsData().ResidualQty), 22.0);
     }
 
     // The default template of 1001 prints the supplier's details, the lines

@@ -6,6 +6,7 @@
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "session/Project.h"
+#include "support/CoveredTwice.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -162,6 +163,46 @@ private slots:
         QVERIFY(TKeyValueSet::SetStr(SettingKey::Labels, chosen));
         EnsureSchema(*Database);
         QCOMPARE(TKeyValueSet::GetStr(SettingKey::Labels), chosen);
+    }
+
+    // An older database with an arrival line invoiced twice: the upgrade
+    // keeps the invoice lines' plain index and names the line and both
+    // invoices (the inspection lines, clean, get their unique index); once
+    // the duplicate is gone the next run makes the index unique.
+    void uniqueIndexWaitsUntilNoRowBreaksIt()
+    {
+        db = std::make_unique<TTestDatabase>();
+        TRecordingSink *sink = TRecordingSink::Install();
+        AllowArrivalLinesCoveredTwice();
+        Database->ExecSql(QStringLiteral("insert into buy(Id, Code, Billman) values (1, 'AR1', 'sa')"));
+        Database->ExecSql(QStringLiteral("insert into buydl(dlId, MastId, Qty) values (5, 1, 2)"));
+        for (int id : {1, 2}) {
+            Database->ExecSql(QStringLiteral("insert into buinvfrm(Id, Code, Billman) values (:Id, :Code, 'sa')"),
+                              {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), QStringLiteral("IV%1").arg(id))});
+            Database->ExecSql(QStringLiteral("insert into buinvfrmdl(dlId, MastId, BuydlId) values (:Id, :Id, 5)"),
+                              {DBParam(QStringLiteral("Id"), id)});
+        }
+        Database->ExecSql(QStringLiteral("update keyvalue set Vint=5 where KeyId=9000"));
+        const QString secondInspection = QStringLiteral("insert into buqualifrmdl(dlId, MastId, BuydlId) values (:Id, 1, 5)");
+        Database->ExecSql(QStringLiteral("insert into buqualifrm(Id, Code, Billman) values (1, 'QA1', 'sa')"));
+        Database->ExecSql(secondInspection, {DBParam(QStringLiteral("Id"), 1)});
+
+        EnsureSchema(*Database);
+        QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY2(sink->Last().contains(QStringLiteral("ix_buinvfrmdl_buydlid")), qPrintable(sink->Last()));
+        QVERIFY2(sink->Last().contains(QStringLiteral("到货单AR1 明细5: 发票单IV1, 发票单IV2")), qPrintable(sink->Last()));
+        QVERIFY(!sink->Last().contains(QStringLiteral("buqualifrmdl")));
+        QCOMPARE(count(QStringLiteral("select count(*) from buinvfrmdl")), 2);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Database->ExecSql(secondInspection, {DBParam(QStringLiteral("Id"), 2)}));
+
+        Database->ExecSql(QStringLiteral("delete from buinvfrmdl where MastId=2"));
+        sink->Clear();
+        EnsureSchema(*Database);
+        QVERIFY2(sink->Messages.isEmpty(), qPrintable(sink->Last()));
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError,
+            Database->ExecSql(QStringLiteral("insert into buinvfrmdl(dlId, MastId, BuydlId) values (3, 2, 5)")));
     }
 
     void linkIdsComeFromTheDatabase()

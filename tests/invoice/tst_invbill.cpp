@@ -85,13 +85,14 @@ class TestInvBill : public QObject
 
     void saveStoresLinkAndLoadsArrivalLine()
     {
-        // The amounts the editor carried are summed: 1000 + 50.
+        // The amounts the editor carried are summed, the return's negative:
+        // 1000 - 50.
         RInv v = SavedInv(NewInv(1, {InvLine(a1[0], 1000.0, S("第一批")), InvLine(r2[0], 50.0)}));
         QVERIFY(v.Code.startsWith(S("IV2603")));
         QCOMPARE(v.Billman, S("zhang"));
-        QCOMPARE(VariantToDouble(v.TotalFund), 1050.0);
+        QCOMPARE(VariantToDouble(v.TotalFund), 950.0);
         QCOMPARE(VariantToDouble(Scalar(S("select TotalFund from buinvfrm where Id=:Id"), {DBParam(S("Id"), v.Id)})),
-                 1050.0);
+                 950.0);
 
         RInv loaded;
         loaded.Id = v.Id;
@@ -113,11 +114,14 @@ class TestInvBill : public QObject
         QCOMPARE(l.WareColor, S("蓝"));
         QCOMPARE(VariantToDouble(l.Qty), 10.0);
         QCOMPARE(VariantToDouble(l.Fund), 1000.0);
-        // The invoiced return shows its arrival line's own, positive values.
+        QCOMPARE(l.Sign, 1);
+        // The invoiced return shows its arrival line's own, positive values,
+        // and its type's sign.
         const RInvdl &ret = loaded.Lines[1];
         QCOMPARE(VariantToDouble(ret.Qty), 2.0);
         QCOMPARE(VariantToDouble(ret.Price), 25.0);
         QCOMPARE(VariantToDouble(ret.Fund), 50.0);
+        QCOMPARE(ret.Sign, -1);
 
         // The lines follow the arrival; the total only on the next save, in
         // two decimals.
@@ -126,11 +130,11 @@ class TestInvBill : public QObject
         again.Id = v.Id;
         QVERIFY(TbuInvBill2::LoadBill(again));
         QCOMPARE(VariantToDouble(again.Lines[1].Fund), 75.125);
-        QCOMPARE(VariantToDouble(again.TotalFund), 1050.0);
+        QCOMPARE(VariantToDouble(again.TotalFund), 950.0);
         QString message;
         QVERIFY2(TbuInvBill2::SaveBill(again, message), qPrintable(message));
         QCOMPARE(VariantToDouble(Scalar(S("select TotalFund from buinvfrm where Id=:Id"), {DBParam(S("Id"), v.Id)})),
-                 1075.13);
+                 924.88);
         QCOMPARE(Count(S("select count(*) from buinvfrmdl where MastId=:Id"), {DBParam(S("Id"), v.Id)}), 2);
     }
 
@@ -187,6 +191,79 @@ class TestInvBill : public QObject
         QCOMPARE(got, message);
         QCOMPARE(steps, 0);
         QCOMPARE(v.Id, 0);
+    }
+
+    // An arrival of 1,428 and a return of 41 invoiced together make an
+    // invoice of 1,387, the amount the fund summary counts as invoiced,
+    // whether the lines come with their signs or (from the editor) without.
+    void returnLineCountsNegative_data()
+    {
+        QTest::addColumn<bool>("signsGiven");
+        QTest::newRow("lines as the picker makes them") << true;
+        QTest::newRow("lines without their signs") << false;
+    }
+    void returnLineCountsNegative()
+    {
+        QFETCH(bool, signsGiven);
+        const QList<int> arrival = AddArrival(4, 2, QDate(2026, 6, 5), {{1, 14, 102.0}});
+        const QList<int> ret = AddArrival(5, 2, QDate(2026, 6, 6), {{1, 1, 41.0}}, true, 2);
+        RInvdl returned = InvLine(ret[0], 41.0);
+        returned.Sign = signsGiven ? -1 : 1;
+        RInv v = SavedInv(NewInv(2, {InvLine(arrival[0], 1428.0), returned}, QDate(2026, 6, 8)));
+        QCOMPARE(VariantToDouble(v.TotalFund), 1387.0);
+        RInv loaded;
+        loaded.Id = v.Id;
+        QVERIFY(TbuInvBill2::LoadBill(loaded));
+        QCOMPARE(VariantToDouble(loaded.TotalFund), 1387.0);
+        TInvFundCalc calc;
+        calc.Calc(2, -1, QDate(), QDate());
+        double invoiced = 0, uninvoiced = 0;
+        calc.GetFunds(2, invoiced, uninvoiced);
+        QCOMPARE(invoiced, 1387.0);
+        QCOMPARE(uninvoiced, 300.0); // arrival 3, not invoiced
+    }
+
+    // One invoice line per arrival line: a line another invoice covers is
+    // refused, named by its position and that invoice, and nothing of the
+    // second invoice is stored; the first one saved again keeps its own
+    // lines; once it is deleted the line may go onto another invoice.
+    void arrivalLineInvoicedOnce()
+    {
+        RInv first = SavedInv(NewInv(1, {InvLine(a1[0], 1000.0), InvLine(a1[1], 200.0)}));
+        RInv second = NewInv(1, {InvLine(r2[0], 50.0), InvLine(a1[1], 200.0)}, QDate(2026, 3, 10), S("00012346"));
+        QString message;
+        QVERIFY(!TbuInvBill2::SaveBill(second, message));
+        QCOMPARE(message, S("\r\n明细第 2 行: 发票单%1已引用此到货记录, 不能重复开票.").arg(first.Code));
+        QCOMPARE(second.Id, 0);
+        QCOMPARE(Count(S("select count(*) from buinvfrm")), 1);
+        QCOMPARE(Count(S("select count(*) from buinvfrmdl where BuydlId=:B"), {DBParam(S("B"), a1[1])}), 1);
+
+        // The fund summary counts the line once.
+        TInvFundCalc calc;
+        calc.Calc(1, -1, QDate(), QDate());
+        double invoiced = 0, uninvoiced = 0;
+        calc.GetFunds(1, invoiced, uninvoiced);
+        QCOMPARE(invoiced, 1200.0);
+        QCOMPARE(uninvoiced, -50.0);
+
+        first.Note = S("重开");
+        QVERIFY2(TbuInvBill2::SaveBill(first, message), qPrintable(message));
+        QVERIFY2(TbuInvBill2::DeleteBill(first, message), qPrintable(message));
+        QVERIFY2(TbuInvBill2::SaveBill(second, message), qPrintable(message));
+        QCOMPARE(Count(S("select count(*) from buinvfrmdl where BuydlId=:B"), {DBParam(S("B"), a1[1])}), 1);
+    }
+
+    // The database keeps the rule too: a second invoice line on an arrival
+    // line written past the store is refused by the unique index.
+    void uniqueIndexHoldsTheRule()
+    {
+        const RInv v = SavedInv(NewInv(1, {InvLine(a1[0], 1000.0)}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 Exec(S("insert into buinvfrmdl(dlId, MastId, BuydlId) values (999, :M, :B)"),
+                                      {DBParam(S("M"), v.Id), DBParam(S("B"), a1[0])}));
+        Exec(S("insert into buinvfrmdl(dlId, MastId, BuydlId) values (999, :M, :B)"),
+             {DBParam(S("M"), v.Id), DBParam(S("B"), a1[1])});
+        QCOMPARE(Count(S("select count(*) from buinvfrmdl")), 2);
     }
 
     void makerAndAuditGuards()
@@ -251,6 +328,7 @@ class TestInvBill : public QObject
         QCOMPARE(VariantToDouble(line.Qty), 2.0);
         QCOMPARE(VariantToDouble(line.Price), 25.0);
         QCOMPARE(VariantToDouble(line.Fund), 50.0);
+        QCOMPARE(line.Sign, -1);
         QVERIFY(line.dlNote.isEmpty());
     }
 

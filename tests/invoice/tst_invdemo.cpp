@@ -80,10 +80,12 @@ class TestInvDemo : public QObject
         QCOMPARE(countOf(check, S("select count(*) from (select BuydlId from buinvfrmdl group by BuydlId having "
                                   "count(*)>1) x")),
                  0);
-        // Each amount is its arrival lines' sum in two decimals.
+        // Each amount is its arrival lines' sum in two decimals, a return's
+        // counted negative.
         QCOMPARE(countOf(check, S("select count(*) from buinvfrm im where abs(im.TotalFund-(select "
-                                  "coalesce(sum(d.Fund),0) from buinvfrmdl i inner join buydl d on "
-                                  "d.dlId=i.BuydlId where i.MastId=im.Id))>0.005")),
+                                  "coalesce(sum(t.Sign*d.Fund),0) from ((buinvfrmdl i inner join buydl d on "
+                                  "d.dlId=i.BuydlId) inner join buy m on m.Id=d.MastId) inner join buytype t on "
+                                  "t.Id=m.TypeId where i.MastId=im.Id))>0.005")),
                  0);
     }
 };

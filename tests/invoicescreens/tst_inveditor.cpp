@@ -162,8 +162,9 @@ class TestInvEditor : public QObject
             f.grab().save(keep + S("-editor.png"));
             picker->grab().save(keep + S("-picker.png"));
         }
-        // 50 + 3.75: the arrival lines' own amounts.
-        QCOMPARE(f.TotalEdit()->text(), S("53.75"));
+        // 3.75 - 50: the arrival lines' own amounts, the return's counted
+        // negative.
+        QCOMPARE(f.TotalEdit()->text(), S("-46.25"));
         QVERIFY(f.Current().Code.startsWith(S("IV")));
 
         RInv stored;

@@ -64,12 +64,16 @@ private slots:
             {QStringLiteral("drop index ix_buy_code"),
              QStringLiteral("update buy set Code=(select min(Code) from buy) where Id=(select max(Id) from buy)")},
             {QStringLiteral("is used by 2 documents")});
+        // Lines an older program could cover twice: the unique index goes
+        // first, as the number's does.
         row("arrival line invoiced twice",
-            {QStringLiteral("insert into buinvfrmdl(dlId, MastId, BuydlId) select (select max(dlId) from buinvfrmdl)+1, "
+            {QStringLiteral("drop index ix_buinvfrmdl_buydlid"),
+             QStringLiteral("insert into buinvfrmdl(dlId, MastId, BuydlId) select (select max(dlId) from buinvfrmdl)+1, "
                             "MastId, BuydlId from buinvfrmdl where dlId=(select min(dlId) from buinvfrmdl)")},
             {QStringLiteral("invoiced 2 times")});
         row("arrival line inspected twice",
-            {QStringLiteral("insert into buqualifrmdl(dlId, MastId, BuydlId) select (select max(dlId) from "
+            {QStringLiteral("drop index ix_buqualifrmdl_buydlid"),
+             QStringLiteral("insert into buqualifrmdl(dlId, MastId, BuydlId) select (select max(dlId) from "
                             "buqualifrmdl)+1, MastId, BuydlId from buqualifrmdl where dlId=(select min(dlId) from "
                             "buqualifrmdl)")},
             {QStringLiteral("inspected 2 times")});

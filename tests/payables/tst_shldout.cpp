@@ -8,6 +8,7 @@
 #include "payables/statements/ShldoutBook.h"
 #include "payables/statements/ShldoutBookdl.h"
 #include "payables/statements/ShldoutFundCalc.h"
+#include "support/CoveredTwice.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -301,10 +302,12 @@ class TestShldout : public QObject
         QCOMPARE(lastBalance(book), 30.0);
     }
 
-    // A line covered by two invoice lines is listed once, under its first
-    // invoice; the rows still add up to the balance.
+    // A line covered by two invoice lines (an older program's rows) is
+    // listed once, under its first invoice; the rows still add up to the
+    // balance.
     void ledgerListsADoublyInvoicedLineOnce()
     {
+        AllowArrivalLinesCoveredTwice();
         const QList<int> lines = Arrival(1, 1, QDate(2026, 3, 2), {{1, 2, 10.0}, {2, 3, 10.0}});
         Invoice(7, 1, QDate(2026, 3, 3), {lines[1]});
         Invoice(8, 1, QDate(2026, 3, 4), {lines[1], lines[0]});

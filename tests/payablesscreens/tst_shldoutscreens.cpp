@@ -1,6 +1,7 @@
 // The other-payables editor end to end, and the payables statement screen:
 // "生成发票单" with no, one and several selected ledger rows (already
-// invoiced ones and rows that are no arrival lines dropped), "查看发票信息",
+// invoiced ones and rows that are no arrival lines dropped) and twice over
+// the same rows, "查看发票信息",
 // and the statement opened for a supplier and run at once.
 #include "inquiryscreens/InquiryScreenFixture.h"
 #include "payables/ShldoutFixtures.h"
@@ -264,6 +265,60 @@ class TestShldoutScreens : public QObject
         f.MakeInvoice();
         QCOMPARE(sink->Messages, QStringList{S("\r\n发现全部的2条记录均已生成或不需要生成发票, 请重新选择\t")});
         QVERIFY(openWindows<TbuInvBillFrm>().isEmpty());
+    }
+
+    // "生成发票单" twice over the same rows: once the first invoice is saved
+    // the ledger shows its rows invoiced, so the command makes nothing more;
+    // an editor made from the same rows before that save cannot save them
+    // again. The invoice counts the return negative.
+    void makeInvoiceTwiceOverTheSameRows()
+    {
+        Arrival(1, 1, QDate(2026, 3, 2), {{1, 2, 10.0}, {2, 3, 10.0}});
+        Arrival(2, 1, QDate(2026, 3, 3), {{3, 4, 5.0}}, 2); // a return of 20
+        TShldoutBookFrm f;
+        f.SetReport(TShldoutBookFrm::Ledger);
+        f.SetConditions(1, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        f.Query();
+        QCOMPARE(f.Bookdl()->DataSet()->RecordCount(), 4);
+        const QList<int> rows{1, 2, 3};
+        selectRows(f, rows);
+        f.MakeInvoice();
+        QCOMPARE(openWindows<TbuInvBillFrm>().size(), 1);
+        TbuInvBillFrm *first = openWindows<TbuInvBillFrm>()[0];
+        selectRows(f, rows);
+        f.MakeInvoice();
+        QList<TbuInvBillFrm *> made = openWindows<TbuInvBillFrm>();
+        QCOMPARE(made.size(), 2);
+        TbuInvBillFrm *second = made[0] == first ? made[1] : made[0];
+        for (TbuInvBillFrm *editor : {first, second}) {
+            QCOMPARE(editor->Lines()->DataSet()->RecordCount(), 3);
+            editor->HandmanBox()->SelectId(1);
+        }
+
+        first->InvNoEdit()->setText(S("00000001"));
+        sink->Clear();
+        QVERIFY(first->SaveBill());
+        QCOMPARE(first->TotalEdit()->text(), S("30.00")); // 20 + 30 - 20
+        // The ledger read again: every arrival line now carries the invoice.
+        QCOMPARE(f.Bookdl()->DataSet()->RecordCount(), 4);
+        for (int r : rows)
+            QCOMPARE(f.Bookdl()->DataSet()->ValueAt(r, f.Bookdl()->InvNoFld->Index()).toString(), S("00000001"));
+        selectRows(f, rows);
+        f.MakeInvoice();
+        QCOMPARE(sink->Messages, QStringList{S("\r\n发现全部的3条记录均已生成或不需要生成发票, 请重新选择\t")});
+        QCOMPARE(openWindows<TbuInvBillFrm>().size(), 2);
+
+        second->InvNoEdit()->setText(S("00000002"));
+        sink->Clear();
+        QVERIFY(!second->SaveBill());
+        const QString code = first->Current().Code;
+        QString refused = S("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n");
+        for (int line = 1; line <= 3; ++line)
+            refused += S("\r\n明细第 %1 行: 发票单%2已引用此到货记录, 不能重复开票.").arg(line).arg(code);
+        QCOMPARE(sink->Messages, QStringList{refused});
+        QCOMPARE(second->State(), TBillEditorFrm::bsNew);
+        QCOMPARE(Count(S("select count(*) from buinvfrm")), 1);
+        QCOMPARE(Count(S("select count(*) from buinvfrmdl")), 3);
     }
 
     void showInvoiceOfARow()

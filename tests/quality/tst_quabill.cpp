@@ -321,6 +321,67 @@ class TestQuaBill : public QObject
         QVERIFY2(TBuyBill2::CanDeleteBill(loaded, message), qPrintable(message));
     }
 
+    // "生成检验" on an arrival part of which is inspected: only the lines
+    // not inspected yet, the others counted; an arrival inspected whole
+    // makes nothing.
+    void newFromArrivalLeavesInspectedLinesOut()
+    {
+        SavedQua(NewQua({QuaLine(a1[1], {}, 3.75)}));
+        RBuy arrival;
+        arrival.Id = 1;
+        arrival.SupplierId = 1;
+        arrival.BuymanId = 1;
+        for (int id : a1) {
+            RBuydl line;
+            line.dlId = id;
+            line.WareId = 1;
+            line.Qty = 1.0;
+            arrival.Lines << line;
+        }
+        RQua q;
+        int inspected = -1;
+        QVERIFY(TQuaBill2::NewFromArrival(arrival, q, &inspected));
+        QCOMPARE(inspected, 1);
+        QCOMPARE(q.Lines.size(), 1);
+        QCOMPARE(q.Lines[0].BuydlId, a1[0]);
+        SavedQua(q);
+
+        RQua untouched = NewQua({QuaLine(a2[0])});
+        QVERIFY(!TQuaBill2::NewFromArrival(arrival, untouched, &inspected));
+        QCOMPARE(inspected, 2);
+        QCOMPARE(untouched.Lines.size(), 1);
+        QCOMPARE(TQuaBill2::InspectedLines(a1 + a2), (QSet<int>{a1[0], a1[1]}));
+    }
+
+    // One inspection line per arrival line: a line another inspection
+    // covers is refused with that inspection named and nothing stored; the
+    // arrival line details keep listing it once. The database's unique
+    // index refuses a second line written past the store.
+    void arrivalLineInspectedOnce()
+    {
+        const RQua first = SavedQua(NewQua({QuaLine(a1[0], 2, 10.0), QuaLine(a1[1], {}, 3.75)}));
+        RQua second = NewQua({QuaLine(a2[0], 0, 10.0), QuaLine(a1[1], 1, 3.75)});
+        QString message;
+        QVERIFY(!TQuaBill2::SaveBill(second, message));
+        QCOMPARE(message, S("\r\n明细第 2 行: 质检单%1已引用此到货记录, 不能重复检验.").arg(first.Code));
+        QCOMPARE(Count(S("select count(*) from buqualifrm")), 1);
+
+        TBuyDetails details;
+        details.Where()->QuaTypeFld->SetValue(BuyQuaType::Inspected);
+        details.OpenWhere();
+        QCOMPARE(detailLines(details), (QList<int>{a1[0], a1[1]}));
+        double sum = 0;
+        for (int r = 0; r < details.DataSet()->RecordCount(); ++r)
+            sum += VariantToDouble(details.DataSet()->ValueAt(r, details.FundFld->Index()));
+        QCOMPARE(sum, 13.75);
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 Exec(S("insert into buqualifrmdl(dlId, MastId, BuydlId) values (999, :M, :B)"),
+                                      {DBParam(S("M"), first.Id), DBParam(S("B"), a1[1])}));
+        second.Lines.removeLast();
+        QVERIFY2(TQuaBill2::SaveBill(second, message), qPrintable(message));
+    }
+
     void detailsByInspectionState_data()
     {
         QTest::addColumn<int>("quaType");
@@ -424,7 +485,9 @@ class TestQuaBill : public QObject
         RQua b = NewQua({QuaLine(a1[1], {}, 3.75), QuaLine(a2[0], {}, 10.0)}, QDate(2026, 3, 9), 2);
         b.UserCode = S("JY-B");
         SavedQua(b);
-        RQua c = NewQua({QuaLine(a2[0], {}, 10.0)});
+        // Another arrival line of supplier 2: each line is inspected once.
+        const QList<int> a4 = AddArrival(4, 2, QDate(2026, 3, 5), {{3, 1, 2.0}});
+        RQua c = NewQua({QuaLine(a4[0], {}, 2.0)});
         c.UserCode = S("JY-C");
         SavedQua(c);
 

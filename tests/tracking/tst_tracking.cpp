@@ -5,6 +5,9 @@
 #include "TrackingFixtures.h"
 
 #include "master/EmployeeSet.h"
+#include "purchasing/arrival/BuyBill.h"
+#include "purchasing/inquiry/InquiryBill.h"
+#include "purchasing/order/OrderBill.h"
 #include "purchasing/tracking/AppProgress.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/PlanWareSums.h"
@@ -37,6 +40,23 @@ QStringList ids(std::initializer_list<int> list)
     QStringList out;
     for (int id : list)
         out << QString::number(id);
+    out.sort();
+    return out;
+}
+
+// "Name:Qty" of each line of Bill, its row named by the line's link
+// (AppdlId when ByApp, else PlandlId), sorted.
+template <class Bill>
+QStringList madeLines(const Bill &bill, bool byApp, const QHash<int, QString> &names)
+{
+    QStringList out;
+    for (const auto &line : bill.Lines) {
+        int link = line.PlandlId;
+        if constexpr (requires { line.AppdlId; })
+            if (byApp)
+                link = line.AppdlId;
+        out << names.value(link, S("?")) + QLatin1Char(':') + QString::number(VariantToDouble(line.Qty));
+    }
     out.sort();
     return out;
 }
@@ -419,6 +439,110 @@ private slots:
         }
         set.Query();
         QCOMPARE(columnOf(set, S("AppdlId")), expected);
+    }
+
+    // Documents made from ticked tracking rows leave out the rows with
+    // nothing left to order (inquiry, order) or to receive (application,
+    // arrival), which would make lines of 0 or of a negative quantity, and
+    // count them.
+    void generateLeavesOutRowsWithNothingLeft_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("lines"); // row:quantity of the lines made
+        QTest::addColumn<int>("skipped");
+        // Plan rows L1-L4 ticked: left to receive 6, 5, 0, 5; left to order
+        // -2 (ordered 12 of 10), 5, 0, 3.
+        QTest::newRow("application from plan rows") << "app<plan" << QStringList{"L1:6", "L2:5", "L4:5"} << 1;
+        QTest::newRow("order from plan rows") << "order<plan" << QStringList{"L2:5", "L4:3"} << 2;
+        QTest::newRow("inquiry from plan rows") << "inquiry<plan" << QStringList{"L2:5", "L4:4"} << 2;
+        // Application rows: A1 10, ordered 4, received 10; A2 5, ordered 5
+        // ("我的任务" on a fully ordered line), nothing received.
+        QTest::newRow("order from application rows") << "order<app" << QStringList{"A1:6"} << 1;
+        QTest::newRow("arrival from application rows") << "arrival<app" << QStringList{"A2:5"} << 1;
+        QTest::newRow("inquiry from application rows") << "inquiry<app" << QStringList{"A1:10"} << 1;
+    }
+    void generateLeavesOutRowsWithNothingLeft()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, lines);
+        QFETCH(int, skipped);
+        const bool fromApp = command.endsWith(S("<app"));
+        QHash<int, QString> names;
+        TPlanProgress plans;
+        TAppProgress apps;
+        if (fromApp) {
+            const RApp app = makeApp();
+            InsertDownstream(S("buorderfrm"), S("buorderfrmdl"), 6, S("OD6"), S("AppdlId"), app.Lines[1].dlId, 5);
+            names = {{app.Lines[0].dlId, S("A1")}, {app.Lines[1].dlId, S("A2")}};
+            apps.Query();
+            for (int id : names.keys()) {
+                QVERIFY(apps.DataSet()->Locate(S("AppdlId"), id));
+                apps.ToggleCheck();
+            }
+        } else {
+            names = {{chain.L1, S("L1")}, {chain.L2, S("L2")}, {chain.L3, S("L3")}, {chain.L4, S("L4")}};
+            plans.Query();
+            for (int id : names.keys()) {
+                QVERIFY(plans.DataSet()->Locate(S("PlandlId"), id));
+                plans.ToggleCheck();
+            }
+        }
+        int left = -1;
+        QStringList made;
+        bool ok = false;
+        if (command == S("app<plan")) {
+            RApp a;
+            ok = TAppBill2::NewFromPlanProgress(plans.AsDataChecked(), a, &left);
+            made = madeLines(a, false, names);
+        } else if (command == S("order<plan")) {
+            ROrder o;
+            ok = TOrderBill2::NewFromPlanProgress(plans.AsDataChecked(), o, &left);
+            made = madeLines(o, false, names);
+        } else if (command == S("inquiry<plan")) {
+            RInquiry q;
+            ok = TInquiryBill2::NewFromPlanProgress(plans.AsDataChecked(), q, &left);
+            made = madeLines(q, false, names);
+        } else if (command == S("order<app")) {
+            ROrder o;
+            ok = TOrderBill2::NewFromAppProgress(apps.AsDataChecked(), o, &left);
+            made = madeLines(o, true, names);
+        } else if (command == S("arrival<app")) {
+            RBuy b;
+            ok = TBuyBill2::NewFromAppProgress(apps.AsDataChecked(), b, &left);
+            made = madeLines(b, true, names);
+        } else {
+            RInquiry q;
+            ok = TInquiryBill2::NewFromAppProgress(apps.AsDataChecked(), q, &left);
+            made = madeLines(q, true, names);
+        }
+        QVERIFY(ok);
+        QCOMPARE(made, lines);
+        QCOMPARE(left, skipped);
+    }
+
+    // Only rows with nothing left ticked: nothing is made, the document
+    // stays as it was, and every row is counted.
+    void generateFromRowsWithNothingLeftMakesNothing()
+    {
+        TPlanProgress plans;
+        plans.Query();
+        QVERIFY(plans.DataSet()->Locate(S("PlandlId"), chain.L3));
+        plans.ToggleCheck();
+        RApp app;
+        app.Note = S("原样");
+        int skipped = -1;
+        QVERIFY(!TAppBill2::NewFromPlanProgress(plans.AsDataChecked(), app, &skipped));
+        QCOMPARE(skipped, 1);
+        QCOMPARE(app.Note, S("原样"));
+        QVERIFY(plans.DataSet()->Locate(S("PlandlId"), chain.L1)); // over-ordered
+        plans.ToggleCheck();
+        ROrder order;
+        QVERIFY(!TOrderBill2::NewFromPlanProgress(plans.AsDataChecked(), order, &skipped));
+        QCOMPARE(skipped, 2);
+        QVERIFY(order.Lines.isEmpty());
+        // No rows at all: nothing to count.
+        QVERIFY(!TOrderBill2::NewFromPlanProgress({}, order, &skipped));
+        QCOMPARE(skipped, 0);
     }
 
     void appTrackingFiltersToggleAndBuyer()

@@ -1,5 +1,6 @@
 #include "payables/invoice/InvBill.h"
 
+#include "data/ChunkedQuery.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FormatFloat.h"
@@ -10,6 +11,8 @@
 #include "purchasing/arrival/BuyDetails.h"
 #include "purchasing/shared/BillNewFrom.h"
 #include "purchasing/shared/SupplierPrintValues.h"
+
+#include <QHash>
 
 namespace InvBillParts
 {
@@ -23,6 +26,9 @@ TBillDescriptor invDescriptor()
     d.LineColumns = {S("dlNote")};
     d.HeaderTotals = {{S("TotalFund"), S("Fund")}};
     d.NormaliseLines = false;
+    // One invoice line per arrival line.
+    d.SoleLinkColumn = S("BuydlId");
+    d.SoleLinkMessage = S("\r\n明细第 %1 行: 发票单%2已引用此到货记录, 不能重复开票.");
     d.LoadHeaderSql = S("select i.*, p.Name as SupplierName, e.Name as HandmanName from ((buinvfrm i left join "
                         "supplier p on i.SupplierId=p.Id) left join employee e on i.HandmanId=e.Id) where i.Id=:Id");
     // The arrival line's own quantity and amount: an invoiced return shows
@@ -31,13 +37,39 @@ TBillDescriptor invDescriptor()
         S("SELECT d.*, b.WareSize, b.WareColor, b.WareProp, b.Qty, b.Price, b.Fund, om.Code as OrderCode, pm.Code "
           "as PlanCode, am.Code as AppCode, w.Id as WareId, ") +
         WareTextSelect() +
-        S(" FROM ((((((((buinvfrmdl d left join buydl b on d.BuydlId=b.dlId) left join ware w ON b.WareId=w.Id) "
-          "left join buorderfrmdl od on od.dlId=b.OrdlId) left join buorderfrm om on om.Id=od.MastId) left join "
-          "buappfrmdl ad on ad.dlId=b.AppdlId) left join buappfrm am on am.Id=ad.MastId) left join buplanfrmdl "
-          "pd on pd.dlId=b.PlandlId) left join buplanfrm pm on pm.Id=pd.MastId) where d.MastId=:MastId order "
-          "by d.dlId");
+        S(", t.Sign as Sign FROM ((((((((((buinvfrmdl d left join buydl b on d.BuydlId=b.dlId) left join ware w ON "
+          "b.WareId=w.Id) left join buorderfrmdl od on od.dlId=b.OrdlId) left join buorderfrm om on "
+          "om.Id=od.MastId) left join buappfrmdl ad on ad.dlId=b.AppdlId) left join buappfrm am on "
+          "am.Id=ad.MastId) left join buplanfrmdl pd on pd.dlId=b.PlandlId) left join buplanfrm pm on "
+          "pm.Id=pd.MastId) left join buy bm on bm.Id=b.MastId) left join buytype t on t.Id=bm.TypeId) where "
+          "d.MastId=:MastId order by d.dlId");
     d.Prepare();
     return d;
+}
+
+// An arrival type's sign as read: -1 for a return, else 1.
+int signOf(const QVariant &sign)
+{
+    return VariantToInt(sign) < 0 ? -1 : 1;
+}
+
+// The arrival lines' own type signs, read afresh: the lines an editor
+// holds may carry none.
+void readSigns(RInvdls &lines)
+{
+    QList<int> ids;
+    for (const RInvdl &line : std::as_const(lines))
+        if (line.BuydlId >= 1)
+            ids << line.BuydlId;
+    QHash<int, int> signs;
+    OpenInChunks(*Database,
+                 S("select d.dlId, t.Sign from (buydl d inner join buy m on m.Id=d.MastId) left join buytype t on "
+                   "t.Id=m.TypeId where d.dlId in (%1)"),
+                 ids, {}, [&signs](const TMemDataSet &rows, int r) {
+                     signs.insert(VariantToInt(rows.ValueAt(r, 0)), signOf(rows.ValueAt(r, 1)));
+                 });
+    for (RInvdl &line : lines)
+        line.Sign = signs.value(line.BuydlId, 1);
 }
 
 } // namespace InvBillParts
@@ -59,8 +91,8 @@ void TInvTraits::LineValues(const RInvdl &line, TDBParameters &values)
 {
     values << DBParam(S("dlNote"), line.dlNote)
            << DBParam(S("BuydlId"), KeyOrNull(line.BuydlId))
-           // Not stored: the arrival amount TotalFund sums.
-           << DBParam(S("Fund"), line.Fund);
+           // Not stored: the arrival amount TotalFund sums, with its sign.
+           << DBParam(S("Fund"), line.Fund.isNull() ? QVariant() : QVariant(line.Sign * VariantToDouble(line.Fund)));
 }
 
 void TInvTraits::ReadHeader(const TMemDataSet &ds, RInv &bill)
@@ -82,6 +114,7 @@ void TInvTraits::ReadLine(const BillStore::TLineReader &reader, int row, RInvdl 
     reader.Read(row, line);
     const BillStore::TColumns &c = reader.Columns();
     line.BuydlId = VariantToInt(c.Value(row, S("BuydlId")));
+    line.Sign = InvBillParts::signOf(c.Value(row, S("Sign")));
     line.OrderCode = c.Value(row, S("OrderCode")).toString();
     line.PlanCode = c.Value(row, S("PlanCode")).toString();
     line.AppCode = c.Value(row, S("AppCode")).toString();
@@ -118,6 +151,7 @@ bool TbuInvBill2::SaveBill(RInv &bill, QString &message)
     message += LineProblems(bill.Lines);
     if (!message.isEmpty())
         return false;
+    InvBillParts::readSigns(bill.Lines);
     return TBillStore<TInvTraits>::SaveBill(bill, message);
 }
 
@@ -133,12 +167,14 @@ RInvdl TbuInvBill2::LineFromDetail(const RBuyDetail &detail)
     // The details carry a return's quantity and amount negative; the
     // invoice line shows the arrival line as stored.
     TMemDataSet own;
-    Database->OpenQuery(S("select Qty, Price, Fund from buydl where dlId=:dlId"), {DBParam(S("dlId"), detail.dlId)},
-                        own);
+    Database->OpenQuery(S("select d.Qty, d.Price, d.Fund, t.Sign from (buydl d inner join buy m on m.Id=d.MastId) "
+                          "left join buytype t on t.Id=m.TypeId where d.dlId=:dlId"),
+                        {DBParam(S("dlId"), detail.dlId)}, own);
     if (!own.IsEmpty()) {
         line.Qty = own.FieldByName(S("Qty"))->Value();
         line.Price = own.FieldByName(S("Price"))->Value();
         line.Fund = own.FieldByName(S("Fund"))->Value();
+        line.Sign = InvBillParts::signOf(own.FieldByName(S("Sign"))->Value());
     }
     return line;
 }

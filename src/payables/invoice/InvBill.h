@@ -13,6 +13,10 @@ struct RBuyDetail;
 // shows its positive values).
 struct RInvdl : RBillLine {
     int BuydlId = 0;    // the covered arrival line (buydl.dlId)
+    // The arrival type's sign: -1 for a return line, whose amount the
+    // invoice's TotalFund counts negative (as the payables sums do). The
+    // store reads it afresh on every save.
+    int Sign = 1;
     QVariant Tax;       // not filled
     QVariant PurePrice; // not filled
     QString OrderCode;
@@ -57,7 +61,9 @@ class TbuInvBill2 : public TBillStore<TInvTraits>
     // Refuses before any database work, all in one message: the required
     // items ("\r\n必须填写以下项目: " with 供货方, 发票号码, 经手 as missing)
     // and the line problems below; else saves as every document does, with
-    // TotalFund the sum of the lines' Fund in "0.00".
+    // TotalFund the sum of the lines' Fund in "0.00", a return line's
+    // counted negative. An arrival line another invoice covers already is
+    // refused ("\r\n明细第 %1 行: 发票单%2已引用此到货记录, 不能重复开票.").
     static bool SaveBill(RInv &bill, QString &message);
 
     // The captions of the required items missing, in their order (供货方,
@@ -70,8 +76,8 @@ class TbuInvBill2 : public TBillStore<TInvTraits>
     static QString LineProblems(const RInvdls &lines);
 
     // The line the picker appends for an arrival line detail: the arrival
-    // line's goods and its own (unsigned) quantity, price and amount, order
-    // and plan numbers, note empty.
+    // line's goods and its own (unsigned) quantity, price and amount, its
+    // type's sign, order and plan numbers, note empty.
     static RInvdl LineFromDetail(const RBuyDetail &detail);
 
     // The print variables of Bill: its numbers, the invoice date as BizDate,

@@ -159,8 +159,10 @@ void TAppBill2::NewFromPlan(const RPlan &plan, RApp &app)
     setBuyers(app.Lines);
 }
 
-bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &rows, RApp &app)
+bool TAppBill2::NewFromPlanProgress(const RPlanProgresses &ticked, RApp &app, int *skipped)
 {
+    const RPlanProgresses rows = BillNewFrom::RowsWithQtyLeft(
+        ticked, [](const RPlanProgress &row) { return BillNewFrom::Remaining(row.PlanQty, row.ArriveQty); }, skipped);
     if (rows.isEmpty())
         return false;
     newHeader(app, rows.first().DeptId, rows.first().Note);

@@ -62,8 +62,9 @@ public:
     // A new application from ticked plan tracking rows: department and note
     // of the first row, one line per row with the remaining quantity (plan
     // minus arrived), the plan price and Fund and the buyer of the goods.
-    // False (App untouched) when Rows is empty.
-    static bool NewFromPlanProgress(const RPlanProgresses &rows, RApp &app);
+    // Rows with nothing left to receive are left out (Skipped, when given,
+    // counts them). False (App untouched) when no row is left.
+    static bool NewFromPlanProgress(const RPlanProgresses &rows, RApp &app, int *skipped = nullptr);
 
     // "指定采购员...": Buyer (0: none) as the buyer of line dlId, in any
     // state and by any operator. The application's version moves as with a

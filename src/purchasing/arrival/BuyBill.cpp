@@ -197,8 +197,10 @@ void TBuyBill2::NewFromApp(const RApp &app, RBuy &bill)
     }
 }
 
-bool TBuyBill2::NewFromAppProgress(const RAppProgresses &rows, RBuy &bill)
+bool TBuyBill2::NewFromAppProgress(const RAppProgresses &ticked, RBuy &bill, int *skipped)
 {
+    const RAppProgresses rows =
+        BillNewFrom::RowsWithQtyLeft(ticked, [](const RAppProgress &row) { return row.ResidualQty; }, skipped);
     if (rows.isEmpty())
         return false;
     BillNewFrom::SupplierBillHead(bill, rows.first().DeptId, rows.first().Note);
@@ -242,8 +244,10 @@ void TBuyBill2::NewFromOrder(const ROrder &order, RBuy &bill)
     }
 }
 
-bool TBuyBill2::NewFromOrderProgress(const ROrderProgresses &rows, RBuy &bill)
+bool TBuyBill2::NewFromOrderProgress(const ROrderProgresses &selected, RBuy &bill, int *skipped)
 {
+    const ROrderProgresses rows =
+        BillNewFrom::RowsWithQtyLeft(selected, [](const ROrderProgress &row) { return row.ResidualQty; }, skipped);
     if (rows.isEmpty())
         return false;
     const ROrderProgress &first = rows.first();

@@ -97,8 +97,9 @@ class TBuyBill2 : public TBillStore<TBuyTraits>
     // From ticked application tracking rows: department and note of the
     // first row, no buyer or supplier, TotalFund 0; per row the quantity not
     // yet arrived (ResidualQty), the price, note, application and plan
-    // links. False (Bill untouched) when Rows is empty.
-    static bool NewFromAppProgress(const RAppProgresses &rows, RBuy &bill);
+    // links. Rows with nothing left to receive are left out (Skipped, when
+    // given, counts them). False (Bill untouched) when no row is left.
+    static bool NewFromAppProgress(const RAppProgresses &rows, RBuy &bill, int *skipped = nullptr);
     // From an (audited) order: department, buyer, supplier, tax rate and
     // note; per order line its whole quantity (earlier arrivals are not
     // deducted), price, note, plan and application links, the order's Code
@@ -107,8 +108,10 @@ class TBuyBill2 : public TBillStore<TBuyTraits>
     // From ticked order tracking rows: department, buyer, supplier, tax rate
     // and note of the first row, TotalFund 0; per row the remaining quantity
     // (ResidualQty), the order price, note, the order's Code and the order,
-    // plan and application links. False (Bill untouched) when Rows is empty.
-    static bool NewFromOrderProgress(const ROrderProgresses &rows, RBuy &bill);
+    // plan and application links. Rows with nothing left to receive
+    // (completed or over-delivered) are left out (Skipped, when given,
+    // counts them). False (Bill untouched) when no row is left.
+    static bool NewFromOrderProgress(const ROrderProgresses &rows, RBuy &bill, int *skipped = nullptr);
 
     // The lines the arrival picker appends (note empty, Fund NULL, Tax 0):
     // a goods row gives the goods only; an order tracking row its remaining

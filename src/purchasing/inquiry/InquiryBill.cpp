@@ -112,8 +112,10 @@ void TInquiryBill2::NewFromPlan(const RPlan &plan, RInquiry &bill)
         bill.Lines.append(BillNewFrom::PlanDocLine<RInquirydl>(plan, pl));
 }
 
-bool TInquiryBill2::NewFromPlanProgress(const RPlanProgresses &rows, RInquiry &bill)
+bool TInquiryBill2::NewFromPlanProgress(const RPlanProgresses &ticked, RInquiry &bill, int *skipped)
 {
+    const RPlanProgresses rows =
+        BillNewFrom::RowsWithQtyLeft(ticked, [](const RPlanProgress &row) { return row.OrderReQty; }, skipped);
     if (rows.isEmpty())
         return false;
     newHeader(bill, rows.first().DeptId, rows.first().Note);
@@ -127,8 +129,10 @@ bool TInquiryBill2::NewFromPlanProgress(const RPlanProgresses &rows, RInquiry &b
     return true;
 }
 
-bool TInquiryBill2::NewFromPlanWareSums(const RPlanWareSums &rows, RInquiry &bill)
+bool TInquiryBill2::NewFromPlanWareSums(const RPlanWareSums &ticked, RInquiry &bill, int *skipped)
 {
+    const RPlanWareSums rows = BillNewFrom::RowsWithQtyLeft(
+        ticked, [](const RPlanWareSum &row) { return BillNewFrom::Remaining(row.PlanQty, row.OrderQty); }, skipped);
     if (rows.isEmpty())
         return false;
     newHeader(bill, -1, QString());
@@ -146,8 +150,10 @@ void TInquiryBill2::NewFromApp(const RApp &app, RInquiry &bill)
         bill.Lines.append(BillNewFrom::AppDocLine<RInquirydl>(app, al));
 }
 
-bool TInquiryBill2::NewFromAppProgress(const RAppProgresses &rows, RInquiry &bill)
+bool TInquiryBill2::NewFromAppProgress(const RAppProgresses &ticked, RInquiry &bill, int *skipped)
 {
+    const RAppProgresses rows =
+        BillNewFrom::RowsWithQtyLeft(ticked, [](const RAppProgress &row) { return row.OrderReQty; }, skipped);
     if (rows.isEmpty())
         return false;
     newHeader(bill, rows.first().DeptId, rows.first().Note);

@@ -64,23 +64,24 @@ public:
     // From a whole plan: its department and note; per plan line its goods,
     // quantity, note, the plan's Code and the line as PlandlId.
     static void NewFromPlan(const RPlan &plan, RInquiry &bill);
+    // The commands over tracking rows leave out the rows with nothing left
+    // to order (all of it ordered already); Skipped, when given, counts
+    // them, and they return false (Bill untouched) when no row is left.
+
     // From ticked plan tracking rows: department and note of the first row;
-    // per row the plan quantity, note, plan Code and PlandlId. Returns false
-    // (Bill untouched) when Rows is empty.
-    static bool NewFromPlanProgress(const RPlanProgresses &rows, RInquiry &bill);
+    // per row the plan quantity, note, plan Code and PlandlId.
+    static bool NewFromPlanProgress(const RPlanProgresses &rows, RInquiry &bill, int *skipped = nullptr);
     // From ticked rows of the plan goods summary: no department, empty note;
     // per row the goods and its summed plan quantity, without plan links.
-    // Returns false (Bill untouched) when Rows is empty.
-    static bool NewFromPlanWareSums(const RPlanWareSums &rows, RInquiry &bill);
+    static bool NewFromPlanWareSums(const RPlanWareSums &rows, RInquiry &bill, int *skipped = nullptr);
     // From a whole application: its department and note; per line its
     // quantity, note, plan Code and PlandlId, the application's Code as
     // AppCode and the line as AppdlId.
     static void NewFromApp(const RApp &app, RInquiry &bill);
     // From ticked application tracking rows: department and note of the
     // first row; per row the applied quantity, note, plan and application
-    // Codes, PlandlId and AppdlId. Returns false (Bill untouched) when Rows
-    // is empty.
-    static bool NewFromAppProgress(const RAppProgresses &rows, RInquiry &bill);
+    // Codes, PlandlId and AppdlId.
+    static bool NewFromAppProgress(const RAppProgresses &rows, RInquiry &bill, int *skipped = nullptr);
 
     // The lines the inquiry picker appends. A goods row: the goods, no
     // quantity, empty note. A plan tracking row: goods, attributes, the plan

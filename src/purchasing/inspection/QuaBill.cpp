@@ -1,6 +1,9 @@
 #include "purchasing/inspection/QuaBill.h"
 
+#include "data/ChunkedQuery.h"
 #include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/MemDataSet.h"
 #include "data/Utf8.h"
 #include "purchasing/arrival/ArrivalLineProblems.h"
 #include "purchasing/arrival/BuyBill.h"
@@ -19,6 +22,9 @@ TBillDescriptor quaDescriptor()
     d.HeaderTotals = {{S("TotalFund"), S("Fund")}};
     d.NormaliseLines = false;
     d.NoteColumn = S("Notes");
+    // One inspection line per arrival line.
+    d.SoleLinkColumn = S("BuydlId");
+    d.SoleLinkMessage = S("\r\n明细第 %1 行: 质检单%2已引用此到货记录, 不能重复检验.");
     d.LoadHeaderSql = S("select i.*, e.Name as HandmanName from (buqualifrm i left join employee e on "
                         "i.HandmanId=e.Id) where i.Id=:Id");
     // Outer joins throughout: a line whose arrival line was deleted still
@@ -118,9 +124,26 @@ bool TQuaBill2::SaveBill(RQua &bill, QString &message)
     return TBillStore<TQuaTraits>::SaveBill(bill, message);
 }
 
-bool TQuaBill2::NewFromArrival(const RBuy &arrival, RQua &bill)
+QSet<int> TQuaBill2::InspectedLines(const QList<int> &buydlIds)
 {
-    if (arrival.Lines.isEmpty())
+    QSet<int> out;
+    OpenInChunks(*Database, S("select BuydlId from buqualifrmdl where BuydlId in (%1)"), buydlIds, {},
+                 [&out](const TMemDataSet &rows, int r) { out.insert(VariantToInt(rows.ValueAt(r, 0))); });
+    return out;
+}
+
+bool TQuaBill2::NewFromArrival(const RBuy &arrival, RQua &bill, int *inspected)
+{
+    QList<int> ids;
+    for (const RBuydl &source : arrival.Lines)
+        ids << source.dlId;
+    const QSet<int> covered = InspectedLines(ids);
+    int left = 0;
+    for (const RBuydl &source : arrival.Lines)
+        left += covered.contains(source.dlId) ? 0 : 1;
+    if (inspected)
+        *inspected = int(arrival.Lines.size()) - left;
+    if (left == 0)
         return false;
     RQua made;
     BillNewFrom::Stamp(made);
@@ -129,6 +152,8 @@ bool TQuaBill2::NewFromArrival(const RBuy &arrival, RQua &bill)
     made.TotalFund = 0;
     made.Note = arrival.Note;
     for (const RBuydl &source : arrival.Lines) {
+        if (covered.contains(source.dlId))
+            continue;
         RQuadl line = BillNewFrom::GoodsLine<RQuadl>(source, source.Qty);
         line.BuydlId = source.dlId;
         line.BuyDate = arrival.BizDate;

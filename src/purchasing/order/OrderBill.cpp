@@ -196,8 +196,10 @@ void TOrderBill2::NewFromInquiry(const RInquiry &inquiry, ROrder &bill)
     }
 }
 
-bool TOrderBill2::NewFromAppProgress(const RAppProgresses &rows, ROrder &bill)
+bool TOrderBill2::NewFromAppProgress(const RAppProgresses &ticked, ROrder &bill, int *skipped)
 {
+    const RAppProgresses rows =
+        BillNewFrom::RowsWithQtyLeft(ticked, [](const RAppProgress &row) { return row.OrderReQty; }, skipped);
     if (rows.isEmpty())
         return false;
     BillNewFrom::SupplierBillHead(bill, rows.first().DeptId, rows.first().Note);
@@ -213,8 +215,10 @@ bool TOrderBill2::NewFromAppProgress(const RAppProgresses &rows, ROrder &bill)
     return true;
 }
 
-bool TOrderBill2::NewFromPlanProgress(const RPlanProgresses &rows, ROrder &bill)
+bool TOrderBill2::NewFromPlanProgress(const RPlanProgresses &ticked, ROrder &bill, int *skipped)
 {
+    const RPlanProgresses rows =
+        BillNewFrom::RowsWithQtyLeft(ticked, [](const RPlanProgress &row) { return row.OrderReQty; }, skipped);
     if (rows.isEmpty())
         return false;
     BillNewFrom::SupplierBillHead(bill, rows.first().DeptId, rows.first().Note);

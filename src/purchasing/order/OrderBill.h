@@ -88,14 +88,17 @@ class TOrderBill2 : public TBillStore<TOrderTraits>
     static void NewFromInquiry(const RInquiry &inquiry, ROrder &bill);
     // From ticked application tracking rows: department and note of the
     // first row, no supplier or buyer; per row the quantity not yet ordered
-    // (OrderReQty), no price, the note, plan and application links. Returns
-    // false (Bill untouched) when Rows is empty.
-    static bool NewFromAppProgress(const RAppProgresses &rows, ROrder &bill);
+    // (OrderReQty), no price, the note, plan and application links. Rows
+    // with nothing left to order are left out (Skipped, when given, counts
+    // them). Returns false (Bill untouched) when no row is left.
+    static bool NewFromAppProgress(const RAppProgresses &rows, ROrder &bill, int *skipped = nullptr);
     // From ticked plan tracking rows (the plan tracking screen's "generate
     // order"): department and note of the first row; per row the quantity
     // not yet ordered (OrderReQty), the plan price, discount 1, the plan's
-    // Code and PlandlId. Returns false (Bill untouched) when Rows is empty.
-    static bool NewFromPlanProgress(const RPlanProgresses &rows, ROrder &bill);
+    // Code and PlandlId. Rows with nothing left to order are left out
+    // (Skipped, when given, counts them). Returns false (Bill untouched)
+    // when no row is left.
+    static bool NewFromPlanProgress(const RPlanProgresses &rows, ROrder &bill, int *skipped = nullptr);
 
     // The lines the order picker appends (note empty, Fund NULL, discount
     // NULL): a goods row gives the goods only; a plan tracking row the plan

@@ -25,6 +25,11 @@ QVariant BillNewFrom::Remaining(const QVariant &qty, const QVariant &done)
     return RoundTo(VariantToDouble(qty) - VariantToDouble(done), FormatDecimals(QtyFormat));
 }
 
+bool BillNewFrom::HasQtyLeft(const QVariant &left)
+{
+    return RoundTo(VariantToDouble(left), FormatDecimals(QtyFormat)) > 0;
+}
+
 void BillNewFrom::SetWare(RBillLine &line, const RWare &ware)
 {
     line.WareId = ware.Id;

@@ -2,6 +2,7 @@
 
 #include "purchasing/shared/BillRecord.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -117,5 +118,26 @@ Line AppRowLine(const AppRow &row)
 
 // Quantity minus the done quantity (NULL counts 0), in the quantity format.
 QVariant Remaining(const QVariant &qty, const QVariant &done);
+
+// Whether a quantity still to order or to receive is above 0 in the
+// quantity format (NULL counts 0).
+bool HasQtyLeft(const QVariant &left);
+
+// The tracking rows a generate command makes lines of: those with
+// something left by Left(row) (to order, to receive). A row with nothing
+// left would make a line of 0 or of a negative quantity, which no document
+// stores; Skipped, when given, counts the rows left out.
+template <class Row, class Left>
+QList<Row> RowsWithQtyLeft(const QList<Row> &rows, Left left, int *skipped)
+{
+    QList<Row> kept;
+    kept.reserve(rows.size());
+    for (const Row &row : rows)
+        if (HasQtyLeft(left(row)))
+            kept.append(row);
+    if (skipped)
+        *skipped = int(rows.size() - kept.size());
+    return kept;
+}
 
 } // namespace BillNewFrom

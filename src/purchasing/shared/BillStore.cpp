@@ -433,10 +433,19 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
 {
     computeTotals(d, bill);
     const QList<QVariantList> values = d.HasLines() ? orderedLineValues(d, bill.Lines) : QList<QVariantList>();
+    message = NegativeQtyLines(d, values);
+    if (!message.isEmpty())
+        return false;
     for (int attempt = 1;; ++attempt) {
         TBillWrite work = bill;
         try {
             TTransaction transaction(*Database);
+            // Inside the transaction: a competing save that took a link
+            // first is seen here on the next attempt, its unique index
+            // having failed this one.
+            message = SoleLinksTaken(d, work.Id, values);
+            if (!message.isEmpty())
+                return false;
             const bool existed = work.Id >= 1;
             TLineWrites writes;
             if (!saveHeader(d, work, message, attempt)

@@ -83,6 +83,14 @@ struct TBillDescriptor {
     // keep their Fund as given.
     bool NormaliseLines = true;
 
+    // A link column that no two documents of the type may share (an arrival
+    // line is inspected once and invoiced once; a unique index backs it): a
+    // save whose line points where a line of another document of the type
+    // points already is refused, SoleLinkMessage naming the line (%1, from
+    // 1) and that document's Code (%2).
+    QString SoleLinkColumn;
+    QString SoleLinkMessage;
+
     // The header's remark column, bound as :<NoteColumn> (the inspection's
     // is Notes).
     QString NoteColumn = QStringLiteral("Note");
@@ -195,6 +203,15 @@ private:
 void ReadHead(const TMemDataSet &ds, RBillHead &head);
 // The values of the common line columns MastId leaves out.
 void AddLineValues(const RBillLine &line, TDBParameters &values);
+
+// The refusals of lines a save finds itself; Values holds each line's
+// values in the order of LineColumns + LinkColumns. Empty when none.
+// A negative quantity: "明细表第 %1 行数量不能为负数." with the positions
+// (from 1) joined by ", " (a return is an arrival type, never a sign).
+QString NegativeQtyLines(const TBillDescriptor &d, const QList<QVariantList> &values);
+// Lines whose SoleLinkColumn another document of the type holds already,
+// one SoleLinkMessage each; Id is the document saved (0: a new one).
+QString SoleLinksTaken(const TBillDescriptor &d, int id, const QList<QVariantList> &values);
 
 } // namespace BillStore
 

@@ -16,7 +16,7 @@ void OpenInvoice(int invId, QWidget *near)
     OpenBillEditor<TbuInvBillFrm>(near, invId);
 }
 
-void OpenNewInvoice(const RInv &unsaved, QWidget *near)
+TBillEditorFrm *OpenNewInvoice(const RInv &unsaved, QWidget *near)
 {
-    ShowBillEditor<TbuInvBillFrm>(near, unsaved);
+    return ShowBillEditor<TbuInvBillFrm>(near, unsaved);
 }

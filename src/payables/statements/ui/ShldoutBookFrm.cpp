@@ -12,6 +12,7 @@
 #include "payables/statements/ShldoutBookdl.h"
 #include "purchasing/shared/BillTypes.h"
 #include "purchasing/shared/ui/BillConditions.h"
+#include "purchasing/shared/ui/BillEditorFrm.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
@@ -228,7 +229,12 @@ void TShldoutBookFrm::MakeInvoice()
     }
     if (dropped > 0)
         ShowMsgText(QStringLiteral("\r\n发现有 %1 条记录已经或不需要生成发票, 我们已将其消除\t").arg(dropped));
-    OpenNewInvoice(inv, this);
+    // Once the invoice is saved the ledger shows its rows invoiced, so that
+    // they cannot go onto a second invoice.
+    connect(OpenNewInvoice(inv, this), &TBillEditorFrm::Saved, this, [this] {
+        if (shownSupplier_ > 0)
+            Query();
+    });
 }
 
 void TShldoutBookFrm::ShowInvoice()

@@ -3,6 +3,7 @@
 #include "data/FormatFloat.h"
 #include "data/MessageSink.h"
 #include "data/Utf8.h"
+#include "master/BuyTypeSet.h"
 #include "master/ui/SupplierPick.h"
 #include "master/ui/UisComboBox.h"
 #include "purchasing/arrival/BuySet.h"
@@ -56,6 +57,12 @@ TBuyBillFrm::TBuyBillFrm(QWidget *owner) : TBillEditorOf(owner), list_(new TBuyB
     });
     connect(lines, &TMemDataSet::CurrentChanged, this, [this] { showOrderLine(); });
     connect(taxRate_, &QLineEdit::textChanged, this, [this] { lines_->SetTaxRate(shownTaxRate()); });
+    // A return takes its lines back from the order lines' arrived quantity.
+    connect(type_, &QComboBox::currentIndexChanged, this, [this] {
+        typeSign_ = TBuyTypeSet::SignOf(type_->SelectedId());
+        showTotal();
+        showOrderLine();
+    });
     // A quantity that takes its order line above the ordered one is red.
     Grid()->OnFieldDraw = [this](QPainter *, const QRect &, int, QStyleOptionViewItem &option, TField *field) {
         if (field == lines_->QtyFld && over_.contains(option.index.row()))
@@ -220,7 +227,7 @@ QHash<int, double> TBuyBillFrm::OrderLinesLeft() const
         const double awaited = awaited_.value(id, std::numeric_limits<double>::quiet_NaN());
         if (id < 1 || std::isnan(awaited))
             continue;
-        left.insert(id, left.value(id, awaited) - VariantToDouble(lines->ValueAt(r, qty)));
+        left.insert(id, left.value(id, awaited) - typeSign_ * VariantToDouble(lines->ValueAt(r, qty)));
     }
     return left;
 }

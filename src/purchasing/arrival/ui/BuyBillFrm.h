@@ -52,7 +52,8 @@ class TBuyBillFrm : public TBillEditorOf<TBuyBill2, TBuydlSet>
 
     // What the order lines of the shown lines still await once this arrival
     // is counted: per order line (OrdlId), ordered minus every other
-    // arrival minus the lines shown. Negative: more than ordered.
+    // arrival minus the lines shown, signed by the shown type (a return
+    // adds its lines back). Negative: more than ordered.
     QHash<int, double> OrderLinesLeft() const;
     // The positions (0-based) of the lines whose order line would be
     // exceeded.
@@ -127,5 +128,6 @@ class TBuyBillFrm : public TBillEditorOf<TBuyBill2, TBuydlSet>
     // document (as last read).
     QHash<int, double> awaited_;
     int awaitedFor_ = -1; // the document Id awaited_ was read for
+    int typeSign_ = 1;    // the shown arrival type's: -1 for a return
     QSet<int> over_;      // the over-delivered lines, as last shown
 };

@@ -8,7 +8,8 @@ struct RBuy;
 // lines not yet inspected) and the finder, installed into the facade.
 void RegisterQuaScreens(Tmall &mall);
 
-// The arrival editor's "生成检验": a new, unsaved inspection of every line
-// of Arrival in a new editor, 30 px right of and below Near. Nothing opens
-// when the arrival has no lines.
+// The arrival editor's "生成检验": a new, unsaved inspection of the lines of
+// Arrival not inspected yet in a new editor, 30 px right of and below Near;
+// the lines left out are counted in a message. Nothing opens when no line
+// is left.
 void OpenInspectionFromArrival(const RBuy &arrival, QWidget *near);

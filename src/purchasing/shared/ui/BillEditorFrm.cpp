@@ -521,6 +521,7 @@ bool TBillEditorFrm::SaveBill()
     // The returned document, lines with their new ids, so that a later save
     // updates them instead of inserting them again.
     ShowCurrent();
+    emit Saved();
     return true;
 }
 

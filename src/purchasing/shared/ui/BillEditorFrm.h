@@ -76,6 +76,11 @@ public:
     // "查找" and for types whose finder lives for one search).
     TBillFinderFrm *OwnedFinder() const;
 
+signals:
+    // "保存" stored the shown document (now the current one): screens that
+    // made it from their rows show them again.
+    void Saved();
+
 protected:
     // Builds the window; run by the document type's constructor once its
     // members exist (the hooks below are called from here).

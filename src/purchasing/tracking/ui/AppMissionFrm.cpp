@@ -8,6 +8,7 @@
 #include "purchasing/order/ui/OrderBillFrm.h"
 #include "purchasing/shared/BillTypes.h"
 #include "purchasing/shared/ui/BillConditions.h"
+#include "purchasing/shared/ui/GenerateFromRows.h"
 #include "purchasing/tracking/AppProgress.h"
 #include "purchasing/tracking/CataAssign.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
@@ -45,16 +46,16 @@ TAppMissionFrm::TAppMissionFrm(QWidget *parent)
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
     AddMenuItem(QStringLiteral("生成询价单"), [this] {
-        if (RInquiry inquiry; TInquiryBill2::NewFromAppProgress(set_->AsDataChecked(), inquiry))
-            ShowBillEditor<TInquiryBillFrm>(this, inquiry);
+        GenerateFromRows<RInquiry>(set_->AsDataChecked(), QStringLiteral("未订"), &TInquiryBill2::NewFromAppProgress,
+                                   [this](const RInquiry &inquiry) { ShowBillEditor<TInquiryBillFrm>(this, inquiry); });
     });
     AddMenuItem(QStringLiteral("生成采购订单"), [this] {
-        if (ROrder order; TOrderBill2::NewFromAppProgress(set_->AsDataChecked(), order))
-            ShowBillEditor<TbuOrderBillFrm>(this, order);
+        GenerateFromRows<ROrder>(set_->AsDataChecked(), QStringLiteral("未订"), &TOrderBill2::NewFromAppProgress,
+                                 [this](const ROrder &order) { ShowBillEditor<TbuOrderBillFrm>(this, order); });
     });
     AddMenuItem(QStringLiteral("生成采购到货单"), [this] {
-        if (RBuy arrival; TBuyBill2::NewFromAppProgress(set_->AsDataChecked(), arrival))
-            ShowBillEditor<TBuyBillFrm>(this, arrival);
+        GenerateFromRows<RBuy>(set_->AsDataChecked(), QStringLiteral("未到"), &TBuyBill2::NewFromAppProgress,
+                               [this](const RBuy &arrival) { ShowBillEditor<TBuyBillFrm>(this, arrival); });
     });
     AddMenuItem(QStringLiteral("打开订单信息"), [this] {
         if (HasRow())

@@ -16,6 +16,7 @@
 #include "purchasing/shared/BillTypes.h"
 #include "purchasing/shared/ui/BillConditions.h"
 #include "purchasing/shared/ui/BillEditorOf.h"
+#include "purchasing/shared/ui/GenerateFromRows.h"
 #include "purchasing/tracking/OrderProgress.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
@@ -240,9 +241,8 @@ void TbuOrderReportsFrm::MakeArrival()
         ShowMsg(QStringLiteral("发现您选择的记录不是同一个供货商, 请重新选择"));
         return;
     }
-    RBuy arrival;
-    if (TBuyBill2::NewFromOrderProgress(progress_->AsDatas(rows), arrival))
-        ShowGeneratedBill<TBuyBillFrm>(this, arrival);
+    GenerateFromRows<RBuy>(progress_->AsDatas(rows), QStringLiteral("未到"), &TBuyBill2::NewFromOrderProgress,
+                           [this](const RBuy &arrival) { ShowGeneratedBill<TBuyBillFrm>(this, arrival); });
 }
 
 void TbuOrderReportsFrm::ToggleDone()

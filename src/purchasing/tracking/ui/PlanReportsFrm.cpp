@@ -8,6 +8,7 @@
 #include "purchasing/inquiry/ui/InquiryBillFrm.h"
 #include "purchasing/shared/BillTypes.h"
 #include "purchasing/shared/ui/BillConditions.h"
+#include "purchasing/shared/ui/GenerateFromRows.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
 #include "purchasing/tracking/ui/InquiryReportsFrm.h"
@@ -61,8 +62,8 @@ TbuPlanReportsFrm::TbuPlanReportsFrm(QWidget *parent)
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
     AddMenuItem(QStringLiteral("生成申请单"), [this] { NewApplication(); });
     AddMenuItem(QStringLiteral("生成询价单"), [this] {
-        if (RInquiry inquiry; TInquiryBill2::NewFromPlanProgress(set_->AsDataChecked(), inquiry))
-            ShowBillEditor<TInquiryBillFrm>(this, inquiry);
+        GenerateFromRows<RInquiry>(set_->AsDataChecked(), QStringLiteral("未订"), &TInquiryBill2::NewFromPlanProgress,
+                                   [this](const RInquiry &inquiry) { ShowBillEditor<TInquiryBillFrm>(this, inquiry); });
     });
     AddMenuItem(QStringLiteral("调出计划单"), [this] { OpenPlan(); });
     AddMenuItem(QStringLiteral("查看申请信息"), [this] { ShowApplications(); });
@@ -127,10 +128,8 @@ void TbuPlanReportsFrm::NewApplication()
 {
     if (!set_->IsOpen())
         return;
-    RApp app;
-    if (!TAppBill2::NewFromPlanProgress(set_->AsDataChecked(), app))
-        return;
-    ShowBillEditor<TAppBillFrm>(this, app);
+    GenerateFromRows<RApp>(set_->AsDataChecked(), QStringLiteral("未到"), &TAppBill2::NewFromPlanProgress,
+                           [this](const RApp &app) { ShowBillEditor<TAppBillFrm>(this, app); });
 }
 
 void TbuPlanReportsFrm::OpenPlan() { OpenBillOfRow(TBillKind::Plan); }

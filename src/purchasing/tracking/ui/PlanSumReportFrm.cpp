@@ -6,6 +6,7 @@
 #include "master/ui/WarecataPickerFrm.h"
 #include "purchasing/inquiry/ui/InquiryBillFrm.h"
 #include "purchasing/shared/ui/BillConditions.h"
+#include "purchasing/shared/ui/GenerateFromRows.h"
 #include "purchasing/tracking/PlanWareSums.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/PickEdit.h"
@@ -42,8 +43,8 @@ TbuPlanSumReportFrm::TbuPlanSumReportFrm(QWidget *parent)
 
     AddMenuItem(QStringLiteral("选定/取消"), [this] { ToggleCheck(); });
     AddMenuItem(QStringLiteral("生成询价单"), [this] {
-        if (RInquiry inquiry; TInquiryBill2::NewFromPlanWareSums(set_->AsDataChecked(), inquiry))
-            ShowBillEditor<TInquiryBillFrm>(this, inquiry);
+        GenerateFromRows<RInquiry>(set_->AsDataChecked(), QStringLiteral("未订"), &TInquiryBill2::NewFromPlanWareSums,
+                                   [this](const RInquiry &inquiry) { ShowBillEditor<TInquiryBillFrm>(this, inquiry); });
     });
     AddMenuItem(QStringLiteral("打印..."), [this] { Print(); });
 
