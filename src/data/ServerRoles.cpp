@@ -101,10 +101,13 @@ QStringList WorkstationRoles(TDatabase &db)
 {
     if (db.Dialect() != TSqlDialect::Postgres)
         return {};
+    // Any table of the schema: a table made again (a repaired operator
+    // table) has no grants yet.
     return column(db, QStringLiteral("select distinct r.rolname from pg_class c cross join aclexplode(c.relacl) a "
-                                     "join pg_roles r on r.oid=a.grantee "
-                                     "where c.oid=to_regclass('operator') and a.privilege_type='SELECT' "
-                                     "and a.grantee<>c.relowner and not r.rolsuper order by 1"));
+                                     "join pg_roles r on r.oid=a.grantee join pg_namespace n on n.oid=c.relnamespace "
+                                     "where n.nspname=current_schema() and c.relkind='r' "
+                                     "and a.privilege_type='SELECT' and a.grantee<>c.relowner and not r.rolsuper "
+                                     "order by 1"));
 }
 
 QString OwnerProblem(TDatabase &db)

@@ -20,8 +20,9 @@ namespace ServerRoles {
 // a table, or could create tables in the schema or the database.
 void GrantWorkstation(TDatabase &db, const QString &role);
 
-// The roles other than the owner that hold rights on the operator table:
-// the workstation roles granted before, granted again after an upgrade.
+// The roles other than the owner that may read a table of the program:
+// the workstation roles granted before, granted again after an upgrade or
+// a repair.
 QStringList WorkstationRoles(TDatabase &db);
 
 // Why the connected login cannot create or upgrade the schema (it is not

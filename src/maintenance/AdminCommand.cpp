@@ -626,6 +626,8 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
         QTextStream(&out) << "the operator table was missing: created it again with the administrator sa and an "
                              "empty password, as in a new database"
                           << Qt::endl;
+    QTextStream(&out) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
+                        << SchemaVersion() << Qt::endl;
     if (command == QLatin1String("init")) {
         try {
             askForAdministratorPassword(db, out);
@@ -633,7 +635,5 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
             return failure(e.Message());
         }
     }
-    QTextStream(&out) << (command == QLatin1String("init") ? "schema version " : "demo data added, schema version ")
-                        << SchemaVersion() << Qt::endl;
     return 0;
 }

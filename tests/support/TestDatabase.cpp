@@ -85,12 +85,14 @@ QStringList &spareDatabases()
     return names;
 }
 
-// The tables, columns, indexes and sequences of the schema, summed up.
+// The tables, columns, indexes, sequences and rights of the schema, summed up.
 const QString kFingerprintSql = QStringLiteral(
     "select (select count(*) || ':' || coalesce(sum(hashtext(table_name || '.' || column_name || '.' || data_type || "
     "'.' || coalesce(column_default, ''))), 0) from information_schema.columns where table_schema='public') || '/' || "
     "(select count(*) || ':' || coalesce(sum(hashtext(indexname || indexdef)), 0) from pg_indexes where "
-    "schemaname='public') || '/' || (select count(*) from pg_sequences where schemaname='public')");
+    "schemaname='public') || '/' || (select count(*) from pg_sequences where schemaname='public') || '/' || "
+    "(select coalesce(sum(hashtext(c.relname || coalesce(c.relacl::text, ''))), 0) from pg_class c "
+    "where c.relnamespace='public'::regnamespace)");
 
 QString firstValue(TDatabase &db, const QString &sql)
 {
