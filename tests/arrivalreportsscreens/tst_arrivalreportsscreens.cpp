@@ -115,7 +115,8 @@ class TestArrivalReportsScreens : public QObject
         auto *band = f.findChild<TTitle1Fra *>();
         QVERIFY(band);
         QCOMPARE(band->height(), 49);
-        QCOMPARE(band->Title(), S("请选择一个报表"));
+        // The heading names the report shown, and follows the choice.
+        QCOMPARE(band->Title(), S("收货明细表"));
         QVERIFY(band->LblTitle1->font().bold());
         QCOMPARE(itemTexts(f.ReportBox()), (QStringList{S("收货明细表"), S("收货单列表"), S("付款汇总表")}));
         QCOMPARE(itemTexts(f.InvoiceBox()), (QStringList{S("已开票"), S("未开票")}));
@@ -383,6 +384,9 @@ class TestArrivalReportsPrint : public QObject
         QVERIFY2(printed.Errors.isEmpty(), qPrintable(printed.Errors.join(u'\n')));
         const QString all = printed.Texts.join(u'|');
         QVERIFY2(printed.Texts.contains(caption), qPrintable(all));
+        // Printed under the name of the report shown, never the prompt.
+        QVERIFY2(printed.Texts.contains(f.ReportBox()->currentText()), qPrintable(all));
+        QVERIFY2(!all.contains(S("请选择一个报表")), qPrintable(all));
         QVERIFY2(all.contains(S("供货商: 西部五金")), qPrintable(all));
         QVERIFY2(printed.Texts.contains(S("AR2")), qPrintable(all));
         QVERIFY2(!printed.Texts.contains(S("AR1")), qPrintable(all));

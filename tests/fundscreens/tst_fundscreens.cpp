@@ -222,7 +222,7 @@ class TestFundScreens : public QObject
     }
 
     // Both print the rows shown with their conditions, each in its own
-    // template group; a three-part title prints in one line.
+    // template group; a three-part title prints in its three rows.
     void printing()
     {
         TShldoutFundFrm summary;
@@ -237,8 +237,11 @@ class TestFundScreens : public QObject
         QCOMPARE(group, 1011);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QString all = texts.join(u'|');
-        for (const char *text : {"应付款汇总", "期初应付款", "期末发票已开", "期末发票未开", "结余", "南京五金", "370.00"})
+        for (const char *text : {"应付款汇总", "结余", "南京五金", "370.00"})
             QVERIFY2(texts.contains(S(text)), qPrintable(S(text) + S(" not in ") + all));
+        // Titles in rows print in the same rows, top first, as on the screen.
+        for (const char *rows : {"|应付款|期初|", "|发票|已开|期末|", "|发票|未开|期末|"})
+            QVERIFY2(all.contains(S(rows)), qPrintable(S(rows) + S(" not in ") + all));
         QVERIFY2(all.contains(S("时间段: 2026-03-01")), qPrintable(all));
 
         TPayAgeingFrm ageing;

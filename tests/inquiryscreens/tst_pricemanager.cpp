@@ -340,8 +340,10 @@ class TestPriceManager : public QObject
         QCOMPARE(group, 1061);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const QString all = texts.join(u'|');
-        for (const QString &text : {S("采购定价管理"), S("钢板1"), S("钢板3"), S("上期执行价"), S("本期执行价")})
+        for (const QString &text : {S("采购定价管理"), S("钢板1"), S("钢板3")})
             QVERIFY2(texts.contains(text), qPrintable(text + S(" in ") + all));
+        // Titles in rows print in their rows, top first.
+        QVERIFY2(all.contains(S("|执行价|上期|执行价|本期|")), qPrintable(all));
         for (const QString &text : {S("编号: ") + t.B.Code, S("供应商: 东方钢材"), S("询价日期: 2025-04-01")})
             QVERIFY2(all.contains(text), qPrintable(text + S(" in ") + all));
         // The quantities are summed, the prices not: 10 + 10 and nothing else.

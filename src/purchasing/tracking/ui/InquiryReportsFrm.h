@@ -13,9 +13,10 @@ class TPickEdit;
 class TInquiryReportsFrm : public TTrackingFrm {
     Q_OBJECT
 public:
-    static constexpr int PrintGroup = 1061;
+    // Its own print group and grid layout (the price manager prints in 1061).
+    static constexpr int PrintGroup = 1074;
     static constexpr int Right = 1061;
-    static constexpr int LayoutId = 1061;
+    static constexpr int LayoutId = 1301;
 
     explicit TInquiryReportsFrm(QWidget *parent = nullptr);
 
