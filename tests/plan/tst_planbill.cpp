@@ -375,18 +375,20 @@ private slots:
         QCOMPARE(Database->TransactionDepth(), 0);
     }
 
-    void makerDeletesHeaderAndLinesKeepingMarks()
+    void makerDeletesHeaderLinesAndTheirMarks()
     {
         RPlan p = savedPlan(3);
         RPlan other = savedPlan(2);
         QVERIFY(BillTracking::ToggleTermination(TBillKind::Plan, p.Lines[0].dlId));
+        QVERIFY(BillTracking::ToggleTermination(TBillKind::Plan, other.Lines[0].dlId));
         QString message;
         QVERIFY(TPlanBill2::DeleteBill(p, message));
         QVERIFY(message.isEmpty());
         QCOMPARE(Count(S("select count(*) from buplanfrm")), 1);
         QCOMPARE(lineCount(p.Id), 0);
         QCOMPARE(lineCount(other.Id), 2);
-        QVERIFY(BillTracking::IsTerminated(TBillKind::Plan, p.Lines[0].dlId));
+        QVERIFY(!BillTracking::IsTerminated(TBillKind::Plan, p.Lines[0].dlId));
+        QVERIFY(BillTracking::IsTerminated(TBillKind::Plan, other.Lines[0].dlId));
     }
 
     void auditToggle()
@@ -510,6 +512,14 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, table);
         const auto k = TBillKind(kind);
+        const TBillType &t = BillType(k);
+        Exec(S("insert into %1(Id, Code, Billman) values (1, 'X1', 'sa')").arg(t.HeaderTable));
+        for (int dlId : {5, 6})
+            Exec(S("insert into %1(dlId, MastId, WareId, Qty) values (:dlId, 1, 1, 1)").arg(t.DetailTable),
+                 {DBParam(S("dlId"), dlId)});
+        // A line that is not there (deleted meanwhile) takes no mark.
+        QVERIFY(!BillTracking::ToggleTermination(k, 7));
+        QCOMPARE(Count(S("select count(*) from %1").arg(table)), 0);
         QVERIFY(!BillTracking::IsTerminated(k, 5));
         QVERIFY(BillTracking::ToggleTermination(k, 5));
         QVERIFY(BillTracking::IsTerminated(k, 5));

@@ -237,7 +237,8 @@ public:
     // while not audited and only over the version it was loaded with (a copy
     // changed elsewhere meanwhile is refused with StaleMessage). Lines the
     // document no longer has are deleted, changed lines updated, unchanged
-    // ones left alone; new lines get consecutive dlIds.
+    // ones left alone; new lines get consecutive dlIds. Ids are never given
+    // twice (IdCounter.h), not even those of documents and lines deleted.
     // Lines are normalised first. On success Bill is the saved document; on a
     // refusal Message says why and nothing is stored. Database errors roll
     // back and are thrown.
