@@ -158,16 +158,20 @@ class TestBillChain : public QObject {
 
     std::unique_ptr<TTestDatabase> db;
 
-private slots:
-    void init()
+    void open(TTestDatabase::Login login)
     {
+        CurOperator.Clear();
+        db.reset();
         TRecordingSink::Install();
-        db = std::make_unique<TTestDatabase>();
+        db = std::make_unique<TTestDatabase>(true, login);
         Database->SetClockOverride(kChainClock);
         payfix::InsertPaymentMasters();
         master::AddRow(S("shouldout_item"), 1, {{S("Name"), S("运费")}});
         LogIn(S("zhang"), kAllRights);
     }
+
+private slots:
+    void init() { open(TTestDatabase::Login::Default); }
     void cleanup()
     {
         CurOperator.Clear();
@@ -389,6 +393,7 @@ private slots:
     // marks of vanished lines are dropped.
     void upgradeStartsCountersPastEveryNamedId()
     {
+        open(TTestDatabase::Login::Owner); // the upgrade changes the schema
         const RPlan plan = savedBill<TPlanBill2>(NewPlan(2));
         Exec(S("insert into buplancom(PlandlId) values (9)"));
         Exec(S("insert into buplancom(PlandlId) values (:Id)"), {DBParam(S("Id"), plan.Lines[1].dlId)});

@@ -171,7 +171,7 @@ private slots:
     // the duplicate is gone the next run makes the index unique.
     void uniqueIndexWaitsUntilNoRowBreaksIt()
     {
-        db = std::make_unique<TTestDatabase>();
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         TRecordingSink *sink = TRecordingSink::Install();
         AllowArrivalLinesCoveredTwice();
         Database->ExecSql(QStringLiteral("insert into buy(Id, Code, Billman) values (1, 'AR1', 'sa')"));
