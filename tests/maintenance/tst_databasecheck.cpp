@@ -26,7 +26,9 @@ private slots:
     void initTestCase()
     {
         TRecordingSink::Install();
-        db = std::make_unique<TTestDatabase>();
+        // The owner: the damage takes unique indexes away, as an older
+        // database never had them.
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         FillDemoData(*Database, 1);
     }
     void cleanupTestCase() { db.reset(); }

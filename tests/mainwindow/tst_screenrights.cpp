@@ -4,6 +4,7 @@
 #include "data/DataAccess.h"
 #include "data/Exceptions.h"
 #include "purchasing/tracking/ui/AppReportsFrm.h"
+#include "purchasing/tracking/ui/InquiryReportsFrm.h"
 #include "purchasing/tracking/ui/OrderReportsFrm.h"
 #include "screens/ui/Mall.h"
 #include "session/Globals.h"
@@ -50,7 +51,7 @@ const TScreenRight kScreenRights[] = {
     {"AppMission", 1065},     {"OrderDetails", 1053},    {"OrderSum", 1053},       {"ArriveDetails", 1036},
     {"ArriveSum", 1037},      {"ArrivePrice", 1036},     {"ShldoutFund", 1029},    {"ShldoutBook", 1029},
     {"PayAgeing", 1029},      {"PriceManager", 1063},    {"Backup", 10005},        {"ClearData", 1009},
-    {"LinksSetup", 10007},    {"Feedback", 0},
+    {"LinksSetup", 10007},    {"Feedback", 0},           {"InquiryDetails", 1061},
     // Run by the closing sequence, not by a command: no entry point.
     {"BackupOnExit", 0},
 };
@@ -308,9 +309,12 @@ class TestScreenRights : public QObject
     void screensOpenedFromOtherScreensCheckTheirRight_data()
     {
         QTest::addColumn<int>("right");
-        QTest::addColumn<int>("target"); // 0: application tracking of a plan line, 1: order tracking of a line
+        // 0: application tracking of a plan line, 1: order tracking of a line,
+        // 2: the inquiry lines of a plan line
+        QTest::addColumn<int>("target");
         QTest::newRow("计划执行 -> 申请执行") << TAppReportsFrm::Right << 0;
         QTest::newRow("计划执行, 申请执行, 我的任务 -> 订单执行") << TbuOrderReportsFrm::Right << 1;
+        QTest::newRow("计划执行 -> 询价单明细表") << TInquiryReportsFrm::Right << 2;
     }
     void screensOpenedFromOtherScreensCheckTheirRight()
     {
@@ -319,6 +323,8 @@ class TestScreenRights : public QObject
         const auto open = [target]() -> QWidget * {
             if (target == 0)
                 return ShowAppReportsOfPlanLine(nullptr, 1);
+            if (target == 2)
+                return ShowInquiryReportsOfPlan(nullptr, QStringLiteral("PL1"), 1);
             return ShowOrderReportsOfLine(nullptr, 1, 0);
         };
         addOperatorWithRights(QStringLiteral("without"), everyRightBut(right));

@@ -79,6 +79,13 @@ int RunRegisteredTests(int argc, char *argv[])
         args.erase(args.begin() + 1);
     }
 
+    // QtTest's crash handler can loop printing "Received signal 6" after an
+    // abort (an exception escaping a test, the function timeout), filling
+    // the log until the machine runs out of memory; without it an abort
+    // ends the process at once and CTest reports it.
+    static char noCrashHandler[] = "-nocrashhandler";
+    args.insert(args.begin() + 1, noCrashHandler);
+
     int failed = 0;
     for (const TEntry &e : entries) {
         std::unique_ptr<QObject> test(e.Make());
