@@ -47,6 +47,32 @@ void newHeader(RInquiry &bill, int deptId, const QString &note)
     bill.Note = note;
 }
 
+// An inquiry of a whole plan or application: its header, every line.
+template <class Doc, class MakeLine>
+void newFromDoc(const Doc &doc, RInquiry &bill, MakeLine makeLine)
+{
+    newHeader(bill, doc.DeptId, doc.Note);
+    bill.Lines.reserve(doc.Lines.size());
+    for (const auto &docLine : doc.Lines)
+        bill.Lines.append(makeLine(doc, docLine));
+}
+
+// An inquiry of ticked tracking rows: the rows with something left to
+// order, under the first row's department and note.
+template <class Rows, class MakeLine>
+bool newFromProgress(const Rows &ticked, RInquiry &bill, int *skipped, MakeLine makeLine)
+{
+    const Rows rows =
+        BillNewFrom::RowsWithQtyLeft(ticked, [](const auto &row) { return row.OrderReQty; }, skipped);
+    if (rows.isEmpty())
+        return false;
+    newHeader(bill, rows.first().DeptId, rows.first().Note);
+    bill.Lines.reserve(rows.size());
+    for (const auto &row : rows)
+        bill.Lines.append(makeLine(row));
+    return true;
+}
+
 } // namespace
 
 const TBillDescriptor &TInquiryTraits::Descriptor()
@@ -106,27 +132,17 @@ void TInquiryTraits::ReadTotals(const TBillWrite &w, RInquiry &bill)
 
 void TInquiryBill2::NewFromPlan(const RPlan &plan, RInquiry &bill)
 {
-    newHeader(bill, plan.DeptId, plan.Note);
-    bill.Lines.reserve(plan.Lines.size());
-    for (const RPlandl &pl : plan.Lines)
-        bill.Lines.append(BillNewFrom::PlanDocLine<RInquirydl>(plan, pl));
+    newFromDoc(plan, bill, BillNewFrom::PlanDocLine<RInquirydl, RPlan, RPlandl>);
 }
 
 bool TInquiryBill2::NewFromPlanProgress(const RPlanProgresses &ticked, RInquiry &bill, int *skipped)
 {
-    const RPlanProgresses rows =
-        BillNewFrom::RowsWithQtyLeft(ticked, [](const RPlanProgress &row) { return row.OrderReQty; }, skipped);
-    if (rows.isEmpty())
-        return false;
-    newHeader(bill, rows.first().DeptId, rows.first().Note);
-    bill.Lines.reserve(rows.size());
-    for (const RPlanProgress &row : rows) {
+    return newFromProgress(ticked, bill, skipped, [](const RPlanProgress &row) {
         RInquirydl line = BillNewFrom::GoodsLine<RInquirydl>(row, row.PlanQty);
         line.PlanCode = row.Code;
         line.PlandlId = row.PlandlId;
-        bill.Lines.append(std::move(line));
-    }
-    return true;
+        return line;
+    });
 }
 
 bool TInquiryBill2::NewFromPlanWareSums(const RPlanWareSums &ticked, RInquiry &bill, int *skipped)
@@ -144,29 +160,19 @@ bool TInquiryBill2::NewFromPlanWareSums(const RPlanWareSums &ticked, RInquiry &b
 
 void TInquiryBill2::NewFromApp(const RApp &app, RInquiry &bill)
 {
-    newHeader(bill, app.DeptId, app.Note);
-    bill.Lines.reserve(app.Lines.size());
-    for (const RAppdl &al : app.Lines)
-        bill.Lines.append(BillNewFrom::AppDocLine<RInquirydl>(app, al));
+    newFromDoc(app, bill, BillNewFrom::AppDocLine<RInquirydl, RApp, RAppdl>);
 }
 
 bool TInquiryBill2::NewFromAppProgress(const RAppProgresses &ticked, RInquiry &bill, int *skipped)
 {
-    const RAppProgresses rows =
-        BillNewFrom::RowsWithQtyLeft(ticked, [](const RAppProgress &row) { return row.OrderReQty; }, skipped);
-    if (rows.isEmpty())
-        return false;
-    newHeader(bill, rows.first().DeptId, rows.first().Note);
-    bill.Lines.reserve(rows.size());
-    for (const RAppProgress &row : rows) {
+    return newFromProgress(ticked, bill, skipped, [](const RAppProgress &row) {
         RInquirydl line = BillNewFrom::GoodsLine<RInquirydl>(row, row.AppQty);
         line.PlanCode = row.PlanCode;
         line.PlandlId = row.PlandlId;
         line.AppCode = row.Code;
         line.AppdlId = row.AppdlId;
-        bill.Lines.append(std::move(line));
-    }
-    return true;
+        return line;
+    });
 }
 
 RInquirydl TInquiryBill2::LineFromWare(const RWare &ware)
