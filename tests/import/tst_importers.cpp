@@ -239,6 +239,9 @@ private slots:
         QTest::newRow("F01") << 3 << QStringLiteral("十二");
         QTest::newRow("ClassId") << 4 << QStringLiteral("十二");
         QTest::newRow("code too long") << 0 << QStringLiteral("十二").repeated(16);
+        // Code and name are what tells a goods row apart: neither may be blank.
+        QTest::newRow("no code") << 0 << QStringLiteral("  ");
+        QTest::newRow("no name") << 1 << QString();
     }
     void textInNumberTargetRefused()
     {
@@ -256,7 +259,10 @@ private slots:
         } catch (const EImportError &e) {
             QVERIFY2(e.Message().contains(QStringLiteral("第3行")), qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(c[column]), qPrintable(e.Message()));
-            QVERIFY2(e.Message().contains(column == 0 ? QStringLiteral("30") : text), qPrintable(e.Message()));
+            const QString says = text.trimmed().isEmpty() ? QStringLiteral("是必须的")
+                : column == 0                    ? QStringLiteral("30")
+                                                 : text;
+            QVERIFY2(e.Message().contains(says), qPrintable(e.Message()));
         }
         QCOMPARE(importer.Rows()->RecordCount(), 0);
         QCOMPARE(countOf(QStringLiteral("Ware")), 0);

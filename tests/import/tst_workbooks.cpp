@@ -233,12 +233,24 @@ private slots:
         QTest::newRow("error value") << "error" << "错误值";
         QTest::newRow("truncated xls") << "xls" << "";
         QTest::newRow("csv cut inside quotes") << "csv" << "不完整";
+        // Limits that keep the memory bounded, each naming where it stopped.
+        QTest::newRow("cell past the longest text") << "longcell" << "单元格 B2 超过 32767 个字符";
+        QTest::newRow("csv cell past the longest text") << "csvlongcell" << "第 2 行第 2 列 超过 32767 个字符";
+        QTest::newRow("endless blank run in a sheet") << "blankrun" << "文件第 2 行一带有超过 16 MB";
+        QTest::newRow("csv of one endless line") << "csvline" << "文件第 1 行一带有超过 16 MB";
+        QTest::newRow("row past the last row") << "lastrow" << "超过 1048576 行";
+        // A name that promises another kind of file.
+        QTest::newRow("web page saved as .xls") << "page" << "网页";
+        QTest::newRow("text named .xlsx") << "text" << "内容却是文本";
     }
     void hostileFiles()
     {
         QFETCH(QString, kind);
         QFETCH(QString, says);
-        const QString file = path(QStringLiteral("hostile-") + kind);
+        const QString suffix = kind == QLatin1String("page") ? QStringLiteral(".xls")
+            : kind == QLatin1String("text")                   ? QStringLiteral(".xlsx")
+                                                              : QString();
+        const QString file = path(QStringLiteral("hostile-") + kind + suffix);
         const auto writeBytes = [&](const QByteArray &bytes) {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -285,6 +297,23 @@ private slots:
             f.resize(1200); // header, FAT and directory, but only part of the stream
         } else if (kind == QLatin1String("csv")) {
             writeBytes(QStringLiteral("名称,备注\r\n甲,\"未完").toUtf8());
+        } else if (kind == QLatin1String("longcell")) {
+            importfx::WriteXlsx(file, {{QStringLiteral("S"), "<row r=\"1\">" + inlineCell("A1", QStringLiteral("名称")) + "</row><row r=\"2\">"
+                                            + inlineCell("B2", QString(32768, u'长')) + "</row>", {}}});
+        } else if (kind == QLatin1String("csvlongcell")) {
+            writeBytes("name,note\r\nA,\"" + QByteArray(32768, 'x') + "\"\r\n");
+        } else if (kind == QLatin1String("blankrun")) {
+            importfx::WriteXlsx(file, {{QStringLiteral("S"), "<row r=\"1\"><c><v>1</v></c></row>" + QByteArray(17 * 1024 * 1024, ' ')
+                                            + "<row r=\"2\"><c><v>2</v></c></row>", {}}});
+        } else if (kind == QLatin1String("csvline")) {
+            writeBytes(QByteArray(17 * 1024 * 1024, 'x'));
+        } else if (kind == QLatin1String("lastrow")) {
+            importfx::WriteXlsx(file, {{QStringLiteral("S"), "<row r=\"1\"><c><v>1</v></c></row><row r=\"1048577\"><c><v>2</v></c></row>", {}}});
+        } else if (kind == QLatin1String("page")) {
+            writeBytes("\r\n<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>货号</td><td>名称</td></tr>"
+                       "<tr><td>A-1</td><td>螺丝</td></tr></table></body></html>");
+        } else if (kind == QLatin1String("text")) {
+            writeBytes(QStringLiteral("名称,备注\r\n甲,乙\r\n").toUtf8());
         }
         const QString message = refusalOf(file);
         QVERIFY2(!message.isEmpty(), "the file was read as if it were sound");

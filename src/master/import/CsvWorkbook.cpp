@@ -49,6 +49,21 @@ bool TCsvWorkbook::LooksLikeText(const QString &path)
     return !sample.isEmpty() && !sample.contains('\0');
 }
 
+bool TCsvWorkbook::LooksLikeMarkup(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray start = file.read(1024);
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    start = start.trimmed().toLower();
+    for (const char *tag : {"<html", "<!doctype", "<?xml", "<table", "<head", "<body", "<meta", "<!--"})
+        if (start.startsWith(tag))
+            return true;
+    return false;
+}
+
 TCsvWorkbook::TCsvWorkbook(const QString &path) : path_(path), sheetName_(QFileInfo(path).completeBaseName())
 {
     QFile file(path);
@@ -94,13 +109,22 @@ void TCsvWorkbook::ReadRows(int sheet, const TRowFn &onRow)
     bool quoted = false; // inside a quoted field
     bool wasQuoted = false;
     int rowNo = 0;
+    const auto checkField = [&] {
+        if (field.size() > kCellCharLimit)
+            throw EWorkbookError(CellTooLong(QStringLiteral("第 %1 行第 %2 列").arg(rowNo + 1).arg(cells.size() + 1)));
+    };
     const auto endField = [&] {
+        checkField();
         cells << ((field.isEmpty() && !wasQuoted) ? QVariant() : QVariant(field));
         field.clear();
         wasQuoted = false;
     };
     while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
+        // A line is read within a bound, so that a file of one endless line
+        // is refused instead of filling the memory.
+        QByteArray raw = file.readLine(kPieceByteLimit + 1);
+        if (raw.size() >= kPieceByteLimit && !raw.endsWith('\n'))
+            throw EWorkbookError(PieceTooLarge(rowNo + 1));
         const QString line = decoder.decode(raw);
         if (decoder.hasError())
             throw EWorkbookError(QStringLiteral("文件第 %1 行不是有效的 %2 文本.").arg(rowNo + 1).arg(encoding_));
@@ -131,9 +155,13 @@ void TCsvWorkbook::ReadRows(int sheet, const TRowFn &onRow)
                 field += c;
             }
         }
-        if (quoted)
-            continue; // the quoted field goes on in the next line
+        if (quoted) {
+            checkField(); // the quoted field goes on in the next line
+            continue;
+        }
         endField();
+        if (rowNo >= kRowLimit)
+            throw EWorkbookError(TooManyRows(sheetName_));
         ++rowNo;
         if (!onRow(rowNo, cells))
             return;

@@ -13,6 +13,10 @@ public:
 
     // A text file: no NUL bytes at the start (binary files have them).
     static bool LooksLikeText(const QString &path);
+    // A web page or an XML file (a spreadsheet program saves either under
+    // an .xls name): it starts, after a byte order mark and blanks, with a
+    // tag such as <html, <table, <!DOCTYPE or <?xml.
+    static bool LooksLikeMarkup(const QString &path);
 
     QStringList SheetNames() const override { return {sheetName_}; }
     int RowCountHint(int sheet) const override;

@@ -40,6 +40,11 @@ int TMasterImporter::LoadRows(const TSourceSheet &source, const QList<int> &mapp
 {
     const QList<TField *> fields = ImportFields();
     TMemDataSet *rows = Rows();
+    // A master row is found by its code or name; one without them could
+    // never be told apart from the next.
+    QList<const TField *> required;
+    for (const QString &name : KeyFieldNames)
+        required << rows->FieldByName(name);
     const int maximum = source.RowCountHint();
     int appended = 0;
     rows->DisableControls();
@@ -72,6 +77,12 @@ int TMasterImporter::LoadRows(const TSourceSheet &source, const QList<int> &mapp
                                            .arg(rowNo)
                                            .arg(field->Caption())
                                            .arg(field->Size));
+            }
+            for (const TField *field : required) {
+                if (field->AsString().trimmed().isEmpty())
+                    throw EImportError(QStringLiteral("工作表第%1行的\"%2\"是空的,\"%2\"是必须的,不能导入.")
+                                           .arg(rowNo)
+                                           .arg(field->Caption()));
             }
             rows->Post();
             ++appended;

@@ -59,7 +59,8 @@ public:
     // target from its mapped source column (-1: left null). A value that
     // cannot be converted stops the load with EImportError naming the sheet
     // row and the field, and no row stays appended. Returns the rows
-    // appended.
+    // appended. A row whose code or name (the key fields) is blank is
+    // refused the same way.
     int LoadRows(const TSourceSheet &source, const QList<int> &mapping, const TProgressFn &progress = {});
 
     // Reads the codes and names already stored, for RowExists.

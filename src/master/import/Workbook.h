@@ -50,6 +50,19 @@ public:
     static qint64 UnpackedLimit();
     static void SetUnpackedLimit(qint64 bytes);
 
+    // What a spreadsheet program itself can hold: a cell is refused before
+    // its text grows past these characters, a sheet past these rows.
+    static constexpr int kCellCharLimit = 32767;
+    static constexpr int kRowLimit = 1048576;
+    // The most bytes read for one piece of a file (a line of text, one
+    // stretch of sheet XML between two tags) before it is refused: far above
+    // any row of real cells, far below what would exhaust the memory.
+    static constexpr qint64 kPieceByteLimit = 16 * 1024 * 1024;
+    // The refusals, in the user's words, naming the row (and the cell).
+    static QString CellTooLong(const QString &cell);
+    static QString TooManyRows(const QString &sheet);
+    static QString PieceTooLarge(int rowNo);
+
     // A spreadsheet day number as a date: the 1900 date system with its
     // phantom 29 February 1900, or the 1904 system. A fraction is the time
     // of day; an invalid QVariant for a number out of range.

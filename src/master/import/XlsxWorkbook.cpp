@@ -98,15 +98,22 @@ public:
 
     QXmlStreamReader::TokenType Next()
     {
+        // The bytes fed while no token completes: the reader holds them
+        // all, so one endless text or tag is refused at a bound.
+        qint64 pending = 0;
         for (;;) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token != QXmlStreamReader::Invalid)
                 return token;
             if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || ended_)
                 throw EWorkbookError(xlsxDamaged(QStringLiteral("%1: %2").arg(name_, xml_.errorString())));
-            feed();
+            pending += feed();
+            if (pending > TWorkbook::kPieceByteLimit)
+                throw EWorkbookError(TWorkbook::PieceTooLarge(row_ ? *row_ + 1 : 0));
         }
     }
+    // The row being read, for the messages (sheets only).
+    void FollowRow(const int *rowNo) { row_ = rowNo; }
     QXmlStreamReader &Xml() { return xml_; }
     QStringView Attr(QLatin1StringView name) const
     {
@@ -117,19 +124,20 @@ public:
     }
 
 private:
-    void feed()
+    qint64 feed()
     {
         // The reader checks length and check sum at the end of the part.
         const QByteArray chunk = reader_->Read();
         if (chunk.isEmpty()) {
             ended_ = true;
-            return;
+            return 0;
         }
         budget_ -= chunk.size();
         if (budget_ < 0)
             throw EWorkbookError(
                 QStringLiteral("Excel 文件解压后超过 %1 MB,不能导入.").arg(TWorkbook::UnpackedLimit() / (1024 * 1024)));
         xml_.addData(chunk);
+        return chunk.size();
     }
 
     std::unique_ptr<TZipArchive::TReader> reader_;
@@ -137,6 +145,7 @@ private:
     qint64 &budget_;
     QXmlStreamReader xml_;
     bool ended_ = false;
+    const int *row_ = nullptr;
 };
 
 TXlsxWorkbook::TXlsxWorkbook(const QString &path)
@@ -266,8 +275,12 @@ void TXlsxWorkbook::readSharedStrings(const QString &name)
                 inText = false;
             break;
         case QXmlStreamReader::Characters:
-            if (inText)
+            if (inText) {
                 current += part.Xml().text();
+                if (current.size() > kCellCharLimit)
+                    throw EWorkbookError(
+                        CellTooLong(QStringLiteral("(共享文字第 %1 条)").arg(sharedStrings_.size() + 1)));
+            }
             break;
         default:
             break;
@@ -350,6 +363,7 @@ void TXlsxWorkbook::ReadRows(int sheet, const TRowFn &onRow)
     TPart part(*zip_, sheetParts_[sheet], budget);
     QVariantList cells;
     int rowNo = 0;
+    part.FollowRow(&rowNo);
     bool inRow = false;
     // The cell being read.
     int col = -1;
@@ -373,6 +387,8 @@ void TXlsxWorkbook::ReadRows(int sheet, const TRowFn &onRow)
                 bool ok = false;
                 const int n = r.toInt(&ok);
                 rowNo = ok && n > rowNo ? n : rowNo + 1;
+                if (rowNo > kRowLimit)
+                    throw EWorkbookError(TooManyRows(sheetNames_[sheet]));
                 cells.clear();
                 col = -1;
                 inRow = true;
@@ -400,8 +416,11 @@ void TXlsxWorkbook::ReadRows(int sheet, const TRowFn &onRow)
             break;
         }
         case QXmlStreamReader::Characters:
-            if (reading != NoText)
+            if (reading != NoText) {
                 text += part.Xml().text();
+                if (text.size() > kCellCharLimit)
+                    throw EWorkbookError(CellTooLong(xlsxCellName(rowNo, col)));
+            }
             break;
         case QXmlStreamReader::EndElement: {
             const QStringView el = part.Xml().name();

@@ -31,11 +31,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
 
 namespace {
 
 // The sheet page shows this many rows; the load reads them all.
 constexpr int kImportPreviewRows = 1000;
+
+// The readers refuse what would not fit long before; this is what is left
+// should the memory still run out.
+const QString kOutOfMemory = QStringLiteral("\r\n内存不足,无法读取这个文件;本次导入已取消.\t");
 
 QPushButton *importButton(const QString &caption, QWidget *parent)
 {
@@ -268,6 +273,10 @@ bool TDataImportFrm::openFile()
         warn(QStringLiteral("\r\n%1\t").arg(e.Message()));
         file_->setFocus();
         return false;
+    } catch (const std::bad_alloc &) {
+        warn(kOutOfMemory);
+        file_->setFocus();
+        return false;
     }
     sheets_->clear();
     sheets_->addItems(workbook_->SheetNames());
@@ -293,6 +302,10 @@ void TDataImportFrm::openSheet(int index)
     } catch (const EWorkbookError &e) {
         sheet_.reset();
         warn(QStringLiteral("\r\n%1\t").arg(e.Message()));
+        return;
+    } catch (const std::bad_alloc &) {
+        sheet_.reset();
+        warn(kOutOfMemory);
         return;
     }
     const QStringList captions = sheet_->Captions();
@@ -359,6 +372,10 @@ bool TDataImportFrm::loadRows()
         return false;
     } catch (const EImportError &e) {
         warn(QStringLiteral("\r\n%1\t").arg(e.Message()));
+        return false;
+    } catch (const std::bad_alloc &) {
+        importer_.Reopen();
+        warn(kOutOfMemory);
         return false;
     }
     review_->SetLayoutId(importer_.LayoutId());
