@@ -105,6 +105,23 @@ QList<RLink> LoadLinks()
     return links;
 }
 
+namespace {
+
+// Files of these kinds are read, never run, even where the file system
+// marks every file executable (a shared folder, a USB stick).
+bool isDocumentKind(const QFileInfo &info)
+{
+    static const QStringList kinds{
+        QStringLiteral("pdf"),  QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),
+        QStringLiteral("xlsx"), QStringLiteral("csv"),  QStringLiteral("txt"),  QStringLiteral("rtf"),
+        QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("ppt"),
+        QStringLiteral("pptx"), QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("png"),
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp")};
+    return kinds.contains(info.suffix().toLower());
+}
+
+} // namespace
+
 TLinkCommand LinkCommand(const RLink &link)
 {
     TLinkCommand command;
@@ -115,7 +132,23 @@ TLinkCommand LinkCommand(const RLink &link)
         command.Url = link.lpParameters.trimmed();
         return command;
     }
+    const QFileInfo info(file);
+    if (info.isFile() && (isDocumentKind(info) || !info.isExecutable())) {
+        command.Document = info.absoluteFilePath();
+        return command;
+    }
     command.Program = file;
     command.Arguments = QProcess::splitCommand(link.lpParameters);
     return command;
+}
+
+QString LinkCommandText(const TLinkCommand &command)
+{
+    if (!command.Url.isEmpty())
+        return QStringLiteral("将在浏览器中打开 %1").arg(command.Url);
+    if (!command.Document.isEmpty())
+        return QStringLiteral("将用桌面为这类文件设定的程序打开它");
+    if (!command.Program.isEmpty())
+        return QStringLiteral("将作为程序运行");
+    return QString();
 }

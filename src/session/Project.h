@@ -56,11 +56,17 @@ struct RLink {
 // Every tool link, by Id.
 QList<RLink> LoadLinks();
 
-// How a link is run: the default browser on Url, or Program with Arguments
-// started directly (never through a shell).
+// How a link is run: the default browser on Url; a Document (a file that
+// is no program: by its kind, or not executable) with the program the
+// desktop opens such files with; or Program with Arguments started
+// directly (never through a shell).
 struct TLinkCommand {
     QString Url;
+    QString Document;
     QString Program;
     QStringList Arguments;
 };
 TLinkCommand LinkCommand(const RLink &link);
+// What running the link will do, in the user's words (the link editor
+// shows it).
+QString LinkCommandText(const TLinkCommand &command);

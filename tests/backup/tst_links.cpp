@@ -88,6 +88,52 @@ private slots:
         QVERIFY(!TLinkStore::UpdateLink(second));
     }
 
+    // A link to a document opens with the desktop's program for its kind;
+    // only a program is started, and a page goes to the browser.
+    void howALinkRuns_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("runs"); // url, document or program
+        QTest::newRow("web page") << QStringLiteral("IEXPLORE.EXE") << false << QStringLiteral("url");
+        QTest::newRow("pdf") << QStringLiteral("手册.pdf") << false << QStringLiteral("document");
+        QTest::newRow("workbook marked executable") << QStringLiteral("报价.xlsx") << true << QStringLiteral("document");
+        QTest::newRow("file of no known kind, not executable") << QStringLiteral("notes") << false
+                                                               << QStringLiteral("document");
+        QTest::newRow("script") << QStringLiteral("run.sh") << true << QStringLiteral("program");
+        QTest::newRow("program on the path") << QStringLiteral("touch") << false << QStringLiteral("program");
+    }
+    void howALinkRuns()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, executable);
+        QFETCH(QString, runs);
+        QTemporaryDir dir;
+        RLink link;
+        link.lpFile = file;
+        link.lpParameters = QStringLiteral("http://example.test/a");
+        if (file.contains(u'.') || file == QLatin1String("notes")) {
+            if (file != QLatin1String("IEXPLORE.EXE")) {
+                link.lpFile = dir.filePath(file);
+                QFile f(link.lpFile);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("#!/bin/sh\n");
+                f.close();
+                if (executable)
+                    QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+            }
+        }
+        const TLinkCommand command = LinkCommand(link);
+        const QString got = !command.Url.isEmpty() ? QStringLiteral("url")
+            : !command.Document.isEmpty()         ? QStringLiteral("document")
+            : !command.Program.isEmpty()          ? QStringLiteral("program")
+                                                  : QString();
+        QCOMPARE(got, runs);
+        if (runs == QLatin1String("document"))
+            QCOMPARE(command.Document, QFileInfo(link.lpFile).absoluteFilePath());
+        QVERIFY(!LinkCommandText(command).isEmpty());
+    }
+
     void problemsOfTheEditor_data()
     {
         QTest::addColumn<bool>("web");

@@ -21,6 +21,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -73,14 +74,23 @@ private slots:
         QVERIFY(editor.AddressEdit()->isEnabled());
         QVERIFY(!editor.FileEdit()->isEnabled());
         QCOMPARE(editor.FileEdit()->text(), QStringLiteral("IEXPLORE.EXE"));
+        QVERIFY2(editor.WhatLabel()->text().contains(QStringLiteral("浏览器")), qPrintable(editor.WhatLabel()->text()));
         editor.DocumentButton()->click();
         QVERIFY(!editor.AddressEdit()->isEnabled());
         QVERIFY(editor.FileEdit()->isEnabled());
         QVERIFY(editor.BrowseButton()->isEnabled());
         QCOMPARE(editor.FileEdit()->text(), QString());
+        // The editor says what choosing the link will do, as the file is typed.
+        QTemporaryDir dir;
+        QFile manual(dir.filePath(QStringLiteral("手册.pdf")));
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+        manual.close();
+        editor.FileEdit()->setText(manual.fileName());
+        QVERIFY2(editor.WhatLabel()->text().contains(QStringLiteral("桌面")), qPrintable(editor.WhatLabel()->text()));
 
         // Empty title and a file that is not there: both in one message.
         editor.FileEdit()->setText(QStringLiteral("/no/such/tool"));
+        QCOMPARE(editor.WhatLabel()->text(), QStringLiteral("将作为程序运行"));
         editor.OkButton()->click();
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("请按以下提示完成各项内容:\t\r\"标题\" 不能为空\r文件 /no/such/tool 不存在.")});
         QVERIFY(editor.result() != QDialog::Accepted);
@@ -153,10 +163,15 @@ private slots:
     {
         Company.CompanyName = QStringLiteral("翔泊公司");
         TFeedbackFrm form;
+        form.show();
         QCOMPARE(form.CompanyEdit()->text(), QStringLiteral("翔泊公司"));
+        form.OpinionEdit()->setPlainText(QStringLiteral("希望增加导出"));
         form.OkButton()->click();
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n") + TFeedbackText::NoAddressText() + QLatin1Char('\t')});
-        QCOMPARE(form.result(), int(QDialog::Accepted)); // closes either way
+        // Nothing was sent: the form stays open with the text typed.
+        QVERIFY(form.isVisible());
+        QVERIFY(form.result() != QDialog::Accepted);
+        QCOMPARE(form.OpinionEdit()->toPlainText(), QStringLiteral("希望增加导出"));
     }
 
     void feedbackIsSentToTheConfiguredService()
@@ -175,13 +190,15 @@ private slots:
         QVERIFY(sent.contains(QStringLiteral("      LinkTel: 021-1234\r\n        Email: a@b.c\r\n")));
         QVERIFY(sent.contains(QStringLiteral("\r\n希望增加&导出\r\n")));
 
-        // The service refuses: its reply is shown, the form closes.
+        // The service refuses: its reply is shown, the form stays.
         sink->Clear();
         server.Body = "服务维护中";
         TFeedbackFrm refused;
+        refused.show();
         refused.OkButton()->click();
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n服务维护中\t")});
-        QCOMPARE(refused.result(), int(QDialog::Accepted));
+        QVERIFY(refused.isVisible());
+        QVERIFY(refused.result() != QDialog::Accepted);
     }
 
     void theErrorHandlerOffersTheReportWhichStaysOpenUntilSent()

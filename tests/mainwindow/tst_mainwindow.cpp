@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
@@ -67,6 +68,15 @@ std::unique_ptr<TmainBuFrm> openWindow()
 }
 
 // A window that, like an editor holding changes, asks before it closes.
+// Stands in for the desktop's handler of local files.
+class TFileUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void open(const QUrl &url) { Opened << url; }
+};
+
 class TAskingWindow : public QWidget {
 public:
     explicit TAskingWindow(const QString &name) { setWindowTitle(name); }
@@ -671,6 +681,25 @@ private slots:
         link.lpParameters.clear();
         TProject::RunLink(link);
         QCOMPARE(sink->Messages.size(), 1);
+    }
+
+    // A document is handed to the desktop (here a recorder in its place),
+    // never started as a program.
+    void toolLinksOpenDocumentsWithTheDesktop()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("价格表.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        TFileUrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        RLink link;
+        link.lpFile = path;
+        TProject::RunLink(link);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(recorder.Opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(sink->Messages.isEmpty());
     }
 
     void anUnreadableNavigationPictureIsReported()

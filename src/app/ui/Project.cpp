@@ -172,6 +172,10 @@ void TProject::StartCalculator()
 void TProject::RunLink(const RLink &link)
 {
     const TLinkCommand command = LinkCommand(link);
+    if (!command.Document.isEmpty()) {
+        openFile(command.Document);
+        return;
+    }
     if (!command.Url.isEmpty() || command.Program.isEmpty()) {
         if (command.Url.isEmpty() || !QDesktopServices::openUrl(QUrl::fromUserInput(command.Url)))
             ShowMsg(QStringLiteral("无法打开 %1").arg(command.Url));

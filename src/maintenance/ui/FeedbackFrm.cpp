@@ -85,7 +85,10 @@ bool TFeedbackFrm::Accepting()
 {
     const TFeedbackText::TContact contact{company_->text(), address_->text(), zip_->text(),
                                           linkman_->text(), tel_->text(),     email_->text()};
-    if (SendFeedback(TFeedbackText::Feedback(contact, opinion_->toPlainText())))
-        ShowMsg(QStringLiteral(":) 反馈成功！谢谢您的支持！"));
+    // A failed send keeps the form and what was typed, to try again later
+    // or copy it elsewhere; 取消 still closes it.
+    if (!SendFeedback(TFeedbackText::Feedback(contact, opinion_->toPlainText())))
+        return false;
+    ShowMsg(QStringLiteral(":) 反馈成功！谢谢您的支持！"));
     return true;
 }

@@ -2,11 +2,13 @@
 
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
+#include "session/Project.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +17,7 @@ TLinkEditorFrm::TLinkEditorFrm(const TLink &link, QWidget *parent)
     : TADlgFrm(parent), link_(link), web_(new QRadioButton(QStringLiteral("网页链接"), this)),
       document_(new QRadioButton(QStringLiteral("文档或应用程序"), this)), title_(new QLineEdit(this)),
       address_(new QLineEdit(this)), file_(new QLineEdit(this)), note_(new QLineEdit(this)),
-      browse_(new QPushButton(QStringLiteral("浏览(&D)..."), this))
+      browse_(new QPushButton(QStringLiteral("浏览(&D)..."), this)), what_(new QLabel(this))
 {
     setObjectName(QStringLiteral("LinkEditorFrm"));
     setWindowTitle(QStringLiteral("工具属性"));
@@ -38,6 +40,7 @@ TLinkEditorFrm::TLinkEditorFrm(const TLink &link, QWidget *parent)
     form->addRow(QStringLiteral("网址"), address_);
     form->addRow(QStringLiteral("文件"), fileRow);
     form->addRow(QStringLiteral("说明"), note_);
+    form->addRow(QString(), what_);
     Body()->addLayout(form);
 
     title_->setText(link.Title);
@@ -52,6 +55,9 @@ TLinkEditorFrm::TLinkEditorFrm(const TLink &link, QWidget *parent)
     }
     applyKind();
     connect(web_, &QRadioButton::toggled, this, [this] { applyKind(); });
+    connect(file_, &QLineEdit::textChanged, this, [this] { showWhat(); });
+    connect(address_, &QLineEdit::textChanged, this, [this] { showWhat(); });
+    showWhat();
     connect(browse_, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("文件"), file_->text());
         if (!chosen.isEmpty())
@@ -71,6 +77,15 @@ void TLinkEditorFrm::applyKind()
         file_->setText(TLink::WebProgram());
     else if (file_->text() == TLink::WebProgram())
         file_->clear();
+    showWhat();
+}
+
+void TLinkEditorFrm::showWhat()
+{
+    RLink link;
+    link.lpFile = file_->text();
+    link.lpParameters = address_->text();
+    what_->setText(LinkCommandText(LinkCommand(link)));
 }
 
 bool TLinkEditorFrm::Accepting()

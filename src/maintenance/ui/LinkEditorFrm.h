@@ -3,6 +3,7 @@
 #include "maintenance/LinkStore.h"
 #include "screens/ui/ADlgFrm.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,12 +25,16 @@ public:
     QLineEdit *FileEdit() const { return file_; }
     QLineEdit *NoteEdit() const { return note_; }
     QPushButton *BrowseButton() const { return browse_; }
+    // What the link will do when chosen (open a page, open a document with
+    // the desktop's program, run a program), kept up to date while typing.
+    QLabel *WhatLabel() const { return what_; }
 
 protected:
     bool Accepting() override;
 
 private:
     void applyKind();
+    void showWhat();
 
     TLink link_;
     QRadioButton *web_;
@@ -39,4 +44,5 @@ private:
     QLineEdit *file_;
     QLineEdit *note_;
     QPushButton *browse_;
+    QLabel *what_;
 };
