@@ -24,3 +24,10 @@ QString TablesChangeMarker(TDatabase &db, const QStringList &tables)
     return QStringLiteral("%1:").arg(db.OpenSerial())
          + db.QueryValue(QStringLiteral("select ") + parts.join(QStringLiteral(" || ':' || "))).toString();
 }
+
+QString OtherConnectionsMarker(TDatabase &db)
+{
+    if (db.Dialect() != TSqlDialect::Sqlite)
+        return QString();
+    return QStringLiteral("%1:%2").arg(db.OpenSerial()).arg(db.QueryValue(QStringLiteral("pragma data_version")).toString());
+}

@@ -15,3 +15,8 @@ class TDatabase;
 // (an update gives a row a new one; a delete lowers the count). Table names
 // come from the code, never from the user.
 QString TablesChangeMarker(TDatabase &db, const QStringList &tables);
+
+// The embedded file only (empty on the server, whose workstations send
+// notices): a text that changes when another connection to the file (another
+// program, a reader thread) commits; this connection's own writes leave it.
+QString OtherConnectionsMarker(TDatabase &db);

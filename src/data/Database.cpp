@@ -8,7 +8,9 @@
 #include "data/ServerTls.h"
 #include "data/SqliteEngine.h"
 
+#include <QScopeGuard>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -140,6 +142,8 @@ bool TDatabase::TryConnect(const QString &connStr, QString &error)
     adapted_.clear();
     depth_ = 0;
     broken_ = false;
+    pendingChanges_.clear();
+    pendingMarks_.clear();
     connStr_ = connStr;
     const TConnectionSettings settings = ParseConnectionString(connStr);
     if (connStr.trimmed().isEmpty()) {
@@ -178,6 +182,8 @@ void TDatabase::SetConnected(bool connected)
         // Opening on purpose ends what was left of a broken transaction.
         depth_ = 0;
         broken_ = false;
+        pendingChanges_.clear();
+        pendingMarks_.clear();
         ensureOpen();
     } else if (engine_) {
         engine_->Close();
@@ -216,6 +222,10 @@ template <class Fn>
 auto TDatabase::run(const QString &sql, bool withSql, Retry retry, Fn fn) -> decltype(fn())
 {
     ensureOpen();
+    // A reader may let the event loop run between its rows; whatever runs
+    // then must leave this connection alone.
+    ++busy_;
+    const auto idle = qScopeGuard([this] { --busy_; });
     for (int attempt = 1;; ++attempt) {
         try {
             return fn();
@@ -333,7 +343,39 @@ int TDatabase::BeginTrans()
         ? (Dialect() == TSqlDialect::Sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin"))
         : QStringLiteral("savepoint sp%1").arg(depth_);
     run(sql, true, depth_ == 0 ? Retry::Once : Retry::Never, [&] { engine_->ExecDirect(sql); });
+    pendingMarks_ << int(pendingChanges_.size());
     return ++depth_;
+}
+
+void TDatabase::NoteChange(const QString &table, int id, RChangeNotice::Kind what)
+{
+    RChangeNotice notice;
+    notice.Table = table;
+    notice.Id = id;
+    notice.What = what;
+    if (Dialect() == TSqlDialect::Postgres)
+        ExecSql(QStringLiteral("select pg_notify(:Channel, :Payload)"),
+                {DBParam(QStringLiteral("Channel"), TChangeNotices::Channel()),
+                 DBParam(QStringLiteral("Payload"), notice.Payload())});
+    pendingChanges_ << notice;
+    if (depth_ == 0)
+        endPending(true);
+}
+
+void TDatabase::endPending(bool committed)
+{
+    const int mark = pendingMarks_.isEmpty() ? 0 : pendingMarks_.takeLast();
+    if (!committed) {
+        pendingChanges_.resize(mark);
+        return;
+    }
+    if (depth_ > 0)
+        return; // a savepoint released: its changes wait for the commit
+    const QList<RChangeNotice> committedChanges = std::exchange(pendingChanges_, {});
+    pendingMarks_.clear();
+    if (TChangeNotices::Instance().IsListening(*this))
+        for (const RChangeNotice &notice : committedChanges)
+            TChangeNotices::Instance().Publish(notice);
 }
 
 void TDatabase::CommitTrans()
@@ -343,18 +385,21 @@ void TDatabase::CommitTrans()
     --depth_;
     if (broken_) {
         broken_ = depth_ > 0;
+        endPending(false);
         throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
     }
     const QString sql = depth_ == 0 ? QStringLiteral("commit") : QStringLiteral("release savepoint sp%1").arg(depth_);
     try {
         run(sql, true, Retry::Never, [&] { engine_->ExecDirect(sql); });
     } catch (const EDatabaseError &e) {
+        endPending(false);
         // Whether a commit whose answer never came took effect is unknown;
         // the server rolls back what it did not finish.
         if (e.IsConnectionLost())
             throw EDatabaseError(ConnectionLostInTransactionText, EDatabaseError::Kind::ConnectionLost);
         throw;
     }
+    endPending(true);
 }
 
 void TDatabase::RollbackTrans()
@@ -362,6 +407,7 @@ void TDatabase::RollbackTrans()
     if (depth_ <= 0)
         throw EDatabaseError(QStringLiteral("没有打开的事务"));
     --depth_;
+    endPending(false);
     if (broken_ || !Connected()) {
         broken_ = broken_ && depth_ > 0;
         return; // a lost connection has rolled back already

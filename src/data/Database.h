@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ChangeNotices.h"
 #include "data/DBParameter.h"
 #include "data/SqlAdapter.h"
 #include "data/SqlEngine.h"
@@ -92,6 +93,15 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int TransactionDepth() const { return depth_; }
+    // A statement is running (its reader may be letting events through).
+    bool Busy() const { return busy_ > 0; }
+
+    // Names a document this connection writes. On the server the notice
+    // goes out with the transaction (nothing when it rolls back); the
+    // connection the program listens on (TChangeNotices) also announces it
+    // to its own windows once the outermost transaction has committed, or
+    // at once outside a transaction.
+    void NoteChange(const QString &table, int id, RChangeNotice::Kind what);
 
     static TConnectionSettings ParseConnectionString(const QString &connStr);
     // The open engine's native handle (see TSqlEngine::DriverHandle);
@@ -115,10 +125,16 @@ private:
     std::unique_ptr<TSqlEngine> engine_;
     QHash<QString, TAdaptedSql> adapted_;
     int depth_ = 0;
+    int busy_ = 0;
     quint64 openSerial_ = 0;
     // The connection broke while a transaction was open.
     bool broken_ = false;
     QDateTime clockOverride_;
+    // Changes noted inside the open transaction, and where each savepoint
+    // began among them.
+    QList<RChangeNotice> pendingChanges_;
+    QList<int> pendingMarks_;
+    void endPending(bool committed);
 };
 
 // Commits on Commit(), rolls back on any other way out of the scope.

@@ -5,6 +5,8 @@
 #include "app/ui/ShellScreens.h"
 #include "app/ui/SplashFrm.h"
 #include "app/ui/mainBuFrm.h"
+#include "data/ChangeNotices.h"
+#include "data/DataAccess.h"
 #include "data/Exceptions.h"
 #include "data/MessageSink.h"
 #include "screens/ui/Mall.h"
@@ -131,7 +133,10 @@ int RunProgram(const QStringList &arguments)
         if (frm->Login(true, loginArguments, &reconfigured)) {
             frm->showMaximized();
             AfterLogin(frm.get());
+            // Open screens learn what other workstations (and windows) change.
+            TChangeNotices::Instance().Listen(*Database);
             rc = QApplication::exec();
+            TChangeNotices::Instance().Stop();
         }
         // Also when the loop ended some other way: the closing sequence runs once.
         frm->close();

@@ -453,6 +453,7 @@ bool BillStore::Save(const TBillDescriptor &d, TBillWrite &bill, QString &messag
                 return false; // the transaction rolls back
             if (LinesHook)
                 LinesHook(writes);
+            Database->NoteChange(d.HeaderTable, work.Id, RChangeNotice::Kind::Saved);
             transaction.Commit();
             bill = std::move(work);
             message.clear();
@@ -561,6 +562,7 @@ bool BillStore::DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QStr
                 // After the lines: a mark set meanwhile on the server waited
                 // for their delete and is gone with them.
                 deleteMarks(d, lineIds);
+                Database->NoteChange(d.HeaderTable, bill.Id, RChangeNotice::Kind::Deleted);
                 transaction.Commit();
                 return true;
             }
@@ -604,6 +606,7 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
                           {DBParam(S("Checkman"), checkman), DBParam(S("CheckTime"), checkTime), DBParam(S("Id"), bill.Id)})
         != 1)
         return false;
+    Database->NoteChange(d.HeaderTable, bill.Id, RChangeNotice::Kind::Audited);
     bill.Checkman = checkman;
     bill.CheckTime = checkTime;
     return true;

@@ -1,5 +1,6 @@
 #include "purchasing/shared/ui/BillEditorFrm.h"
 
+#include "data/ChangeNotices.h"
 #include "data/FormatFloat.h"
 #include "data/Labels.h"
 #include "data/MemDataSet.h"
@@ -9,6 +10,8 @@
 #include "purchasing/shared/ui/BillEditorParts.h"
 #include "purchasing/shared/ui/BillFinderFrm.h"
 #include "screens/GridLayout.h"
+#include "screens/ui/ChangeBar.h"
+#include "screens/ui/RecordChangedBar.h"
 #include "screens/ui/zqBillGrid.h"
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
@@ -27,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -103,6 +107,10 @@ void TBillEditorFrm::BuildEditor()
     add(QStringLiteral("下一单"), &TBillEditorFrm::NextBill);
     add(QStringLiteral("退出"), [this] { close(); });
     layout->addWidget(bar);
+    changed_ = new TRecordChangedBar(this);
+    layout->addWidget(changed_);
+    connect(changed_, &TRecordChangedBar::ReloadRequested, this, [this] { reloadCurrent(); });
+    connect(&TChangeNotices::Instance(), &TChangeNotices::Changed, this, &TBillEditorFrm::documentChanged);
 
     // Header panel: the number on top, then the type's fields.
     auto *header = new QGridLayout;
@@ -368,6 +376,7 @@ void TBillEditorFrm::ShowUnsaved(const std::function<void()> &fill)
 
 void TBillEditorFrm::ShowCurrent()
 {
+    changed_->setVisible(false);
     {
         TLoadGuard guard(this);
         ShowCurrentBill();
@@ -375,9 +384,28 @@ void TBillEditorFrm::ShowCurrent()
     SetState(CurrentHead().Id < 1 ? bsNew : StoredState());
 }
 
+void TBillEditorFrm::documentChanged(const RChangeNotice &notice)
+{
+    const int id = CurrentHead().Id;
+    if (ownWrite_ > 0 || id < 1 || state_ == bsClosed || notice.Id != id
+        || notice.Table.compare(BillType(Kind()).HeaderTable, Qt::CaseInsensitive) != 0)
+        return;
+    changed_->ShowChange(notice.What);
+}
+
+void TBillEditorFrm::reloadCurrent()
+{
+    const int id = CurrentHead().Id;
+    if (id < 1 || !LoadCurrent(id))
+        showEmpty();
+    else
+        ShowCurrent();
+}
+
 void TBillEditorFrm::showEmpty()
 {
     ClearCurrent();
+    changed_->setVisible(false);
     {
         TLoadGuard guard(this);
         ShowCurrentBill();
@@ -513,7 +541,13 @@ bool TBillEditorFrm::SaveBill()
     }
 
     QString message;
-    if (!SaveShownBill(state_ == bsModified, message)) {
+    bool saved = false;
+    {
+        ++ownWrite_;
+        const auto done = qScopeGuard([this] { --ownWrite_; });
+        saved = SaveShownBill(state_ == bsModified, message);
+    }
+    if (!saved) {
         MessageSink().Show(QStringLiteral("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n%1").arg(message),
                            TMessageSink::Icon::Error);
         return false;
@@ -559,7 +593,13 @@ void TBillEditorFrm::DeleteBill()
     if (!MessageSink().Ask(QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(bill.Code),
                            TMessageSink::Icon::Warning, TMessageSink::Buttons::OkCancel))
         return;
-    if (DeleteCurrent(message))
+    bool deleted = false;
+    {
+        ++ownWrite_;
+        const auto done = qScopeGuard([this] { --ownWrite_; });
+        deleted = DeleteCurrent(message);
+    }
+    if (deleted)
         showEmpty();
     else
         ShowMsg(message);
@@ -570,7 +610,13 @@ void TBillEditorFrm::AuditBill()
     if (state_ != bsBrowse && state_ != bsAudited)
         return;
     const bool audit = state_ == bsBrowse;
-    if (!CheckCurrent())
+    bool checked = false;
+    {
+        ++ownWrite_;
+        const auto done = qScopeGuard([this] { --ownWrite_; });
+        checked = CheckCurrent();
+    }
+    if (!checked)
         return;
     ShowHead(CurrentHead());
     SetState(audit ? bsAudited : bsBrowse);
@@ -590,6 +636,7 @@ void TBillEditorFrm::FindBill()
         finder_ = CreateFinder();
         if (finder_) {
             finder_->OnOpen = [this](int id) { return loadById(id); };
+            finder_->Changes()->Watch({BillType(Kind()).HeaderTable});
             finder_->Reset();
         }
     }

@@ -18,6 +18,8 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class TBillFinderFrm;
+class TRecordChangedBar;
+struct RChangeNotice;
 class TField;
 class TMemDataSet;
 class TzqBillGrid;
@@ -75,6 +77,8 @@ public:
     // The finder an editor keeps between searches (nullptr before the first
     // "查找" and for types whose finder lives for one search).
     TBillFinderFrm *OwnedFinder() const;
+    // Shown when the document held was changed, audited or deleted elsewhere.
+    TRecordChangedBar *ChangedBar() const { return changed_; }
 
 signals:
     // "保存" stored the shown document (now the current one): screens that
@@ -225,6 +229,9 @@ private:
     void hideUnnamedSpareColumns();
     void showEmpty();
     bool loadById(int id);
+    void documentChanged(const RChangeNotice &notice);
+    // The stored document again (closed when it is gone).
+    void reloadCurrent();
 
     TBillState state_ = bsClosed;
     int loading_ = 0;
@@ -243,4 +250,8 @@ private:
     QMenu *relatedMenu_ = nullptr;
     QPointer<TBillFinderFrm> finder_;
     QToolButton *setup_ = nullptr;
+    TRecordChangedBar *changed_ = nullptr;
+    // This editor's own save, delete or audit is under way: its notice is
+    // no news.
+    int ownWrite_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "data/CustomWhere.h"
 #include "data/MemDataSet.h"
 #include "purchasing/shared/ui/BillConditions.h"
+#include "screens/ui/ChangeBar.h"
 #include "screens/ui/Mall.h"
 #include "screens/ui/zqDBGrid.h"
 
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 TBillFinderFrm::TBillFinderFrm(TMemDataSet *result, int layoutId, QWidget *parent)
-    : TaFrm(parent), result_(result), conditions_(new QGridLayout), conds_(new TBillConditions(this, conditions_)),
+    : TaFrm(parent), result_(result), changes_(new TChangeBar(this)), conditions_(new QGridLayout), conds_(new TBillConditions(this, conditions_)),
       grid_(new TzqDBGrid(this)), query_(new QPushButton(QStringLiteral("查询"), this)),
       reset_(new QPushButton(QStringLiteral("重置"), this)), open_(new QPushButton(QStringLiteral("打开"), this)),
       cancel_(new QPushButton(QStringLiteral("取消"), this))
@@ -49,11 +50,13 @@ TBillFinderFrm::TBillFinderFrm(TMemDataSet *result, int layoutId, QWidget *paren
     top->addLayout(side);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(changes_);
     layout->addLayout(top);
     layout->addWidget(grid_, 1);
     layout->addLayout(ButtonRow({open_, cancel_}));
 
     connect(query_, &QPushButton::clicked, this, [this] { Query(); });
+    connect(changes_, &TChangeBar::RefreshRequested, this, [this] { Query(); });
     connect(reset_, &QPushButton::clicked, this, [this] { Reset(); });
     connect(open_, &QPushButton::clicked, this, &TBillFinderFrm::OpenChosen);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &TBillFinderFrm::OpenChosen);
@@ -72,6 +75,7 @@ void TBillFinderFrm::Query()
         return;
     conds_->Write(where_);
     search_();
+    changes_->Reset();
 }
 
 void TBillFinderFrm::Reset() { conds_->Reset(); }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QGridLayout;
+class TChangeBar;
 class QPushButton;
 class TBillConditions;
 class TCustomWhere;
@@ -35,6 +36,9 @@ public:
     QPushButton *CancelButton() const { return cancel_; }
     TBillConditions *Conds() const { return conds_; }
     TMemDataSet *Result() const { return result_; }
+    // Says when documents changed since the last "查询" (its "刷新" runs
+    // "查询" again); the editor names its table.
+    TChangeBar *Changes() const { return changes_; }
 
     // "查询": the conditions into the conditions row, then the search.
     virtual void Query();
@@ -66,6 +70,7 @@ private:
     int currentId() const;
 
     TMemDataSet *result_;
+    TChangeBar *changes_;
     QGridLayout *conditions_;
     TBillConditions *conds_;
     TzqDBGrid *grid_;

@@ -9,6 +9,7 @@
 #include "print/engine/ReportTemplate.h"
 #include "print/ui/Reporter.h"
 #include "purchasing/shared/ui/BillConditions.h"
+#include "screens/ui/ChangeBar.h"
 #include "screens/ui/PickEdit.h"
 #include "screens/ui/Title1Fra.h"
 #include "screens/ui/zqDBGrid.h"
@@ -141,7 +142,7 @@ TTrackingFrm::TTrackingFrm(const QString &caption, const QString &title, int lay
     : TWinFrm(parent), title_(nullptr), conditions_(new QGridLayout),
       find_(new QPushButton(QStringLiteral("查找"), this)), reset_(new QPushButton(QStringLiteral("重置"), this)),
       menuButton_(new QToolButton(this)), grid_(new TzqDBGrid(this, layoutId)), status_(new QLabel(this)),
-      progress_(new QProgressBar(this))
+      progress_(new QProgressBar(this)), changes_(new TChangeBar(this))
 {
     setWindowTitle(caption);
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -163,6 +164,8 @@ TTrackingFrm::TTrackingFrm(const QString &caption, const QString &title, int lay
     outer->addWidget(band);
     auto *layout = new QVBoxLayout;
     outer->addLayout(layout, 1);
+    layout->addWidget(changes_);
+    connect(changes_, &TChangeBar::RefreshRequested, this, [this] { Query(); });
     auto *top = new QHBoxLayout;
     top->addLayout(conditions_, 1);
     auto *buttons = new QVBoxLayout;
@@ -301,6 +304,7 @@ void TTrackingFrm::BusyWhile(const QString &hint, const std::function<void()> &l
         QApplication::restoreOverrideCursor();
     });
     load();
+    changes_->Reset();
 }
 
 void TTrackingFrm::ShowRowCount()

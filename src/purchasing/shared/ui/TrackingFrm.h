@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class TChangeBar;
 class TBillConditions;
 class QStyleOptionViewItem;
 class QGridLayout;
@@ -44,6 +45,9 @@ public:
     TzqDBGrid *Grid() const { return grid_; }
     QPushButton *FindButton() const { return find_; }
     QPushButton *ResetButton() const { return reset_; }
+    // Says when documents changed since the rows were read ("刷新" reads
+    // them again).
+    TChangeBar *Changes() const { return changes_; }
     QToolButton *MenuButton() const { return menuButton_; }
     QLabel *StatusLabel() const { return status_; }
     QProgressBar *ProgressBar() const { return progress_; }
@@ -113,6 +117,7 @@ private:
     TzqDBGrid *grid_;
     QLabel *status_;
     QProgressBar *progress_;
+    TChangeBar *changes_;
     QAction *topSeparator_ = nullptr;
     QAction *bottomSeparator_ = nullptr;
     QElapsedTimer repaint_;
