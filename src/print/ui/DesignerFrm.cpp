@@ -358,8 +358,10 @@ void TDesignerFrm::applyXml(const QByteArray &xml)
 QStringList TDesignerFrm::pageWarnings()
 {
     QStringList warnings = rep_.Report().Warnings;
-    for (const QString &name : TPageFit::ObjectsOutside(*page()))
-        warnings << QStringLiteral("%1: 在页面之外, 打印时被截掉").arg(name);
+    // One line for all of them: a wide layout on a small page has many.
+    const QStringList outside = TPageFit::ObjectsOutside(*page());
+    if (!outside.isEmpty())
+        warnings << QStringLiteral("在页面之外, 打印时被截掉 (页面设置可以缩放版面): %1").arg(outside.join(QStringLiteral(", ")));
     return warnings;
 }
 
