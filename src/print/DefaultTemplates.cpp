@@ -24,10 +24,56 @@ constexpr double MaxColumn = 260;
 
 struct TColumn {
     const TField *Field;
+    QString Caption;
     double Natural; // what the caption and the sampled values need
     double Least; // narrower than this the column is no use
+    double Wrapped; // the least of a code column allowed to wrap
     double Width;
 };
+
+// The rows whose values are measured: the first ones and the last ones,
+// where long codes and big sums tend to be.
+QList<int> Sample(const TMemDataSet &dataSet)
+{
+    const int rows = dataSet.RecordCount();
+    QList<int> sample;
+    for (int r = 0; r < std::min(rows, SampleRows); ++r)
+        sample << r;
+    for (int r = std::max(SampleRows, rows - 20); r < rows; ++r)
+        sample << r;
+    return sample;
+}
+
+// The fields to print with their captions: the named ones in their order
+// (else the visible fields), without those no row fills when asked.
+QList<TColumn> ChosenColumns(const TMemDataSet &dataSet, const TListColumns &chosen)
+{
+    QList<const TField *> fields;
+    if (chosen.Fields.isEmpty()) {
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            if (dataSet.Fields(i)->Visible)
+                fields << dataSet.Fields(i);
+    } else {
+        for (const QString &name : chosen.Fields)
+            if (const TField *f = dataSet.FindField(name))
+                fields << f;
+    }
+    QList<TColumn> out;
+    const int rows = dataSet.RecordCount();
+    for (const TField *f : fields) {
+        if (chosen.SkipEmpty && rows > 0) {
+            bool filled = false;
+            for (int r = 0; r < rows && !filled; ++r) {
+                const QVariant v = dataSet.ValueAt(r, f->Index());
+                filled = !v.isNull() && !v.toString().trimmed().isEmpty();
+            }
+            if (!filled)
+                continue;
+        }
+        out << TColumn{f, chosen.Captions.value(f->FieldName, f->Caption()), 0, 0, 0, 0};
+    }
+    return out;
+}
 
 // The number format of a column and of its sum.
 QString NumberFormat(const TField &field)
@@ -76,55 +122,60 @@ QString CellText(const TField &field, const QVariant &value)
     return field.FormatValue(value);
 }
 
-// Widths from the caption (bold) and a sample of the values: the first
-// rows and the last ones, where long codes and big sums tend to be.
-QList<TColumn> MeasureColumns(const TMemDataSet &dataSet, const QFont &cellFont)
+// A value that cannot be broken sensibly: no space and no Chinese (a
+// code, a telephone number, a size).
+bool Unbreakable(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.isSpace() || c.unicode() >= 0x2E80)
+            return false;
+    return true;
+}
+
+// Widths from the caption (bold) and a sample of the values; a data set
+// without rows takes the fields' display widths.
+void MeasureColumns(QList<TColumn> &columns, const TMemDataSet &dataSet, const QFont &cellFont)
 {
     QFont boldFont = cellFont;
     boldFont.setBold(true);
     const QFontMetricsF fm(cellFont), bold(boldFont);
-    const int rows = dataSet.RecordCount();
-    QList<int> sample;
-    for (int r = 0; r < std::min(rows, SampleRows); ++r)
-        sample << r;
-    for (int r = std::max(SampleRows, rows - 20); r < rows; ++r)
-        sample << r;
+    const QList<int> sample = Sample(dataSet);
 
-    QList<TColumn> columns;
-    for (int i = 0; i < dataSet.FieldCount(); ++i) {
-        const TField *f = dataSet.Fields(i);
-        if (!f->Visible)
-            continue;
-        const double caption = bold.horizontalAdvance(f->Caption()) + 2 * CellGap + 2;
+    for (TColumn &c : columns) {
+        const TField *f = c.Field;
+        const double caption = bold.horizontalAdvance(c.Caption) + 2 * CellGap + 2;
         // The widest caption character: a caption may wrap, a character not.
         double captionChar = 0;
-        for (const QChar c : f->Caption())
-            captionChar = std::max(captionChar, bold.horizontalAdvance(c));
+        for (const QChar ch : c.Caption)
+            captionChar = std::max(captionChar, bold.horizontalAdvance(ch));
         double content = 0;
-        if (f->DisplayWidth > 0) {
-            content = f->DisplayWidth; // the screen's own choice
-        } else if (sample.isEmpty()) {
-            content = f->IsNumeric() ? 70 : f->DataType == TFieldType::DateTime ? 80 : std::clamp(f->Size * 7.0, 60.0, 200.0);
-        } else {
-            for (int r : sample)
-                content = std::max(content, fm.horizontalAdvance(CellText(*f, dataSet.ValueAt(r, f->Index()))));
+        bool breakable = false;
+        if (!sample.isEmpty()) {
+            for (int r : sample) {
+                const QString text = CellText(*f, dataSet.ValueAt(r, f->Index()));
+                content = std::max(content, fm.horizontalAdvance(text));
+                breakable = breakable || !Unbreakable(text);
+            }
             content += 2 * CellGap + 2;
+        } else if (f->DisplayWidth > 0) {
+            content = f->DisplayWidth; // the screen's own choice
+            breakable = true;
+        } else {
+            content = f->IsNumeric() ? 70 : f->DataType == TFieldType::DateTime ? 80 : std::clamp(f->Size * 7.0, 60.0, 200.0);
+            breakable = true;
         }
-        if (IsSummed(*f) && f->DisplayWidth <= 0 && !sample.isEmpty()) // room for the total: two digits more
+        if (IsSummed(*f) && !sample.isEmpty()) // room for the total: two digits more
             content += fm.horizontalAdvance(QStringLiteral("00,"));
-        TColumn c;
-        c.Field = f;
         c.Natural = std::min(MaxColumn, std::max(caption, content));
-        // Numbers and dates are not wrapped: they keep their width; texts
-        // and captions wrap down to two characters a line.
+        // Numbers, dates and codes are not wrapped: they keep their width;
+        // texts and captions wrap down to two characters a line.
         const double twoChars = 2 * captionChar + 2 * CellGap + 2;
-        c.Least = f->IsNumeric() || f->DataType == TFieldType::DateTime
-                      ? std::min(c.Natural, std::max(content, twoChars))
-                      : std::min(c.Natural, std::max(twoChars, fm.horizontalAdvance(QStringLiteral("中文")) + 2 * CellGap + 2));
+        const bool number = f->IsNumeric() || f->DataType == TFieldType::DateTime;
+        const double textLeast = std::min(c.Natural, std::max(twoChars, fm.horizontalAdvance(QStringLiteral("中文")) + 2 * CellGap + 2));
+        c.Least = number || !breakable ? std::min(c.Natural, std::max(content, twoChars)) : textLeast;
+        c.Wrapped = number ? c.Least : textLeast;
         c.Width = c.Natural;
-        columns << c;
     }
-    return columns;
 }
 
 double TotalWidth(const QList<TColumn> &columns)
@@ -135,35 +186,52 @@ double TotalWidth(const QList<TColumn> &columns)
     return total;
 }
 
-// Narrows the columns to Room: the widest texts give way first, all of them
-// down to one common width (never below what each needs at least), so that
-// a long name column ends as wide as its neighbours instead of the
-// narrowest; when even the least widths are too wide, all shrink alike.
-void FitColumns(QList<TColumn> &columns, double room)
+// Narrows the columns to Room so that rows stay low: every text wraps into
+// at most the same number of lines, the fewest that fit (a long name gets
+// the room it needs for two lines before a short text or a caption gives up
+// its one), never below what a column needs at least; room left over goes
+// to the wrapped columns. Codes stay whole while the room allows, then wrap
+// too; when even the least widths are too wide, all shrink alike. CharWidth
+// is the widest character: a wrapped line breaks before it.
+void FitColumns(QList<TColumn> &columns, double room, double charWidth)
 {
-    auto widthAt = [&columns](double cap) {
+    if (TotalWidth(columns) <= room)
+        return;
+    auto widthFor = [charWidth](const TColumn &c, int lines) {
+        return std::max(c.Least, std::min(c.Natural, c.Natural / lines + charWidth));
+    };
+    auto fitIn = [&](int lines) {
         double total = 0;
         for (const TColumn &c : columns)
-            total += std::min(c.Natural, std::max(c.Least, cap));
-        return total;
+            total += widthFor(c, lines);
+        if (total > room)
+            return false;
+        double wanting = 0;
+        for (TColumn &c : columns) {
+            c.Width = widthFor(c, lines);
+            wanting += c.Natural - c.Width;
+        }
+        const double spare = room - total;
+        for (TColumn &c : columns)
+            if (wanting > 0)
+                c.Width += spare * (c.Natural - c.Width) / wanting;
+        return true;
     };
-    if (widthAt(MaxColumn) <= room)
-        return;
+    constexpr int MostLines = 8;
+    for (int lines = 2; lines <= MostLines; ++lines)
+        if (fitIn(lines))
+            return;
+    // Codes wrap before any number is cut.
+    for (TColumn &c : columns)
+        c.Least = c.Wrapped;
+    for (int lines = 2; lines <= MostLines; ++lines)
+        if (fitIn(lines))
+            return;
     double least = 0;
     for (const TColumn &c : columns)
         least += c.Least;
-    if (least >= room) {
-        for (TColumn &c : columns)
-            c.Width = c.Least * room / least;
-        return;
-    }
-    double lo = 0, hi = MaxColumn;
-    for (int i = 0; i < 50; ++i) {
-        const double mid = (lo + hi) / 2;
-        (widthAt(mid) > room ? hi : lo) = mid;
-    }
     for (TColumn &c : columns)
-        c.Width = std::min(c.Natural, std::max(c.Least, lo));
+        c.Width = c.Least * room / least;
 }
 
 TMemoView *AddText(TReportBand *band, const QString &name, double left, double top, double width, double height,
@@ -192,6 +260,12 @@ void SetNumeric(TMemoView *memo, const TField &field)
 void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, const QString &title,
                        const QString &dataSetName)
 {
+    BuildListTemplate(report, dataSet, title, TListColumns{}, dataSetName);
+}
+
+void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, const QString &title,
+                       const TListColumns &chosen, const QString &dataSetName)
+{
     using namespace ListTemplateLayout;
     report.Clear();
     TReportPage *page = report.AddPage();
@@ -199,17 +273,17 @@ void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, cons
     // A long list is set a size smaller rather than squeezed into wrapped stubs.
     TReportFont cellFont;
     cellFont.Height = -12;
-    QList<TColumn> columns = MeasureColumns(dataSet, cellFont.ToFont());
+    QList<TColumn> columns = ChosenColumns(dataSet, chosen);
+    MeasureColumns(columns, dataSet, cellFont.ToFont());
     double width = page->ContentRect().width();
     if (TotalWidth(columns) > width) {
-        page->Landscape = true;
-        std::swap(page->PaperWidth, page->PaperHeight);
+        page->SetPaper(page->PaperWidth, page->PaperHeight, true);
         width = page->ContentRect().width();
     }
     if (TotalWidth(columns) > width) {
         cellFont.Height = -10;
-        columns = MeasureColumns(dataSet, cellFont.ToFont());
-        FitColumns(columns, width);
+        MeasureColumns(columns, dataSet, cellFont.ToFont());
+        FitColumns(columns, width, QFontMetricsF(cellFont.ToFont()).horizontalAdvance(QStringLiteral("中")));
     }
     TReportFont captionFont = cellFont;
     captionFont.Style = 1;
@@ -254,9 +328,10 @@ void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, cons
     TReportBand *data = page->AddBand(TReportBand::Kind::MasterData, QStringLiteral("MasterData1"), top, RowHeight);
     data->DataSetName = ds;
     top += 40;
+    const auto summed = [&chosen](const TField &f) { return IsSummed(f) && !chosen.NoSum.contains(f.FieldName); };
     bool anySum = false;
     for (const TColumn &c : columns)
-        anySum = anySum || IsSummed(*c.Field);
+        anySum = anySum || summed(*c.Field);
     TReportBand *summary = page->AddBand(TReportBand::Kind::ReportSummary, QStringLiteral("ReportSummary1"), top, RowHeight);
     top += 40;
     TReportBand *footer = page->AddBand(TReportBand::Kind::PageFooter, QStringLiteral("PageFooter1"), top, 26);
@@ -264,16 +339,16 @@ void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, cons
     // "合计" under the first text column (the first column when all are numbers).
     int totalCaption = -1;
     for (int i = 0; i < columns.size() && totalCaption < 0; ++i)
-        if (!columns[i].Field->IsNumeric() && !IsSummed(*columns[i].Field))
+        if (!columns[i].Field->IsNumeric() && !summed(*columns[i].Field))
             totalCaption = i;
-    if (totalCaption < 0 && !columns.isEmpty() && !IsSummed(*columns[0].Field))
+    if (totalCaption < 0 && !columns.isEmpty() && !summed(*columns[0].Field))
         totalCaption = 0;
 
     double left = 0;
     for (int i = 0; i < columns.size(); ++i) {
         const TField &f = *columns[i].Field;
         const double w = columns[i].Width;
-        TMemoView *h = AddText(header, QStringLiteral("Caption%1").arg(i + 1), left, 0, w, RowHeight, f.Caption());
+        TMemoView *h = AddText(header, QStringLiteral("Caption%1").arg(i + 1), left, 0, w, RowHeight, columns[i].Caption);
         h->HAlignment = TMemoView::HAlign::Center;
         h->Font = captionFont;
         h->Frame.Typ = TReportFrame::All;
@@ -298,7 +373,7 @@ void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, cons
 
         if (anySum) {
             QString sumText;
-            if (IsSummed(f))
+            if (summed(f))
                 sumText = QStringLiteral("[SUM(<%1.\"%2\">)]").arg(ds, f.FieldName);
             else if (i == totalCaption)
                 sumText = QStringLiteral("合计");
@@ -306,7 +381,7 @@ void BuildListTemplate(TReportTemplate &report, const TMemDataSet &dataSet, cons
             sum->Frame.Typ = TReportFrame::All;
             sum->Font = captionFont;
             sum->WordWrap = false;
-            if (IsSummed(f))
+            if (summed(f))
                 SetNumeric(sum, f);
         }
         left += w;
@@ -330,11 +405,77 @@ int EnsureDefaultTemplate(int groupId, const QString &title, const std::function
     return id;
 }
 
-int EnsureListTemplate(int groupId, const TMemDataSet &dataSet, const QString &heading)
+namespace GeneratedMark {
+// A property the file layout has for a free description, so the mark
+// travels with a saved .fr3 file without upsetting any reader.
+const QString Name = QStringLiteral("ReportOptions.Description.Text");
+const QString Value = QStringLiteral("自动生成");
+} // namespace GeneratedMark
+
+void SetGenerated(TReportTemplate &report, bool generated)
 {
-    return EnsureDefaultTemplate(groupId, DefaultTemplateTitle, [&] {
+    report.Extra.erase(std::remove_if(report.Extra.begin(), report.Extra.end(),
+                                      [](const auto &a) {
+                                          return a.first == GeneratedMark::Name && a.second == GeneratedMark::Value;
+                                      }),
+                       report.Extra.end());
+    if (generated)
+        report.Extra.append({GeneratedMark::Name, GeneratedMark::Value});
+}
+
+bool IsGenerated(const TReportTemplate &report)
+{
+    return report.Extra.contains(qMakePair(GeneratedMark::Name, GeneratedMark::Value));
+}
+
+int EnsureFollowingTemplate(int groupId, const std::function<QByteArray()> &builder)
+{
+    const auto marked = [&builder] {
         TReportTemplate report;
-        BuildListTemplate(report, dataSet, heading);
+        report.LoadFromXml(builder());
+        SetGenerated(report, true);
+        return report.SaveToXml();
+    };
+    const int added = EnsureDefaultTemplate(groupId, DefaultTemplateTitle, marked);
+    if (added)
+        return added;
+    SharedRecordSet->OpenSql(QStringLiteral("select Id,Fr3File from report where GrpId=:GroupId and Title=:Title"),
+                             {DBParam(QStringLiteral("GroupId"), groupId),
+                              DBParam(QStringLiteral("Title"), DefaultTemplateTitle)});
+    QList<int> following;
+    TMemDataSet &rows = *SharedRecordSet->DataSet();
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        const QByteArray file = rows.ValueAt(r, rows.FieldByName(QStringLiteral("Fr3File"))->Index()).toByteArray();
+        TReportTemplate stored;
+        try {
+            stored.LoadFromXml(file);
+        } catch (const EReportError &) {
+            continue; // not ours to replace
+        }
+        if (IsGenerated(stored))
+            following << VariantToInt(rows.ValueAt(r, rows.FieldByName(QStringLiteral("Id"))->Index()));
+    }
+    if (following.isEmpty())
+        return 0;
+    const QByteArray file = marked();
+    for (int id : following)
+        Database->ExecSql(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+                          {DBParam(QStringLiteral("Id"), id)}, {BlobParam(QStringLiteral("Fr3File"), file)});
+    return 0;
+}
+
+int EnsureListTemplate(int groupId, const TMemDataSet &dataSet, const QString &heading, const TListColumns &columns)
+{
+    return EnsureFollowingTemplate(groupId, [&] {
+        TReportTemplate report;
+        BuildListTemplate(report, dataSet, heading, columns);
         return report.SaveToXml();
     });
+}
+
+int EnsureListTemplate(int groupId, const TMemDataSet &dataSet, const QString &heading)
+{
+    TListColumns filled;
+    filled.SkipEmpty = true;
+    return EnsureListTemplate(groupId, dataSet, heading, filled);
 }

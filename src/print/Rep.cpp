@@ -1,5 +1,7 @@
 #include "print/Rep.h"
 
+#include "print/DefaultTemplates.h"
+
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -46,6 +48,8 @@ void TRep::LoadTemplate(int id)
 
 void TRep::SaveTemplate()
 {
+    // Saved from the designer: the operator's own now, no longer made anew.
+    SetGenerated(*report_, false);
     const QByteArray stream = report_->SaveToXml();
     const int id = report_->Tag;
     SharedRecordSet->OpenSql(QStringLiteral("select 1 from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});

@@ -1,17 +1,21 @@
 // The arrival reports screen and the average price screen: the condition
 // lists, the three pages, "调出单据", the preset entry OpenDetails with its
 // right, the order reports' "查看到货信息", the average price's "详情" and
-// printing each report through its own template group.
+// printing each report through its own template group; every report screen
+// kind printing under its report's name.
 #include "arrivalreports/ArrivalReportsFixture.h"
 #include "inquiryscreens/InquiryScreenFixture.h"
 
 #include "analysis/ui/AnalysisScreens.h"
 #include "analysis/ui/BuyApriceReportFrm.h"
 #include "analysis/ui/BuyReportsFrm.h"
+#include "analysis/ui/BuySumsRepFrm.h"
 #include "data/Exceptions.h"
 #include "data/Field.h"
 #include "master/ui/UisComboBox.h"
 #include "payables/payment/BuyGathering.h"
+#include "payables/statements/ui/ShldoutBookFrm.h"
+#include "print/engine/RenderedPage.h"
 #include "print/Rep.h"
 #include "print/ui/ReporterFrm.h"
 #include "purchasing/arrival/BuyAprice.h"
@@ -314,11 +318,13 @@ class TestArrivalReportsScreens : public QObject
     }
 };
 
-// The print chooser's group and the texts of the first style's pages.
+// The print chooser's group, the texts of the first style's pages and the
+// printed title.
 struct TArrivalPrinted {
     int Group = 0;
     QStringList Texts;
     QStringList Errors;
+    QString Title;
 };
 
 class TestArrivalReportsPrint : public QObject
@@ -333,8 +339,13 @@ class TestArrivalReportsPrint : public QObject
             out.Group = chooser.GroupId();
             TRep *rep = chooser.Reper();
             rep->LoadTemplate(chooser.SelectedId());
-            for (const auto &page : rep->Render())
+            const TRenderedPages pages = rep->Render();
+            for (const auto &page : pages)
                 out.Texts << page.Texts();
+            if (!pages.isEmpty())
+                for (const TDrawItem &item : pages.first().Items)
+                    if (item.Source == QLatin1String("Title") && item.ItemKind == TDrawItem::Kind::Text)
+                        out.Title = item.Text;
             out.Errors = rep->RenderErrors();
         });
     }
@@ -390,6 +401,53 @@ class TestArrivalReportsPrint : public QObject
         QVERIFY2(all.contains(S("供货商: 西部五金")), qPrintable(all));
         QVERIFY2(printed.Texts.contains(S("AR2")), qPrintable(all));
         QVERIFY2(!printed.Texts.contains(S("AR1")), qPrintable(all));
+    }
+
+    // Every report screen kind prints under the name of the report it
+    // shows (the arrival reports' pages above, order tracking in the
+    // tracking tests): the printed title is the screen's title, never the prompt.
+    void reportScreensPrintUnderTheirNames_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("average price") << 0 << S("收货价格平均表");
+        QTest::newRow("purchase summary") << 1 << S("采购收货汇总分析");
+        QTest::newRow("payables statement") << 2 << S("应付对账单");
+        QTest::newRow("payables ledger") << 3 << S("应付明细账");
+    }
+    void reportScreensPrintUnderTheirNames()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        std::unique_ptr<TTrackingFrm> f;
+        std::function<void()> print;
+        if (screen == 0) {
+            auto *prices = new TBuyApriceReportFrm;
+            print = [prices] { prices->Print(); };
+            f.reset(prices);
+        } else if (screen == 1) {
+            auto *summary = new TBuysumsRepFrm;
+            print = [summary] { summary->Print(); };
+            f.reset(summary);
+        } else {
+            auto *book = new TShldoutBookFrm;
+            book->SetReport(screen == 2 ? TShldoutBookFrm::Statement : TShldoutBookFrm::Ledger);
+            book->SetConditions(1, QDate(2026, 1, 1), QDate(2026, 12, 31));
+            print = [book] { book->Print(); };
+            f.reset(book);
+        }
+        f->show();
+        QCOMPARE(f->TitleLabel()->text(), name);
+        f->Query();
+        QVERIFY(!f->Grid()->DataSet()->IsEmpty());
+        TArrivalPrinted printed;
+        {
+            auto answer = capture(printed);
+            print();
+        }
+        QVERIFY2(printed.Errors.isEmpty(), qPrintable(printed.Errors.join(u'\n')));
+        QCOMPARE(printed.Title, name);
+        QVERIFY2(!printed.Texts.join(u'|').contains(S("请选择一个报表")), qPrintable(printed.Texts.join(u'|')));
     }
 
     void averagePricePrintsInGroup1067()

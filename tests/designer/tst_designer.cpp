@@ -4,6 +4,8 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "print/Rep.h"
+#include "data/MemDataSet.h"
+#include "print/engine/BarcodeView.h"
 #include "print/engine/PictureView.h"
 #include "print/engine/ShapeView.h"
 #include "print/ui/DesignPropPanel.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -514,6 +517,85 @@ private slots:
         redo->trigger();
         QCOMPARE(rep->Report().Pages[0]->Bands[0]->Objects.size(), size_t(1));
         QCOMPARE(redo->text(), QStringLiteral("重做"));
+    }
+
+    // Fields show by their captions with the name beside them; what is
+    // inserted or dragged is still the field's name.
+    void fieldListShowsCaptions()
+    {
+        int id = 0;
+        auto rep = newJob(id);
+        TMemDataSet lines;
+        lines.AddField(QStringLiteral("WareS01"), TFieldType::String, 50, true, QStringLiteral("货号"));
+        lines.AddField(QStringLiteral("dlId"), TFieldType::Integer, 0, false, QStringLiteral("明细ID"));
+        lines.AddField(QStringLiteral("Note"), TFieldType::String, 50);
+        lines.CreateDataSet();
+        rep->AddDataSets({&lines});
+        rep->AddVar(QStringLiteral("u_Company"), QStringLiteral("湘博"));
+        TDesignerFrm frm(*rep);
+        auto *memo = static_cast<TMemoView *>(frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {0, 0}));
+        QTreeWidget *tree = frm.Props()->FieldTree();
+        QTreeWidgetItem *d0 = tree->topLevelItem(0);
+        QCOMPARE(d0->childCount(), 3);
+        const QStringList shown[3] = {{QStringLiteral("货号"), QStringLiteral("WareS01")},
+                                      {QStringLiteral("明细ID"), QStringLiteral("dlId")},
+                                      {QStringLiteral("Note"), QString()}}; // no caption: the name alone
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d0->child(i)->text(0), shown[i][0]);
+            QCOMPARE(d0->child(i)->text(1), shown[i][1]);
+        }
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("u_Company"));
+
+        frm.Props()->TextEdit()->clear();
+        emit tree->itemDoubleClicked(d0->child(0), 0);
+        QCOMPARE(memo->Text, QStringLiteral("[d0.\"WareS01\"]"));
+        const std::unique_ptr<QMimeData> drag(tree->model()->mimeData({tree->model()->index(0, 0, tree->model()->index(0, 0))}));
+        QVERIFY(drag);
+        QCOMPARE(drag->text(), QStringLiteral("[d0.\"WareS01\"]"));
+    }
+
+    void newObjectsTakeTheTemplatesFont_data()
+    {
+        QTest::addColumn<QString>("face"); // of the template's texts
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("a named face") << QStringLiteral("SimSun") << QStringLiteral("SimSun");
+        QTest::newRow("the generic face of older files") << QStringLiteral("sans-serif") << QString(TReportFont::CjkName);
+    }
+    // In a band without texts a new text and a new barcode take the face
+    // and size most of the template's texts use; in a band with texts the
+    // look of those, but never a generic face.
+    void newObjectsTakeTheTemplatesFont()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, taken);
+        int id = 0;
+        auto rep = newJob(id);
+        TReportPage *page = rep->Report().Pages[0].get();
+        TReportBand *title = page->FindBand(QStringLiteral("Title"));
+        AddMemo(title, QStringLiteral("Heading"), 0, 0, 300, 30, QStringLiteral("标题"))->Font.Height = -24;
+        TReportBand *data = page->AddBand(TReportBand::Kind::MasterData, QStringLiteral("Data"), 80, 20);
+        for (int c = 0; c < 3; ++c)
+            AddMemo(data, QStringLiteral("D%1").arg(c), 100 * c, 0, 100, 20, QStringLiteral("x"))->Font.Height = -12;
+        for (TReportBand *b : {title, data})
+            for (const auto &o : b->Objects)
+                static_cast<TMemoView *>(o.get())->Font.Name = face;
+        page->AddBand(TReportBand::Kind::PageFooter, QStringLiteral("Foot"), 200, 20);
+        TDesignerFrm frm(*rep);
+
+        auto *inFoot = static_cast<TMemoView *>(frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Foot"), {0, 0}));
+        QCOMPARE(inFoot->Font.Name, taken);
+        QCOMPARE(inFoot->Font.Height, -12); // the body's size, not the heading's
+        auto *bar = static_cast<TBarcodeView *>(frm.PlaceObject(TDesignCanvas::Tool::Barcode, QStringLiteral("Foot"), {200, 0}));
+        QCOMPARE(bar->Font.Name, taken);
+        auto *inTitle = static_cast<TMemoView *>(frm.PlaceObject(TDesignCanvas::Tool::Memo, QStringLiteral("Title"), {0, 40}));
+        QCOMPARE(inTitle->Font.Name, taken);
+        QCOMPARE(inTitle->Font.Height, -24);
+        frm.Save();
+        TRep back;
+        back.LoadTemplate(id);
+        const auto *saved = static_cast<const TMemoView *>(
+            back.Report().Pages[0]->FindBand(QStringLiteral("Foot"))->FindObject(inFoot->Name));
+        QCOMPARE(saved->Font.Name, taken);
     }
 
     // A new text reads "文本" in the look of the band's texts (a template

@@ -4,6 +4,7 @@
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "print/Rep.h"
+#include "print/engine/PageFit.h"
 #include "print/engine/ReportAttr.h"
 #include "print/ui/DesignPageDlg.h"
 #include "print/ui/DesignPropPanel.h"
@@ -17,6 +18,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
 #include <QRadioButton>
@@ -478,12 +480,19 @@ class TestDesignerEditing : public QObject
         TRep back;
         back.LoadTemplate(id);
         const TReportPage &page = *back.Report().Pages[0];
-        QCOMPARE(page.PaperWidth, 148.0);
-        QCOMPARE(page.PaperHeight, 210.0);
+        // Stored as printed, as the program's own landscape templates are.
+        QCOMPARE(page.PaperWidth, 210.0);
+        QCOMPARE(page.PaperHeight, 148.0);
         QVERIFY(page.Landscape);
         QCOMPARE(page.PaperSizeMm(), QSizeF(210, 148));
-        TDesignPageDlg again(TPageLayout{page.PaperWidth, page.PaperHeight, page.Landscape, 10, 10, 10, 10});
-        QCOMPARE(again.PaperBox()->currentIndex(), 1);
+        // Read back either way round: A5, landscape.
+        for (const TPageLayout &stored : {TPageLayout{page.PaperWidth, page.PaperHeight, true, 10, 10, 10, 10},
+                                          TPageLayout{148, 210, true, 10, 10, 10, 10}}) {
+            TDesignPageDlg again(stored);
+            QCOMPARE(again.PaperBox()->currentIndex(), 1);
+            QVERIFY(again.LandscapeButton()->isChecked());
+            QCOMPARE(again.Layout(), (TPageLayout{210, 148, true, 10, 10, 10, 10}));
+        }
 
         // The preview and its print use the turned A5 page.
         back.Preview(id);
@@ -505,6 +514,75 @@ class TestDesignerEditing : public QObject
         frm.UndoStack()->undo();
         frm.UndoStack()->undo();
         QCOMPARE(rep->Report().Pages[0]->PaperSizeMm(), QSizeF(210, 297));
+    }
+
+    void smallerPageWarnsOfTheObjectsOutside_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("scale") << int(TMessageSink::Answer::Yes) << true << true;
+        QTest::newRow("keep as it is") << int(TMessageSink::Answer::No) << true << false;
+        QTest::newRow("keep the old page") << int(TMessageSink::Answer::Cancel) << false << false;
+    }
+    // A paper 80 mm wide (60 mm, 227 units of room) leaves the heading and
+    // the third column outside: named in the question, then scaled inside,
+    // kept where they are (named above the canvas and still within reach
+    // on it), or the page stays as it was.
+    void smallerPageWarnsOfTheObjectsOutside()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, changed);
+        QFETCH(bool, scaled);
+        int id = 0;
+        auto rep = tableJob(id);
+        TDesignerFrm frm(*rep);
+        const TPageLayout narrow{80, 200, false, 10, 10, 10, 10};
+        sink->Choices = {TMessageSink::Answer(answer)};
+        QCOMPARE(frm.ChangePageLayout(narrow), changed);
+        QCOMPARE(sink->Messages.size(), 1);
+        for (const char *name : {"Title1: Heading", "Header1: T3", "MasterData1: D3", "Footer1: S3"})
+            QVERIFY2(sink->Last().contains(QString::fromLatin1(name)), qPrintable(sink->Last()));
+        QVERIFY2(!sink->Last().contains(QStringLiteral("T2")), qPrintable(sink->Last()));
+
+        const TReportPage &page = *rep->Report().Pages[0];
+        QCOMPARE(page.PaperSizeMm(), changed ? QSizeF(80, 200) : QSizeF(210, 297));
+        const QStringList outside = TPageFit::ObjectsOutside(page);
+        QCOMPARE(outside.isEmpty(), !changed || scaled);
+        const TReportObject *d3 = object(*rep, QStringLiteral("MasterData1"), QStringLiteral("D3"));
+        if (scaled) {
+            QVERIFY(std::abs(d3->Left + d3->Width - page.ContentRect().width()) < 0.01);
+            QVERIFY(static_cast<const TMemoView *>(d3)->Font.Height > -13);
+        } else {
+            QCOMPARE(d3->Rect(), QRectF(200, 0, 100, 20));
+        }
+        const QLabel *warnings = frm.findChild<QLabel *>(QStringLiteral("Warnings"));
+        QCOMPARE(warnings->text().contains(QStringLiteral("MasterData1: D3")), changed && !scaled);
+        if (changed && !scaled) {
+            // On the canvas beyond the page's edge, and a click there picks it.
+            const QRectF at = frm.Canvas()->ObjectRect(page.FindBand(QStringLiteral("MasterData1")), d3);
+            QVERIFY(frm.Canvas()->sizeHint().width() > at.right());
+            frm.Canvas()->resize(frm.Canvas()->sizeHint());
+            QTest::mouseClick(frm.Canvas(), Qt::LeftButton, {}, at.center().toPoint());
+            QCOMPARE(frm.Canvas()->SelectedObject(), d3);
+        }
+        // One undo step brings the old page and layout back.
+        if (changed) {
+            frm.UndoStack()->undo();
+            QCOMPARE(rep->Report().Pages[0]->PaperSizeMm(), QSizeF(210, 297));
+            QCOMPARE(object(*rep, QStringLiteral("MasterData1"), QStringLiteral("D3"))->Rect(), QRectF(200, 0, 100, 20));
+        }
+    }
+
+    // A page that fits asks nothing.
+    void largerPageAsksNothing()
+    {
+        int id = 0;
+        auto rep = tableJob(id);
+        TDesignerFrm frm(*rep);
+        QVERIFY(frm.ChangePageLayout(TPageLayout{148, 210, true, 10, 10, 10, 10}));
+        QVERIFY(sink->Messages.isEmpty());
+        QCOMPARE(rep->Report().Pages[0]->PaperWidth, 210.0);
     }
 
     void closingWithChangesCanBeCancelled()

@@ -239,9 +239,11 @@ class TestFundScreens : public QObject
         QString all = texts.join(u'|');
         for (const char *text : {"应付款汇总", "结余", "南京五金", "370.00"})
             QVERIFY2(texts.contains(S(text)), qPrintable(S(text) + S(" not in ") + all));
-        // Titles in rows print in the same rows, top first, as on the screen.
-        for (const char *rows : {"|应付款|期初|", "|发票|已开|期末|", "|发票|未开|期末|"})
+        // Titles in rows print in the same rows, top first, as on the screen;
+        // a column no row fills (no invoice in the period) is left out.
+        for (const char *rows : {"|应付款|期初|", "|发票|未开|期末|"})
             QVERIFY2(all.contains(S(rows)), qPrintable(S(rows) + S(" not in ") + all));
+        QVERIFY2(!all.contains(S("|发票|已开|期末|")), qPrintable(all));
         QVERIFY2(all.contains(S("时间段: 2026-03-01")), qPrintable(all));
 
         TPayAgeingFrm ageing;
@@ -256,8 +258,9 @@ class TestFundScreens : public QObject
         QCOMPARE(group, 1073);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         all = texts.join(u'|');
-        for (const char *text : {"账龄分析", "31-60天", "90天以上", "合计", "东方钢材", "350.00"})
+        for (const char *text : {"账龄分析", "31-60天", "合计", "东方钢材", "350.00"})
             QVERIFY2(texts.contains(S(text)), qPrintable(S(text) + S(" not in ") + all));
+        QVERIFY2(!texts.contains(S("90天以上")), qPrintable(all)); // nothing that old: left out
         QVERIFY2(all.contains(S("截止日期: 2026-04-30")), qPrintable(all));
     }
 };

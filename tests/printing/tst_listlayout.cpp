@@ -13,6 +13,8 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -24,8 +26,9 @@ struct TGoodsColumn {
 };
 
 // A goods list as wide as the goods screen shows it (38 columns), with long
-// names and codes; Qty = row, Amount = row * 12.5.
-std::unique_ptr<TMemDataSet> Goods(int columns, int rows)
+// names and codes; Qty = row, Amount = row * 12.5. EmptyExtras leaves the
+// columns past the twelfth without values, as most goods lists have them.
+std::unique_ptr<TMemDataSet> Goods(int columns, int rows, bool emptyExtras = false)
 {
     static const TGoodsColumn first[] = {{"Id", TFieldType::Integer, "ID"},
                                          {"Code", TFieldType::String, "货号"},
@@ -72,7 +75,7 @@ std::unique_ptr<TMemDataSet> Goods(int columns, int rows)
                 f->SetValue(r % 7);
             else if (f->DataType == TFieldType::DateTime)
                 f->SetValue(QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
-            else
+            else if (!emptyExtras)
                 f->SetValue(QStringLiteral("属性值%1").arg(r * c));
         }
         ds->Post();
@@ -92,6 +95,30 @@ QHash<QString, QPair<double, double>> CellSpans(const TReportTemplate &t)
     return out;
 }
 
+// The captions of the header band, left to right.
+QStringList Captions(const TReportTemplate &t)
+{
+    QList<const TMemoView *> memos;
+    for (const auto &o : t.Pages[0]->FindBand(QStringLiteral("Header1"))->Objects)
+        memos << static_cast<const TMemoView *>(o.get());
+    std::sort(memos.begin(), memos.end(), [](auto *a, auto *b) { return a->Left < b->Left; });
+    QStringList out;
+    for (const TMemoView *m : memos)
+        out << m->Text;
+    return out;
+}
+
+// The non-empty texts of the summary band, left to right.
+QStringList Sums(const TReportTemplate &t)
+{
+    QStringList out;
+    if (const TReportBand *b = t.Pages[0]->FindBand(QStringLiteral("ReportSummary1")))
+        for (const auto &o : b->Objects)
+            if (!static_cast<const TMemoView *>(o.get())->Text.isEmpty())
+                out << static_cast<const TMemoView *>(o.get())->Text;
+    return out;
+}
+
 } // namespace
 
 class TestListLayout : public QObject {
@@ -100,18 +127,30 @@ private slots:
     void goodsList_data()
     {
         QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("emptyExtras");
         QTest::addColumn<bool>("landscape");
-        QTest::newRow("38 columns") << 38 << true;
-        QTest::newRow("6 columns") << 6 << false;
+        QTest::addColumn<bool>("wholeCodes");
+        QTest::addColumn<bool>("lowRows");
+        // 38 filled columns cannot keep long codes whole even on landscape
+        // paper in the small font: the codes wrap, the numbers stay whole.
+        QTest::newRow("38 columns") << 38 << false << true << false << false;
+        QTest::newRow("38 columns, the extras empty") << 38 << true << true << true << true;
+        QTest::newRow("20 columns") << 20 << false << true << true << true;
+        QTest::newRow("6 columns") << 6 << false << false << true << true;
     }
     void goodsList()
     {
         QFETCH(int, columns);
+        QFETCH(bool, emptyExtras);
         QFETCH(bool, landscape);
+        QFETCH(bool, wholeCodes);
+        QFETCH(bool, lowRows);
         const int rows = 45;
-        auto ds = Goods(columns, rows);
+        auto ds = Goods(columns, rows, emptyExtras);
+        TListColumns listed;
+        listed.SkipEmpty = true;
         TReportTemplate t;
-        BuildListTemplate(t, *ds, QStringLiteral("商品列表"));
+        BuildListTemplate(t, *ds, QStringLiteral("商品列表"), listed);
         const TReportPage &page = *t.Pages[0];
         QCOMPARE(page.PaperSizeMm().width() > page.PaperSizeMm().height(), landscape);
 
@@ -125,7 +164,7 @@ private slots:
         const QString dir = qEnvironmentVariable("XIANGBO_PRINT_PNG");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            TReportPainter::SaveImages(pages, QDir(dir).filePath(QStringLiteral("goods%1.png").arg(columns)), 110);
+            TReportPainter::SaveImages(pages, QDir(dir).filePath(QStringLiteral("goods%1%2.png").arg(columns).arg(emptyExtras ? "e" : "")), 110);
         }
 
         const QRectF content = page.ContentRect();
@@ -169,6 +208,24 @@ private slots:
         // The column titles on every page.
         QCOMPARE(captions, pages.size());
         QVERIFY(pages.size() > 1);
+        // A landscape page is stored as printed: the longer side across.
+        QCOMPARE(page.PaperWidth > page.PaperHeight, landscape);
+        // Codes print whole, on one line; rows stay one or two lines high,
+        // so a full page holds a readable number of them.
+        const QRegularExpression wholeCode(QStringLiteral("^WX-\\d{4}-2026-ABCDEF$"));
+        for (const TRenderedPage &p : pages) {
+            int rowsOnPage = 0;
+            for (const TDrawItem &i : p.Items) {
+                if (i.ItemKind != TDrawItem::Kind::Text)
+                    continue;
+                if (i.Source == QLatin1String("Field2") && wholeCodes)
+                    QVERIFY2(wholeCode.match(i.Text).hasMatch() && i.Clip.isNull(), qPrintable(i.Text));
+                if (i.Source == QLatin1String("Field1"))
+                    ++rowsOnPage;
+            }
+            if (lowRows && &p != &pages.last())
+                QVERIFY2(rowsOnPage >= 20, qPrintable(QStringLiteral("%1 rows on a page").arg(rowsOnPage)));
+        }
         // Numbers print whole in their cells: the amount column's texts are not cut.
         const int amountPlace = 6;
         for (const TRenderedPage &p : pages)
@@ -181,6 +238,104 @@ private slots:
             qty += n;
         QCOMPARE(sums, (QStringList{QStringLiteral("Sum2=合计"), QStringLiteral("Sum5=%1").arg(qty),
                                     QStringLiteral("Sum6=%1").arg(QLocale(QLocale::English).toString(qty * 12.5, 'f', 2))}));
+    }
+
+    void wideListWithFewFilledColumns_data()
+    {
+        QTest::addColumn<bool>("skipEmpty");
+        QTest::addColumn<int>("fontHeight");
+        QTest::newRow("every visible column") << false << -10;
+        QTest::newRow("columns with values") << true << -12;
+    }
+    // 38 visible columns of which 10 hold values: the others are left out,
+    // and the rest fits across landscape paper in the normal size.
+    void wideListWithFewFilledColumns()
+    {
+        QFETCH(bool, skipEmpty);
+        QFETCH(int, fontHeight);
+        auto ds = Goods(38, 30, true);
+        TListColumns columns;
+        columns.SkipEmpty = skipEmpty;
+        TReportTemplate t;
+        BuildListTemplate(t, *ds, QStringLiteral("商品列表"), columns);
+        QCOMPARE(Captions(t).size(), skipEmpty ? 10 : 38);
+        QVERIFY(t.Pages[0]->Landscape);
+        const auto *cell = static_cast<const TMemoView *>(
+            t.Pages[0]->FindBand(QStringLiteral("MasterData1"))->FindObject(QStringLiteral("Field1")));
+        QCOMPARE(cell->Font.Height, fontHeight);
+    }
+
+    void columnChoice_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("skipEmpty");
+        QTest::addColumn<QStringList>("noSum");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("sums");
+        const QString qtySum = QStringLiteral("[SUM(<d0.\"Qty\">)]"), amountSum = QStringLiteral("[SUM(<d0.\"Amount\">)]");
+        QTest::newRow("visible fields in field order")
+            << QStringList() << false << QStringList()
+            << QStringList{QStringLiteral("ID"), QStringLiteral("货号"), QStringLiteral("名称"), QStringLiteral("单价"),
+                           QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("类别")}
+            << QStringList{QStringLiteral("合计"), qtySum, amountSum};
+        QTest::newRow("named fields in their order, hidden ones too")
+            << QStringList{QStringLiteral("Qty"), QStringLiteral("Hidden"), QStringLiteral("Name")} << false << QStringList()
+            << QStringList{QStringLiteral("本期\n数量"), QStringLiteral("隐藏"), QStringLiteral("名称")}
+            << QStringList{qtySum, QStringLiteral("合计")};
+        QTest::newRow("an unfilled column left out")
+            << QStringList{QStringLiteral("Code"), QStringLiteral("Cata"), QStringLiteral("Amount")} << true << QStringList()
+            << QStringList{QStringLiteral("货号"), QStringLiteral("金额")} << QStringList{QStringLiteral("合计"), amountSum};
+        QTest::newRow("no sum asked")
+            << QStringList{QStringLiteral("Code"), QStringLiteral("Qty"), QStringLiteral("Amount")} << false
+            << QStringList{QStringLiteral("Qty")} << QStringList{QStringLiteral("货号"), QStringLiteral("本期\n数量"), QStringLiteral("金额")}
+            << QStringList{QStringLiteral("合计"), amountSum};
+    }
+    void columnChoice()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, skipEmpty);
+        QFETCH(QStringList, noSum);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, sums);
+        auto ds = Goods(7, 3);
+        // 类别 holds no value in any row.
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("Cata"))->SetValue(QVariant());
+            ds->Post();
+        }
+        TListColumns columns;
+        columns.Fields = fields;
+        columns.SkipEmpty = skipEmpty;
+        columns.NoSum = noSum;
+        columns.Captions.insert(QStringLiteral("Qty"), QStringLiteral("本期\n数量"));
+        if (fields.isEmpty())
+            columns.Captions.clear();
+        TReportTemplate t;
+        BuildListTemplate(t, *ds, QStringLiteral("商品列表"), columns);
+        QCOMPARE(Captions(t), captions);
+        QCOMPARE(Sums(t), sums);
+    }
+
+    // With rows, a column is as wide as its values need, whatever the
+    // screen's width; without rows the screen's width is all there is.
+    void widthsFromContent()
+    {
+        auto ds = Goods(6, 5);
+        ds->FieldByName(QStringLiteral("Code"))->DisplayWidth = 30;
+        TReportTemplate t;
+        BuildListTemplate(t, *ds, QStringLiteral("商品列表"));
+        const TReportObject *code = t.Pages[0]->FindBand(QStringLiteral("MasterData1"))->FindObject(QStringLiteral("Field2"));
+        TReportFont font;
+        font.Height = -12;
+        const double needed = QFontMetricsF(font.ToFont()).horizontalAdvance(QStringLiteral("WX-0001-2026-ABCDEF"));
+        QVERIFY2(code->Width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(code->Width).arg(needed)));
+
+        auto empty = Goods(6, 0);
+        empty->FieldByName(QStringLiteral("Code"))->DisplayWidth = 90;
+        TReportTemplate u;
+        BuildListTemplate(u, *empty, QStringLiteral("商品列表"));
+        QCOMPARE(u.Pages[0]->FindBand(QStringLiteral("MasterData1"))->FindObject(QStringLiteral("Field2"))->Width, 90.0);
     }
 
     // The contact line: an empty fax leaves its own box empty; the print

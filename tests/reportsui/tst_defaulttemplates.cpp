@@ -155,6 +155,47 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("30.75")));
     }
 
+    // The generated style follows the list at every print (a column shown
+    // later is printed, one emptied later is left out) until the designer
+    // saves it; a file saved from it keeps that state.
+    void generatedStyleFollowsTheListUntilDesigned()
+    {
+        auto ds = MakePurchaseList(2);
+        const auto captionsOf = [](int id) {
+            TRep rep;
+            rep.LoadTemplate(id);
+            QStringList out;
+            for (const auto &o : rep.Report().Pages[0]->FindBand(QStringLiteral("Header1"))->Objects)
+                out << static_cast<const TMemoView *>(o.get())->Text;
+            return std::make_pair(out, IsGenerated(rep.Report()));
+        };
+        const int id = EnsureListTemplate(1028, *ds, QStringLiteral("供应商列表"));
+        QCOMPARE(captionsOf(id), std::make_pair(QStringList{QStringLiteral("编号"), QStringLiteral("商品名称"),
+                                                            QStringLiteral("数量"), QStringLiteral("金额")},
+                                                true));
+        ds->FieldByName(QStringLiteral("Note"))->Visible = true;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("Name"))->SetValue(QVariant());
+            ds->Post();
+        }
+        QCOMPARE(EnsureListTemplate(1028, *ds, QStringLiteral("供应商列表")), 0);
+        QCOMPARE(captionsOf(id), std::make_pair(QStringList{QStringLiteral("编号"), QStringLiteral("数量"),
+                                                            QStringLiteral("金额"), QStringLiteral("备注")},
+                                                true));
+
+        // Saved from the designer: the operator's own, kept as it is.
+        TRep designed;
+        designed.LoadTemplate(id);
+        designed.Report().Pages[0]->FindBand(QStringLiteral("Header1"))->Objects.pop_back();
+        designed.SaveTemplate();
+        ds->FieldByName(QStringLiteral("Note"))->Visible = false;
+        QCOMPARE(EnsureListTemplate(1028, *ds, QStringLiteral("供应商列表")), 0);
+        QCOMPARE(captionsOf(id), std::make_pair(QStringList{QStringLiteral("编号"), QStringLiteral("数量"),
+                                                            QStringLiteral("金额")},
+                                                false));
+    }
+
     // The PDF of a generated list has one page per prepared page.
     void pdfHasThePreparedPages()
     {

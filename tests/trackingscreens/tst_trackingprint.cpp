@@ -88,8 +88,10 @@ private slots:
         QVERIFY2(printed.Errors.isEmpty(), qPrintable(printed.Errors.join(u'\n')));
         const QString all = printed.Texts.join(u'|');
         QVERIFY2(printed.Texts.contains(S("采购计划报表")), qPrintable(all));
-        // A two-row title prints in its rows, top first, as on the screen.
-        QVERIFY2(all.contains(S("|数量|计划|数量|申请|")), qPrintable(all));
+        // A two-row title prints in its rows, top first, as on the screen;
+        // the application column, which no shown row fills, is left out.
+        QVERIFY2(all.contains(S("|数量|计划|数量|订单|")), qPrintable(all));
+        QVERIFY2(!all.contains(S("|数量|申请|")), qPrintable(all));
         QVERIFY2(all.contains(S("订货: 超额定购")), qPrintable(all));
         QVERIFY2(printed.Texts.contains(S("螺钉")), qPrintable(all));
         QVERIFY2(!printed.Texts.contains(S("主板")), qPrintable(all));

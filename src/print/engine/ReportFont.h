@@ -10,10 +10,11 @@
 // 4 underline, 8 strike-out) and Font.Color.
 class TReportFont {
 public:
+    // The generic face some files name: drawn as the face that shows Chinese.
     static constexpr QLatin1String DefaultName{"sans-serif"};
     static constexpr QLatin1String CjkName{"WenQuanYi Micro Hei"};
 
-    QString Name = DefaultName;
+    QString Name = CjkName; // a new text names a real face, one that shows Chinese
     int Height = -13; // 10 pt
     int Style = 0;
     QColor Color = Qt::black;

@@ -12,6 +12,15 @@ QSizeF TReportPage::PaperSizeMm() const
     return {w, h};
 }
 
+void TReportPage::SetPaper(double width, double height, bool landscape)
+{
+    if (landscape && width < height)
+        std::swap(width, height);
+    PaperWidth = width;
+    PaperHeight = height;
+    Landscape = landscape;
+}
+
 QSizeF TReportPage::PaperSizeUnits() const { return PaperSizeMm() * UnitsPerMm; }
 
 QRectF TReportPage::ContentRect() const

@@ -5,8 +5,10 @@
 #include <QSizeF>
 
 // One page layout of a template: paper size and margins in millimetres and
-// its bands. PaperWidth/PaperHeight are the paper as printed; a landscape
-// page whose width is the smaller side is turned.
+// its bands. PaperWidth/PaperHeight are the paper as printed (a landscape A4
+// page is 297 x 210, as the program's own templates store it); a landscape
+// page whose width is the smaller side, as some files store it, is turned
+// when read.
 class TReportPage {
 public:
     static constexpr QLatin1String Class{"TfrxReportPage"};
@@ -28,6 +30,10 @@ public:
     TAttrOrigin Origin;
 
     QSizeF PaperSizeMm() const;
+    // Sets the paper from its size as a paper list names it (A5: 148 x 210)
+    // and the orientation, stored as printed: landscape puts the longer
+    // side across. A paper wider than high stays as it is in portrait.
+    void SetPaper(double width, double height, bool landscape);
     // Paper and printable area in units (1/96 inch).
     QSizeF PaperSizeUnits() const;
     QRectF ContentRect() const;

@@ -1,5 +1,9 @@
 #include "print/engine/ReportTemplate.h"
 
+#include "print/engine/MemoView.h"
+
+#include <QHash>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -11,6 +15,36 @@ void TReportTemplate::Clear()
     Extra.clear();
     Unknown.clear();
     Warnings.clear();
+}
+
+TReportFont TReportTemplate::DefaultFont() const
+{
+    // Counted by face and height together, so the body text wins over a
+    // title that happens to come first.
+    QHash<QPair<QString, int>, int> uses;
+    QPair<QString, int> best;
+    int bestUses = 0;
+    for (const auto &page : Pages)
+        for (const auto &band : page->Bands)
+            for (const auto &o : band->Objects)
+                if (const auto *memo = dynamic_cast<const TMemoView *>(o.get())) {
+                    QString face = memo->Font.Name;
+                    if (face.isEmpty() || face == TReportFont::DefaultName)
+                        face = TReportFont::CjkName;
+                    const QPair<QString, int> key(face, memo->Font.Height);
+                    const int n = ++uses[key];
+                    if (n > bestUses) {
+                        best = key;
+                        bestUses = n;
+                    }
+                }
+    TReportFont font;
+    font.Name = TReportFont::CjkName;
+    if (bestUses > 0) {
+        font.Name = best.first;
+        font.Height = best.second;
+    }
+    return font;
 }
 
 namespace TemplateWarnings {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/engine/ReportFont.h"
 #include "print/engine/ReportPage.h"
 
 #include <QByteArray>
@@ -35,6 +36,10 @@ public:
     void Clear();
     bool IsEmpty() const { return Pages.empty() && Extra.isEmpty() && Unknown.isEmpty(); }
     TReportPage *AddPage(const QString &name = QStringLiteral("Page1"));
+    // The font a new object takes: the face and size most of the template's
+    // texts use (a generic face counts as the face that shows Chinese); a
+    // template without texts: that face in 10 pt.
+    TReportFont DefaultFont() const;
 
     // Throws EReportError when Data is not such a document.
     void LoadFromXml(const QByteArray &data);

@@ -188,7 +188,13 @@ QSize TDesignCanvas::sizeHint() const
     double h = Margin;
     for (TReportBand *b : page_->SortedBands())
         h += CaptionHeight + b->Height * zoom_ + BandGap;
-    return QSize(int(page_->PaperSizeUnits().width() * zoom_) + 2 * Margin, int(h) + 2 * Margin);
+    // Objects beyond the page's right edge widen the canvas so they can be reached.
+    double width = page_->PaperSizeUnits().width();
+    const double left = page_->ContentRect().left();
+    for (TReportBand *b : page_->SortedBands())
+        for (const auto &o : b->Objects)
+            width = std::max(width, left + o->Rect().normalized().right() + TDesignCanvas::GridStep);
+    return QSize(int(width * zoom_) + 2 * Margin, int(h) + 2 * Margin);
 }
 
 TReportBand *TDesignCanvas::BandAt(QPointF pos) const
@@ -200,6 +206,10 @@ TReportBand *TDesignCanvas::BandAt(QPointF pos) const
         if (body.adjusted(0, -CaptionHeight, 0, 0).contains(pos))
             return b;
     }
+    // An object beyond the page's right edge stays within reach.
+    for (TReportBand *b : page_->SortedBands())
+        if (!objectAt(b, pos).isEmpty())
+            return b;
     return nullptr;
 }
 
@@ -322,7 +332,8 @@ void TDesignCanvas::paintEvent(QPaintEvent *)
         p.setPen(QPen(Qt::gray, 0, Qt::DashLine));
         p.drawRect(body);
         p.save();
-        p.setClipRect(body.adjusted(-1, -1, 1, 1));
+        // Right of the page too: what lies beyond its edge shows on the grey.
+        p.setClipRect(body.adjusted(-1, -1, width() - body.right(), 1));
         p.translate(body.topLeft());
         p.scale(zoom_, zoom_);
         for (const auto &o : b->Objects)

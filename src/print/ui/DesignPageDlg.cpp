@@ -1,5 +1,7 @@
 #include "print/ui/DesignPageDlg.h"
 
+#include "print/engine/ReportPage.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -87,10 +89,14 @@ TDesignPageDlg::TDesignPageDlg(const TPageLayout &layout, QWidget *parent) : QDi
 void TDesignPageDlg::SetLayout(const TPageLayout &layout)
 {
     loading_ = true;
-    // The paper is kept as printed in portrait: the smaller side is the width.
-    width_->setValue(std::min(layout.PaperWidth, layout.PaperHeight));
-    height_->setValue(std::max(layout.PaperWidth, layout.PaperHeight));
-    (layout.Landscape || layout.PaperWidth > layout.PaperHeight ? landscape_ : portrait_)->setChecked(true);
+    // The paper shows as the list names it: a landscape page, whichever way
+    // round its file stores it, with its shorter side first; a wide page
+    // without the flag is landscape too, unless the list has a paper that wide.
+    const bool wide = layout.PaperWidth > layout.PaperHeight;
+    const bool turned = layout.Landscape || (wide && !listed(layout.PaperWidth, layout.PaperHeight));
+    width_->setValue(turned ? std::min(layout.PaperWidth, layout.PaperHeight) : layout.PaperWidth);
+    height_->setValue(turned ? std::max(layout.PaperWidth, layout.PaperHeight) : layout.PaperHeight);
+    (turned ? landscape_ : portrait_)->setChecked(true);
     const double m[4] = {layout.LeftMargin, layout.RightMargin, layout.TopMargin, layout.BottomMargin};
     for (int i = 0; i < 4; ++i)
         margins_[i]->setValue(m[i]);
@@ -100,10 +106,12 @@ void TDesignPageDlg::SetLayout(const TPageLayout &layout)
 
 TPageLayout TDesignPageDlg::Layout() const
 {
+    TReportPage page;
+    page.SetPaper(width_->value(), height_->value(), landscape_->isChecked());
     TPageLayout l;
-    l.PaperWidth = width_->value();
-    l.PaperHeight = height_->value();
-    l.Landscape = landscape_->isChecked();
+    l.PaperWidth = page.PaperWidth;
+    l.PaperHeight = page.PaperHeight;
+    l.Landscape = page.Landscape;
     l.LeftMargin = margins_[0]->value();
     l.RightMargin = margins_[1]->value();
     l.TopMargin = margins_[2]->value();
@@ -119,6 +127,14 @@ void TDesignPageDlg::paperChosen(int index)
     width_->setValue(Papers[index].Width);
     height_->setValue(Papers[index].Height);
     loading_ = false;
+}
+
+bool TDesignPageDlg::listed(double width, double height)
+{
+    for (const TPaper &p : Papers)
+        if (std::abs(p.Width - width) < 0.6 && std::abs(p.Height - height) < 0.6)
+            return true;
+    return false;
 }
 
 // The list shows the paper the typed size is, else "自定义".

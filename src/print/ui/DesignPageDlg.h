@@ -6,8 +6,8 @@ class QComboBox;
 class QDoubleSpinBox;
 class QRadioButton;
 
-// A page's paper (millimetres, as printed in portrait), orientation and
-// margins, as the template file keeps them.
+// A page's paper (millimetres, as printed: a landscape page has the longer
+// side as its width), orientation and margins, as the template file keeps them.
 struct TPageLayout {
     double PaperWidth = 210;
     double PaperHeight = 297;
@@ -42,6 +42,8 @@ class TDesignPageDlg : public QDialog
     QRadioButton *LandscapeButton() const { return landscape_; }
 
   private:
+    // A size of the paper list, as the list names it.
+    static bool listed(double width, double height);
     void paperChosen(int index);
     void sizeTyped();
 

@@ -64,7 +64,8 @@ protected:
         if (items.size() != 1 || !items.first()->parent())
             return nullptr;
         auto *mime = new QMimeData;
-        const QString ds = items.first()->parent()->text(0), field = items.first()->text(0);
+        const QString ds = TDesignPropPanel::FieldOf(items.first()->parent()),
+                      field = TDesignPropPanel::FieldOf(items.first());
         mime->setData(TDesignCanvas::FieldMime, (ds + QLatin1Char('\n') + field).toUtf8());
         mime->setText(QStringLiteral("[%1.\"%2\"]").arg(ds, field));
         return mime;
@@ -231,6 +232,7 @@ TDesignPropPanel::TDesignPropPanel(const TReportData &data, QWidget *parent) : Q
     fields_ = new TFieldTree(this);
     fields_->setObjectName(QStringLiteral("FieldTree"));
     fields_->setHeaderHidden(true);
+    fields_->setColumnCount(2); // the caption, and the field's name beside it in grey
     fields_->setDragEnabled(true);
     fields_->setDragDropMode(QAbstractItemView::DragOnly);
     fields_->setMinimumHeight(140);
@@ -270,7 +272,7 @@ TDesignPropPanel::TDesignPropPanel(const TReportData &data, QWidget *parent) : Q
     });
     connect(fields_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item->parent() && object_)
-            InsertField(item->parent()->text(0), item->text(0));
+            InsertField(FieldOf(item->parent()), FieldOf(item));
     });
     // Each font property on its own: the others stay as they are.
     connect(family_, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
@@ -386,16 +388,36 @@ void TDesignPropPanel::showColor(QPushButton *button, const QColor &color)
 void TDesignPropPanel::fillFields()
 {
     fields_->clear();
+    const auto add = [](QTreeWidgetItem *parent, const QString &name, const QString &caption) {
+        auto *item = new QTreeWidgetItem(parent, {caption.isEmpty() ? name : caption});
+        item->setData(0, Qt::UserRole, name);
+        if (!caption.isEmpty() && caption != name) {
+            item->setText(1, name);
+            item->setForeground(1, QColor(Qt::gray));
+        }
+        item->setToolTip(0, QStringLiteral("[%1.\"%2\"]").arg(parent->text(0), name));
+        return item;
+    };
     for (const auto &ds : data_.DataSets()) {
         auto *top = new QTreeWidgetItem(fields_, {ds.first});
+        top->setData(0, Qt::UserRole, ds.first);
         if (ds.second)
-            for (int i = 0; i < ds.second->FieldCount(); ++i)
-                new QTreeWidgetItem(top, {ds.second->Fields(i)->FieldName});
+            for (int i = 0; i < ds.second->FieldCount(); ++i) {
+                const TField *f = ds.second->Fields(i);
+                add(top, f->FieldName, f->Caption());
+            }
     }
     auto *vars = new QTreeWidgetItem(fields_, {QString(TReportData::UserDataSet)});
+    vars->setData(0, Qt::UserRole, QString(TReportData::UserDataSet));
     for (const auto &v : data_.Vars())
-        new QTreeWidgetItem(vars, {v.first});
+        add(vars, v.first, QString());
     fields_->expandAll();
+    fields_->resizeColumnToContents(0);
+}
+
+QString TDesignPropPanel::FieldOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
 int TDesignPropPanel::NeededWidth() const

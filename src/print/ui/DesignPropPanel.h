@@ -60,7 +60,11 @@ public:
     QPushButton *FrameColorButton() const { return frameColor_; }
     QPushButton *FillButton() const { return fill_; }
     QPushButton *NoFillButton() const { return noFill_; }
+    // The field list: each field under its data set, shown by its caption
+    // with the field's name beside it; variables under "u" by name.
     QTreeWidget *FieldTree() const { return fields_; }
+    // The data set or field name an entry of the field list stands for.
+    static QString FieldOf(const QTreeWidgetItem *item);
     QFontComboBox *FontFamilyBox() const { return family_; }
     QDoubleSpinBox *FontSizeBox() const { return fontSize_; }
     QToolButton *BoldButton() const { return bold_; }

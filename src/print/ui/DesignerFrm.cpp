@@ -7,6 +7,7 @@
 #include "print/engine/BarcodeView.h"
 #include "print/engine/LineView.h"
 #include "print/engine/MemoView.h"
+#include "print/engine/PageFit.h"
 #include "print/engine/PictureView.h"
 #include "print/engine/ShapeView.h"
 #include "print/ui/DesignNames.h"
@@ -354,9 +355,19 @@ void TDesignerFrm::applyXml(const QByteArray &xml)
     refresh();
 }
 
+QStringList TDesignerFrm::pageWarnings()
+{
+    QStringList warnings = rep_.Report().Warnings;
+    // One line for all of them: a wide layout on a small page has many.
+    const QStringList outside = TPageFit::ObjectsOutside(*page());
+    if (!outside.isEmpty())
+        warnings << QStringLiteral("在页面之外, 打印时被截掉 (页面设置可以缩放版面): %1").arg(outside.join(QStringLiteral(", ")));
+    return warnings;
+}
+
 void TDesignerFrm::refresh()
 {
-    const QStringList &warnings = rep_.Report().Warnings;
+    const QStringList warnings = pageWarnings();
     warnings_->setText(warnings.join(QLatin1Char('\n')));
     warnings_->setVisible(!warnings.isEmpty());
     canvas_->updateGeometry();
@@ -375,23 +386,18 @@ bool TDesignerFrm::eventFilter(QObject *watched, QEvent *event)
 
 TReportFont TDesignerFrm::DefaultFont(const TReportBand *band)
 {
-    // The look of the band's own texts, else of the template's first text;
-    // a template without texts gets the face that shows Chinese.
-    const auto firstMemo = [](const TReportBand *b) -> const TMemoView * {
-        for (const auto &o : b->Objects)
-            if (auto *m = dynamic_cast<const TMemoView *>(o.get()))
-                return m;
-        return nullptr;
-    };
+    // The look of the band's own texts in the template's face; a band
+    // without texts gets the template's default font.
+    const TReportFont standard = rep_.Report().DefaultFont();
     if (band)
-        if (const TMemoView *m = firstMemo(band))
-            return m->Font;
-    for (const auto &b : page()->Bands)
-        if (const TMemoView *m = firstMemo(b.get()))
-            return m->Font;
-    TReportFont font;
-    font.Name = TReportFont::CjkName;
-    return font;
+        for (const auto &o : band->Objects)
+            if (auto *m = dynamic_cast<const TMemoView *>(o.get())) {
+                TReportFont font = m->Font;
+                if (font.Name.isEmpty() || font.Name == TReportFont::DefaultName)
+                    font.Name = standard.Name;
+                return font;
+            }
+    return standard;
 }
 
 TReportObject *TDesignerFrm::PlaceObject(TDesignCanvas::Tool tool, const QString &bandName, QPointF pos,
@@ -441,6 +447,7 @@ TReportObject *TDesignerFrm::PlaceObject(TDesignCanvas::Tool tool, const QString
     case TDesignCanvas::Tool::Barcode: {
         auto bar = std::make_unique<TBarcodeView>();
         bar->Text = QStringLiteral("12345678");
+        bar->Font.Name = DefaultFont(band).Name;
         object = std::move(bar);
         base = QStringLiteral("BarCode");
         size = QSizeF(160, 50);
@@ -782,25 +789,59 @@ TPageLayout TDesignerFrm::PageLayout()
     return {p->PaperWidth, p->PaperHeight, p->Landscape, p->LeftMargin, p->RightMargin, p->TopMargin, p->BottomMargin};
 }
 
+namespace DesignerPage {
+
+void Put(TReportPage &p, const TPageLayout &layout)
+{
+    p.SetPaper(layout.PaperWidth, layout.PaperHeight, layout.Landscape);
+    p.LeftMargin = layout.LeftMargin;
+    p.RightMargin = layout.RightMargin;
+    p.TopMargin = layout.TopMargin;
+    p.BottomMargin = layout.BottomMargin;
+}
+
+} // namespace DesignerPage
+
 void TDesignerFrm::SetPageLayout(const TPageLayout &layout)
 {
-    TReportPage *p = page();
+    Modify(QStringLiteral("页面设置"), [&] { DesignerPage::Put(*page(), layout); });
+}
+
+bool TDesignerFrm::ChangePageLayout(const TPageLayout &layout)
+{
+    TReportPage probe;
+    DesignerPage::Put(probe, layout);
+    const QSizeF room = probe.ContentRect().size();
+    const QStringList outside = TPageFit::ObjectsOutside(*page(), room);
+    bool scale = false;
+    if (!outside.isEmpty()) {
+        // Nothing may end up where it cannot be printed or reached unnoticed.
+        QStringList shown = outside.mid(0, 12);
+        if (outside.size() > shown.size())
+            shown << QStringLiteral("... (共 %1 个)").arg(outside.size());
+        const QString text = QStringLiteral("下列对象在新的页面之外, 打印时会被截掉:\r\n%1\r\n\r\n"
+                                            "是否把版面按比例缩放到新的页面?\r\n"
+                                            "(选\"否\"保持原样, 选\"取消\"不修改页面)")
+                                 .arg(shown.join(QStringLiteral("\r\n")));
+        switch (AskYesNoCancel(text)) {
+        case TMessageSink::Answer::Yes: scale = true; break;
+        case TMessageSink::Answer::No: break;
+        case TMessageSink::Answer::Cancel: return false;
+        }
+    }
     Modify(QStringLiteral("页面设置"), [&] {
-        p->PaperWidth = layout.PaperWidth;
-        p->PaperHeight = layout.PaperHeight;
-        p->Landscape = layout.Landscape;
-        p->LeftMargin = layout.LeftMargin;
-        p->RightMargin = layout.RightMargin;
-        p->TopMargin = layout.TopMargin;
-        p->BottomMargin = layout.BottomMargin;
+        DesignerPage::Put(*page(), layout);
+        if (scale)
+            TPageFit::Scale(*page(), TPageFit::FitFactor(*page()));
     });
+    return true;
 }
 
 void TDesignerFrm::PageSetup()
 {
     TDesignPageDlg dlg(PageLayout(), this);
     if (dlg.exec() == QDialog::Accepted)
-        SetPageLayout(dlg.Layout());
+        ChangePageLayout(dlg.Layout());
 }
 
 void TDesignerFrm::FitPage()
@@ -896,7 +937,7 @@ void TDesignerFrm::Preview()
             if (item.Cut)
                 cut.insert(item.Source);
     canvas_->SetOverflowing(cut);
-    QStringList warnings = rep_.Report().Warnings;
+    QStringList warnings = pageWarnings();
     QStringList names(cut.begin(), cut.end());
     names.sort();
     for (const QString &name : names)

@@ -84,14 +84,19 @@ public:
     // The page's paper, orientation and margins.
     TPageLayout PageLayout();
     void SetPageLayout(const TPageLayout &layout);
+    // The page setup's change: objects the new page leaves outside are
+    // listed in a question that offers to scale the layout to the page (Yes),
+    // to keep it as it is (No) or to keep the old page (Cancel, false). One
+    // undo step.
+    bool ChangePageLayout(const TPageLayout &layout);
     void PageSetup();
     void FitPage(); // zoom so that the page's width fits the view
 
     // One undo step around Change.
     void Modify(const QString &text, const std::function<void()> &change, const QString &mergeKey = QString());
 
-    // The font a new text takes: that of the band's texts, else of the
-    // template's first text, else the face that shows Chinese.
+    // The font a new object takes: that of the band's texts (a generic face
+    // named by the template's face), else the template's default font.
     TReportFont DefaultFont(const TReportBand *band);
 
     // Loads a template file into the current template, keeping its number.
@@ -118,6 +123,9 @@ private:
     TReportPage *page();
     void applyXml(const QByteArray &xml);
     void refresh();
+    // What the template holds that is kept but not drawn, and what lies
+    // outside the page.
+    QStringList pageWarnings();
     static void restack(TReportPage *page, const std::vector<TReportBand *> &order);
     void buildToolBar(class QToolBar *bar, QToolBar *toolBar);
     void openClicked();

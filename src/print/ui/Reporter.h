@@ -13,5 +13,6 @@ void ShowReporter(TRep &rep, int groupId, QWidget *parent = nullptr);
 
 // Prints a list screen's data sets ("d0", "d1", ...) in a job of its own with
 // the company variables. A group without templates first gets the generated
-// list of d0's visible fields as "默认样式" (headed with Parent's caption).
+// list of d0 as "默认样式" (headed with Parent's caption): the columns the
+// grid showing d0 in Parent's window shows, in its order, that hold a value.
 void PrintDataSets(const QList<TMemDataSet *> &dataSets, int groupId, QWidget *parent = nullptr);

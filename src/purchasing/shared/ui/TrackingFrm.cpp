@@ -320,16 +320,18 @@ void TTrackingFrm::PrintRows(int group, const QList<TField *> &printed, const QL
     if (!rows || !rows->Active() || rows->IsEmpty())
         return;
     CheckRight(10002);
-    EnsureDefaultTemplate(group, DefaultTemplateTitle, [this, &printed, &noSum] {
-        TMemDataSet columns;
+    EnsureFollowingTemplate(group, [this, rows, &printed, &noSum] {
+        // The shown rows measure the columns; those no row fills are left out.
+        TListColumns columns;
+        columns.SkipEmpty = true;
         for (const TField *f : printed) {
-            TField *copy = columns.AddField(f->FieldName, f->DataType, f->Size, true, PrintCaption(f->Caption()));
-            copy->DisplayWidth = std::clamp(f->DisplayWidth, 50, 110);
-            copy->DisplayFormat = f->DisplayFormat;
+            columns.Fields << f->FieldName;
+            columns.Captions.insert(f->FieldName, PrintCaption(f->Caption()));
         }
-        columns.CreateDataSet();
+        for (const TField *f : noSum)
+            columns.NoSum << f->FieldName;
         TReportTemplate report;
-        BuildListTemplate(report, columns, title_->text());
+        BuildListTemplate(report, *rows, title_->text(), columns);
         TReportPage *page = report.Pages.front().get();
         // The conditions under the title; the bands below move down.
         constexpr double extra = 22;
@@ -347,12 +349,6 @@ void TTrackingFrm::PrintRows(int group, const QList<TField *> &printed, const QL
         for (auto &band : page->Bands)
             if (band.get() != title)
                 band->Top += extra;
-        // Sums are named after the column's place.
-        if (TReportBand *summary = page->FindBand(QStringLiteral("ReportSummary1")))
-            for (int i = 0; i < printed.size(); ++i)
-                if (noSum.contains(printed[i]))
-                    if (auto *sum = dynamic_cast<TMemoView *>(summary->FindObject(QStringLiteral("Sum%1").arg(i + 1))))
-                        sum->Text.clear();
         return report.SaveToXml();
     });
     TProjRep rep;
