@@ -69,6 +69,7 @@ void TChangeNotices::Listen(TDatabase &db)
     db_ = &db;
     listeningOn_ = 0;
     timer_->start();
+    Poll(); // listening from now on, not from the first tick
 }
 
 void TChangeNotices::Stop()

@@ -181,10 +181,15 @@ int TPgEngine::Exec(const TAdaptedSql &sql, const TDBParameters &params, const T
     return affected < 0 ? 0 : affected;
 }
 
+QVariant TPgEngine::DriverHandle() const
+{
+    return QSqlDatabase::database(connectionName_, false).driver()->handle();
+}
+
 void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target)
 {
     CheckParamsUsed(sql, params, TxDBParameters());
-    const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
+    const QVariant handle = DriverHandle();
     // The driver registers the client library's connection as "PGconn*"
     // or, by its struct's name, "pg_conn*".
     if (!handle.isValid()
