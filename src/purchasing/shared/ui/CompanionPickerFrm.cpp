@@ -6,6 +6,7 @@
 #include "master/WareSet.h"
 #include "master/WareWhere.h"
 #include "master/ui/WarecataTree.h"
+#include "screens/ui/ChangeBar.h"
 #include "screens/ui/zqDBGrid.h"
 #include "screens/ui/zqPopupMenu.h"
 #include "session/Globals.h"
@@ -31,7 +32,7 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
       other_(new QToolButton(this)), filter_(new QToolButton(this)),
       autoHide_(new QCheckBox(QStringLiteral("自动隐藏"), this)), stack_(new QStackedWidget(this)),
       hint_(new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this)),
-      hintPanel_(new QLabel(this)), radios_(new QWidget(this))
+      hintPanel_(new QLabel(this)), radios_(new QWidget(this)), changes_(new TChangeBar(this))
 {
     PlaceNearCursorOnShow = false;
     setWindowTitle(QStringLiteral("选择"));
@@ -69,6 +70,8 @@ TCompanionPickerFrm::TCompanionPickerFrm(QWidget *owner, const QString &searchCa
     bottom->addWidget(autoHide_);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(changes_);
+    connect(changes_, &TChangeBar::RefreshRequested, this, [this] { refresh(active_); });
     layout->addLayout(top);
     layout->addWidget(middle, 1);
     layout->addLayout(bottom);
@@ -154,7 +157,7 @@ int TCompanionPickerFrm::AddSource(const QString &caption, TMemDataSet *dataSet,
         row->addStretch(1);
         row->addWidget(refresh);
         pageLayout->addWidget(conditions);
-        connect(refresh, &QPushButton::clicked, this, [this, index] { RefreshSource(index); });
+        connect(refresh, &QPushButton::clicked, this, [this, index] { this->refresh(index); });
     }
     stack_->addWidget(page);
     sources_.append({button, grid, dataSet, page, conditions, refresh, false, {}});
@@ -189,6 +192,14 @@ void TCompanionPickerFrm::LoadSource(int index)
         load();
 }
 
+void TCompanionPickerFrm::refresh(int index)
+{
+    if (index < 0 || index >= sources_.size())
+        return;
+    RefreshSource(index);
+    changes_->Reset();
+}
+
 void TCompanionPickerFrm::FilterByCatalogue(int index, const QString &code)
 {
     if (const auto &filter = sources_[index].Actions.Filter)
@@ -218,6 +229,7 @@ void TCompanionPickerFrm::ActivateSource(int index)
     if (!source.Loaded) {
         source.Loaded = true;
         LoadSource(index);
+        changes_->Reset();
     }
     stack_->setCurrentWidget(source.Page);
 }

@@ -14,6 +14,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QPushButton;
+class TChangeBar;
 class TMemDataSet;
 class TWareSet;
 class TWarecataTree;
@@ -56,6 +57,9 @@ public:
     QLabel *HintLabel() const { return hint_; }
     QLabel *HintPanel() const { return hintPanel_; } // in front while rows are fetched
     QWidget *FrontPanel() const;
+    // Says when documents changed since the rows were read ("刷新" reads
+    // the active source again).
+    TChangeBar *Changes() const { return changes_; }
 
     // Enter or a double click in the active grid.
     void PickCurrent();
@@ -148,4 +152,6 @@ private:
     QHBoxLayout *top_;
     QLabel *searchCaption_;
     bool autoHideShared_ = true;
+    TChangeBar *changes_;
+    void refresh(int index);
 };
