@@ -181,6 +181,11 @@ int TPgEngine::Exec(const TAdaptedSql &sql, const TDBParameters &params, const T
     return affected < 0 ? 0 : affected;
 }
 
+QVariant TPgEngine::DriverHandle() const
+{
+    return QSqlDatabase::database(connectionName_, false).driver()->handle();
+}
+
 void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target)
 {
     CheckParamsUsed(sql, params, TxDBParameters());
