@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -869,7 +870,8 @@ void RestoreDumpData(TDatabase &db, const QByteArray &script)
     QSet<QString> known;
     for (const TTableDef &t : SchemaTables())
         known.insert(t.Name.toLower());
-    static const QRegularExpression copy(QStringLiteral("^COPY (?:[^ .]+\\.)?\"?([^ \"]+)\"? \\(([^)]*)\\) FROM stdin;$"));
+    // The program's tables are those of the public schema.
+    static const QRegularExpression copy(QStringLiteral("^COPY (?:public\\.)?\"?([^ .\"]+)\"? \\(([^)]*)\\) FROM stdin;$"));
     TBlock *open = nullptr;
     TBlock skipped;
     for (const QByteArray &line : script.split('\n')) {
@@ -890,6 +892,12 @@ void RestoreDumpData(TDatabase &db, const QByteArray &script)
             open = &skipped;
         }
     }
+    // The archive lists tables by name; referenced tables go first.
+    QHash<QString, int> order;
+    for (const TTableDef &t : SchemaTables())
+        order.insert(t.Name.toLower(), int(order.size()));
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const TBlock &a, const TBlock &b) { return order.value(a.Table) < order.value(b.Table); });
     pg_conn *conn = serverHandle(db);
     TTransaction transaction(db);
     QStringList names;

@@ -10,6 +10,7 @@
 #include "maintenance/BackupFile.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/FeedbackText.h"
+#include "maintenance/PgTools.h"
 #include "data/ServerRoles.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -620,6 +621,75 @@ private slots:
         QCOMPARE(RunAdminCommand({QStringLiteral("copy"), QStringLiteral("--replace"), source, middle}, out), 0);
         QCOMPARE(check.QueryValue(QStringLiteral("select Name from ware where Code='W-001'")).toString(), QStringLiteral("只在源里"));
         check.SetConnected(false);
+    }
+
+    void olderBackupsAreStillRestored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("copy of an embedded database file") << QStringLiteral("file");
+        QTest::newRow("pg_dump archive") << QStringLiteral("dump");
+    }
+    void olderBackupsAreStillRestored()
+    {
+        QFETCH(QString, kind);
+        const QString old = file(QStringLiteral("old.bak"));
+        const QStringList before = Snapshot(*Database, ComparedTables());
+        if (kind == QLatin1String("file")) {
+            // What older programs wrote: the database file itself.
+            const QString source = db->IsPg() ? db->ConnectionString()
+                                              : TDatabase::ParseConnectionString(db->ConnectionString()).DataSource;
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QCOMPARE(RunAdminCommand({QStringLiteral("copy"), source, old}, out), 0);
+        } else {
+            if (!db->IsPg())
+                QSKIP("archives of the server only");
+            const TConnectionSettings s = TDatabase::ParseConnectionString(db->ConnectionString());
+            if (PgTools::Find(QStringLiteral("pg_dump")).isEmpty())
+                QSKIP("no pg_dump here");
+            const PgTools::TResult r = PgTools::Run(QStringLiteral("pg_dump"), s,
+                                                    {QStringLiteral("--format=custom"), QStringLiteral("--file=") + old,
+                                                     QStringLiteral("--dbname=") + s.Database});
+            QVERIFY2(r.ExitCode == 0, qPrintable(r.Errors));
+        }
+        TBackupInfo info;
+        QString problem;
+        QVERIFY2(TDatabaseBackup::Inspect(*Database, old, info, problem), qPrintable(problem));
+        QCOMPARE(info.Format, 0);
+        QCOMPARE(info.SchemaVersion, SchemaVersion());
+        Database->ExecSql(QStringLiteral("update ware set Name='改过'"));
+        Database->ExecSql(QStringLiteral("delete from buplanfrmdl where dlId=11"));
+        SavePlan(*Database, 9, 2);
+        try {
+            TDatabaseBackup::RestoreFrom(*Database, old);
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        QCOMPARE(Snapshot(*Database, ComparedTables()), before);
+        if (db->IsPg()) {
+            // The sequence is past the restored rows.
+            Database->ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'新')"));
+            QCOMPARE(Count(*Database, QStringLiteral("link")), 2);
+        }
+    }
+
+    void theQuestionNamesTheBackup()
+    {
+        Database->ExecSql(QStringLiteral("delete from Company"));
+        Database->ExecSql(QStringLiteral("insert into Company(Id, CompanyName) values(1, '上海新星机械厂')"));
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        TBackupInfo info;
+        QString problem;
+        QVERIFY2(TDatabaseBackup::Inspect(*Database, file(QStringLiteral("a.bak")), info, problem), qPrintable(problem));
+        QCOMPARE(info.Format, 1);
+        QCOMPARE(info.Company, QStringLiteral("上海新星机械厂"));
+        QCOMPARE(info.Engine, db->IsPg() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+        QVERIFY(info.Created >= start && info.Created <= QDateTime::currentDateTime());
+        const QString question = TDatabaseBackup::RestoreQuestion(info);
+        QVERIFY2(question.contains(QStringLiteral("上海新星机械厂")), qPrintable(question));
+        QVERIFY2(question.contains(info.Created.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("替换")), qPrintable(question));
     }
 
     void backupWhileAnotherConnectionSavesIsConsistent()
