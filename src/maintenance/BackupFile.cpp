@@ -375,6 +375,32 @@ void finishCopy(pg_conn *conn)
         PQclear(r);
 }
 
+// Starts the COPY statement Sql; throws when the server answers otherwise
+// than with the copy state Expected.
+void startCopy(pg_conn *conn, const QString &sql, ExecStatusType expected)
+{
+    PGresult *started = PQexec(conn, sql.toUtf8().constData());
+    if (PQresultStatus(started) != expected) {
+        const QString error = serverError(conn, started);
+        PQclear(started);
+        finishCopy(conn);
+        throw EDatabaseError(error);
+    }
+    PQclear(started);
+}
+
+// Ends a COPY: throws Error, else the server's error when the statement failed.
+void endCopy(pg_conn *conn, QString error)
+{
+    PGresult *done = PQgetResult(conn);
+    if (error.isEmpty() && PQresultStatus(done) != PGRES_COMMAND_OK)
+        error = serverError(conn, done);
+    PQclear(done);
+    finishCopy(conn);
+    if (!error.isEmpty())
+        throw EDatabaseError(error);
+}
+
 // One field of a COPY text line without its escapes.
 QByteArray unescaped(const char *text, int size)
 {
@@ -452,14 +478,7 @@ void bindField(sqlite3_stmt *insert, int index, const char *text, int size, cons
 // Streams the rows of Select (a COPY ... TO STDOUT) into Insert.
 void copyOut(pg_conn *conn, const QString &select, const TTableCopy &t, sqlite3 *out, TStatement &insert)
 {
-    PGresult *started = PQexec(conn, select.toUtf8().constData());
-    if (PQresultStatus(started) != PGRES_COPY_OUT) {
-        const QString error = serverError(conn, started);
-        PQclear(started);
-        finishCopy(conn);
-        throw EDatabaseError(error);
-    }
-    PQclear(started);
+    startCopy(conn, select, PGRES_COPY_OUT);
     char *line = nullptr;
     int size = 0;
     try {
@@ -486,14 +505,7 @@ void copyOut(pg_conn *conn, const QString &select, const TTableCopy &t, sqlite3 
         finishCopy(conn);
         throw;
     }
-    QString error = size == -2 ? serverError(conn) : QString();
-    PGresult *done = PQgetResult(conn);
-    if (error.isEmpty() && PQresultStatus(done) != PGRES_COMMAND_OK)
-        error = serverError(conn, done);
-    PQclear(done);
-    finishCopy(conn);
-    if (!error.isEmpty())
-        throw EDatabaseError(error);
+    endCopy(conn, size == -2 ? serverError(conn) : QString());
 }
 
 // The server: every table read in one snapshot through the program's own
@@ -642,51 +654,51 @@ void appendField(QByteArray &line, sqlite3_stmt *rows, int column, const TColumn
     }
 }
 
-// Streams the rows of the backup's table into a COPY ... FROM STDIN.
-void copyIn(pg_conn *conn, sqlite3 *backup, const TTableCopy &t)
+// Runs Sql (a COPY ... FROM STDIN) and sends what Fill puts into Buffer;
+// Fill calls Flush whenever the buffer has grown large.
+using TFill = std::function<void(QByteArray &buffer, const std::function<void()> &flush)>;
+void copyIn(pg_conn *conn, const QString &sql, const TFill &fill)
 {
-    const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(quoted(t.Def->Name.toLower()), t.ColumnList(true));
-    PGresult *started = PQexec(conn, sql.toUtf8().constData());
-    if (PQresultStatus(started) != PGRES_COPY_IN) {
-        const QString error = serverError(conn, started);
-        PQclear(started);
-        finishCopy(conn);
-        throw EDatabaseError(error);
-    }
-    PQclear(started);
+    startCopy(conn, sql, PGRES_COPY_IN);
     QString error;
     try {
-        TStatement rows(backup, QStringLiteral("select %1 from %2 order by rowid").arg(t.ColumnList(), quoted(t.Def->Name)));
         QByteArray buffer;
         buffer.reserve(1 << 20);
-        auto send = [&] {
+        const auto flush = [&] {
             if (PQputCopyData(conn, buffer.constData(), int(buffer.size())) != 1)
                 throw EDatabaseError(serverError(conn));
             buffer.clear();
         };
-        while (rows.Next()) {
-            for (int c = 0; c < t.Columns.size(); ++c) {
-                if (c > 0)
-                    buffer += '\t';
-                appendField(buffer, *rows, c, t.Columns[c]);
-            }
-            buffer += '\n';
-            if (buffer.size() > (1 << 20) - 4096)
-                send();
-        }
+        fill(buffer, flush);
         if (!buffer.isEmpty())
-            send();
+            flush();
     } catch (const EDatabaseError &e) {
         error = e.Message();
     }
     PQputCopyEnd(conn, error.isEmpty() ? nullptr : "restore stopped");
-    PGresult *done = PQgetResult(conn);
-    if (error.isEmpty() && PQresultStatus(done) != PGRES_COMMAND_OK)
-        error = serverError(conn, done);
-    PQclear(done);
-    finishCopy(conn);
-    if (!error.isEmpty())
-        throw EDatabaseError(error);
+    endCopy(conn, error);
+}
+
+constexpr qsizetype kCopyChunk = (1 << 20) - 4096;
+
+// Streams the rows of the backup's table into the server's table.
+void copyTableIn(pg_conn *conn, sqlite3 *backup, const TTableCopy &t)
+{
+    copyIn(conn, QStringLiteral("copy %1 (%2) from stdin").arg(quoted(t.Def->Name.toLower()), t.ColumnList(true)),
+           [&](QByteArray &buffer, const std::function<void()> &flush) {
+               TStatement rows(backup,
+                               QStringLiteral("select %1 from %2 order by rowid").arg(t.ColumnList(), quoted(t.Def->Name)));
+               while (rows.Next()) {
+                   for (int c = 0; c < t.Columns.size(); ++c) {
+                       if (c > 0)
+                           buffer += '\t';
+                       appendField(buffer, *rows, c, t.Columns[c]);
+                   }
+                   buffer += '\n';
+                   if (buffer.size() > kCopyChunk)
+                       flush();
+               }
+           });
 }
 
 void restoreToServer(TDatabase &db, const QString &file, const BackupFile::TProgress &progress)
@@ -707,7 +719,7 @@ void restoreToServer(TDatabase &db, const QString &file, const BackupFile::TProg
     if (!names.isEmpty())
         db.ExecDirect(QStringLiteral("truncate table ") + names.join(QLatin1Char(',')));
     for (int i = 0; i < tables.size(); ++i) {
-        copyIn(conn, backup.Handle(), tables[i]);
+        copyTableIn(conn, backup.Handle(), tables[i]);
         if (progress)
             progress(double(i + 1) / tables.size());
     }
@@ -718,28 +730,14 @@ void restoreToServer(TDatabase &db, const QString &file, const BackupFile::TProg
 // Sends Lines (COPY text, one row each) into a COPY ... FROM STDIN.
 void copyLinesIn(pg_conn *conn, const QString &sql, const QList<QByteArray> &lines)
 {
-    PGresult *started = PQexec(conn, sql.toUtf8().constData());
-    if (PQresultStatus(started) != PGRES_COPY_IN) {
-        const QString error = serverError(conn, started);
-        PQclear(started);
-        finishCopy(conn);
-        throw EDatabaseError(error);
-    }
-    PQclear(started);
-    QByteArray data;
-    for (const QByteArray &line : lines)
-        data += line + '\n';
-    QString error;
-    if (!data.isEmpty() && PQputCopyData(conn, data.constData(), int(data.size())) != 1)
-        error = serverError(conn);
-    PQputCopyEnd(conn, error.isEmpty() ? nullptr : "restore stopped");
-    PGresult *done = PQgetResult(conn);
-    if (error.isEmpty() && PQresultStatus(done) != PGRES_COMMAND_OK)
-        error = serverError(conn, done);
-    PQclear(done);
-    finishCopy(conn);
-    if (!error.isEmpty())
-        throw EDatabaseError(error);
+    copyIn(conn, sql, [&](QByteArray &buffer, const std::function<void()> &flush) {
+        for (const QByteArray &line : lines) {
+            buffer += line;
+            buffer += '\n';
+            if (buffer.size() > kCopyChunk)
+                flush();
+        }
+    });
 }
 
 } // namespace backupfileimpl
