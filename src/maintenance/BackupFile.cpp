@@ -513,8 +513,11 @@ void copyOut(pg_conn *conn, const QString &select, const TTableCopy &t, sqlite3 
 void writeFromServer(TDatabase &db, sqlite3 *out)
 {
     pg_conn *conn = serverHandle(db);
+    // Inside a transaction of the caller its own view is the snapshot.
+    const bool outermost = db.TransactionDepth() == 0;
     TTransaction snapshot(db);
-    db.ExecDirect(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    if (outermost)
+        db.ExecDirect(QStringLiteral("set transaction isolation level repeatable read, read only"));
     db.ExecDirect(QStringLiteral("set local datestyle to ISO, YMD"));
     db.ExecDirect(QStringLiteral("set local extra_float_digits to 3"));
     db.ExecDirect(QStringLiteral("set local bytea_output to hex"));
@@ -592,9 +595,17 @@ void restoreToFile(TDatabase &db, const QString &file, const BackupFile::TProgre
     const TAttached attached(handle, file);
     const QList<TTableCopy> tables = restoredTables(tablesIn(sqliteColumns(handle, QStringLiteral("xbsrc"))),
                                                     sqliteColumns(handle, QStringLiteral("main")));
+    // The rows come from a database that kept these references, unchanged
+    // since (the checksum): checking each of them again against tables half
+    // filled costs more than the copy. Set outside the transaction, as
+    // SQLite wants it.
+    struct TReferencesUnchecked {
+        sqlite3 *Handle;
+        ~TReferencesUnchecked() { sqlite3_exec(Handle, "pragma foreign_keys=on", nullptr, nullptr, nullptr); }
+    } unchecked{handle};
+    exec(handle, QStringLiteral("pragma foreign_keys=off"));
     // One write transaction: until its end every other reader sees the old data.
     TTransaction transaction(db);
-    exec(handle, QStringLiteral("pragma defer_foreign_keys=on"));
     for (auto t = tables.crbegin(); t != tables.crend(); ++t)
         exec(handle, QStringLiteral("delete from main.%1").arg(quoted(t->Def->Name)));
     for (int i = 0; i < tables.size(); ++i) {
