@@ -123,6 +123,8 @@ QString withLogin(QString connStr, const QString &user, const QString &database)
     return connStr + QStringLiteral("User ID=%1;Initial Catalog=%2;").arg(user, database);
 }
 
+const QByteArray kTemplateBytes("\x00\x01\\\t\n\xff\xfe<xml/>", 13);
+
 // Rows that the server and the file store differently unless converted:
 // a tab, a line break and a backslash in a text, a time of day, a real
 // that is no short binary fraction, a flag.
@@ -133,6 +135,9 @@ void addAwkwardRows(TDatabase &db)
     db.ExecSql(QStringLiteral("insert into buplanfrm(Id,Code,BizDate,PlanName) values(3,'PL13010003',:D,:N)"),
                {DBParam(QStringLiteral("D"), QDateTime(QDate(2013, 1, 16), QTime(13, 45, 10))),
                 DBParam(QStringLiteral("N"), QStringLiteral("带时间的计划"))});
+    // A print template: bytes that are no text, the escape and field marks among them.
+    db.ExecSql(QStringLiteral("insert into report(Id, GrpId, Title, Fr3File) values (901, 0, '模板', :F)"), {},
+               {BlobParam(QStringLiteral("F"), kTemplateBytes)});
 }
 
 } // namespace
@@ -608,6 +613,7 @@ private slots:
                 QVERIFY2(copied[i] == original[i], qPrintable(QStringLiteral("%1 differs in %2").arg(original[i].first, target)));
             QCOMPARE(copied.size(), original.size());
             QCOMPARE(Snapshot(copy, ComparedTables()), Snapshot(*Database, ComparedTables()));
+            QCOMPARE(copy.QueryValue(QStringLiteral("select Fr3File from report where Id=901")).toByteArray(), kTemplateBytes);
             copy.SetConnected(false);
         }
 
