@@ -29,6 +29,8 @@ namespace backupfileimpl {
 // The header table of the backup file, and the version of its layout.
 const char *const kHeaderTable = "xb_backup";
 constexpr int kFormat = 1;
+// The page cache (KiB) of the connections that write or check a whole backup.
+constexpr int kLargeCacheKiB = 262144;
 
 [[noreturn]] void fail(sqlite3 *handle, const QString &what)
 {
@@ -599,11 +601,20 @@ void restoreToFile(TDatabase &db, const QString &file, const BackupFile::TProgre
     // since (the checksum): checking each of them again against tables half
     // filled costs more than the copy. Set outside the transaction, as
     // SQLite wants it.
-    struct TReferencesUnchecked {
+    // The indexes are filled row by row: a large page cache for the while
+    // keeps them from being read and written again and again.
+    const QString cacheBefore = singleText(handle, QStringLiteral("pragma main.cache_size"));
+    struct TRestoreSettings {
         sqlite3 *Handle;
-        ~TReferencesUnchecked() { sqlite3_exec(Handle, "pragma foreign_keys=on", nullptr, nullptr, nullptr); }
-    } unchecked{handle};
+        QByteArray Cache;
+        ~TRestoreSettings()
+        {
+            sqlite3_exec(Handle, "pragma foreign_keys=on", nullptr, nullptr, nullptr);
+            sqlite3_exec(Handle, ("pragma main.cache_size=" + Cache).constData(), nullptr, nullptr, nullptr);
+        }
+    } settings{handle, cacheBefore.toLatin1()};
     exec(handle, QStringLiteral("pragma foreign_keys=off"));
+    exec(handle, QStringLiteral("pragma main.cache_size=-%1").arg(kLargeCacheKiB));
     // One write transaction: until its end every other reader sees the old data.
     TTransaction transaction(db);
     for (auto t = tables.crbegin(); t != tables.crend(); ++t)
@@ -769,7 +780,7 @@ void Write(TDatabase &db, const QString &part)
         TRawSqlite out(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
         if (!out.Ok())
             throw EDatabaseError(out.Error());
-        exec(out.Handle(), QStringLiteral("pragma journal_mode=off; pragma synchronous=off"));
+        exec(out.Handle(), QStringLiteral("pragma journal_mode=off; pragma synchronous=off; pragma cache_size=-%1").arg(kLargeCacheKiB));
         const bool server = db.Dialect() == TSqlDialect::Postgres;
         if (server)
             writeFromServer(db, out.Handle());
@@ -804,6 +815,7 @@ bool Inspect(const QString &file, TBackupInfo &info, QString &why)
         return false;
     }
     try {
+        exec(in.Handle(), QStringLiteral("pragma cache_size=-%1").arg(kLargeCacheKiB));
         // Every page, every index: a damaged file is found here, not halfway through the restore.
         QStringList problems;
         {
