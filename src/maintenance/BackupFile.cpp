@@ -723,6 +723,44 @@ void copyTableIn(pg_conn *conn, sqlite3 *backup, const TTableCopy &t)
            });
 }
 
+// Drops the plain indexes and the foreign keys of the emptied Tables (quoted
+// names) for the load and returns the statements that make them again: an
+// index built once over all rows and a reference checked once per table
+// cost a fraction of doing both row by row. Keys and unique constraints
+// stay. All of it inside the restore's transaction, as the tables' owner.
+QStringList setAsideIndexesAndReferences(TDatabase &db, const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return {};
+    QStringList regclasses;
+    for (const QString &t : tables)
+        regclasses << QStringLiteral("'%1'::regclass").arg(QString(t).replace(QLatin1Char('\''), QLatin1String("''")));
+    const QString within = regclasses.join(QLatin1Char(','));
+    TMemDataSet references;
+    db.OpenQuery(QStringLiteral("select conrelid::regclass::text, quote_ident(conname), pg_get_constraintdef(oid) "
+                                "from pg_constraint where contype='f' and conrelid in (%1)")
+                     .arg(within),
+                 {}, references);
+    TMemDataSet indexes;
+    db.OpenQuery(QStringLiteral("select i.indexrelid::regclass::text, pg_get_indexdef(i.indexrelid) from pg_index i "
+                                "where i.indrelid in (%1) and not exists (select 1 from pg_constraint c where "
+                                "c.conindid=i.indexrelid)")
+                     .arg(within),
+                 {}, indexes);
+    QStringList remake;
+    for (int r = 0; r < references.RecordCount(); ++r) {
+        const QString table = references.ValueAt(r, 0).toString();
+        const QString name = references.ValueAt(r, 1).toString();
+        db.ExecDirect(QStringLiteral("alter table %1 drop constraint %2").arg(table, name));
+        remake << QStringLiteral("alter table %1 add constraint %2 %3").arg(table, name, references.ValueAt(r, 2).toString());
+    }
+    for (int r = 0; r < indexes.RecordCount(); ++r) {
+        db.ExecDirect(QStringLiteral("drop index %1").arg(indexes.ValueAt(r, 0).toString()));
+        remake.prepend(indexes.ValueAt(r, 1).toString());
+    }
+    return remake;
+}
+
 void restoreToServer(TDatabase &db, const QString &file, const BackupFile::TProgress &progress)
 {
     TRawSqlite backup(file, SQLITE_OPEN_READONLY);
@@ -740,11 +778,14 @@ void restoreToServer(TDatabase &db, const QString &file, const BackupFile::TProg
     // connections wait for the commit.
     if (!names.isEmpty())
         db.ExecDirect(QStringLiteral("truncate table ") + names.join(QLatin1Char(',')));
+    const QStringList remade = setAsideIndexesAndReferences(db, names);
     for (int i = 0; i < tables.size(); ++i) {
         copyTableIn(conn, backup.Handle(), tables[i]);
         if (progress)
             progress(double(i + 1) / tables.size());
     }
+    for (const QString &sql : remade)
+        db.ExecDirect(sql);
     movePastRestoredRows(db, tables);
     transaction.Commit();
 }

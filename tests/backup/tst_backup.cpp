@@ -449,9 +449,31 @@ private slots:
             owned.ExecSql(QStringLiteral("update ware set Name='改过'"));
             owned.ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'乙')"));
             owned.ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'丙')"));
+            // The indexes and constraints, as the server describes them.
+            const auto structure = [&] {
+                QStringList out;
+                TMemDataSet ds;
+                owned.OpenQuery(QStringLiteral("select indexname || ' ' || indexdef from pg_indexes where "
+                                               "schemaname=current_schema() union all select conname || ' ' || "
+                                               "pg_get_constraintdef(oid) || ' ' || convalidated from pg_constraint "
+                                               "where connamespace=current_schema()::regnamespace order by 1"),
+                                {}, ds);
+                for (int r = 0; r < ds.RecordCount(); ++r)
+                    out << ds.ValueAt(r, 0).toString();
+                return out;
+            };
+            const QStringList structureBefore = structure();
+            QVERIFY(structureBefore.size() > 60);
             const QString safety = TDatabaseBackup::RestoreFrom(owned, file(QStringLiteral("owned.bak")));
             QCOMPARE(Snapshot(owned, ComparedTables()), before);
             QVERIFY(QFileInfo::exists(safety));
+            QCOMPARE(structure(), structureBefore);
+            // References are checked again: a line of a plan that is not there is refused.
+            try {
+                owned.ExecSql(QStringLiteral("insert into buplanfrmdl(dlId, MastId, Qty) values(99999, 4242, 1)"));
+                QFAIL("a line without its plan was stored");
+            } catch (const EDatabaseError &) {
+            }
 
             // Every table still belongs to the owner; the workstation keeps its rights.
             QCOMPARE(owned.QueryValue(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema() "
