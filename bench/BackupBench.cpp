@@ -1,58 +1,174 @@
-// Backup of a 1 GB embedded database through the online backup API (aim:
-// under 20 s), and the restore of that backup into the open connection.
-// The database is generated (large blobs, a few seconds) in a temporary
-// folder and removed afterwards. "xiangbo-backup-bench [MB]" sets the size.
+// Backup and restore of a scale-30 demo database (about a million document
+// lines) on both engines, beside the engines' own tools on the same data in
+// the same run: "sqlite3 .backup"/".restore" for the embedded file, pg_dump
+// and pg_restore (custom format, into a new database) for the server (when
+// XIANGBO_TEST_PG names one). Aim: each under 30 s, and under twice the
+// tools. A restore here is all the user waits for: the whole check of the
+// backup, the safety backup of the data it replaces, and the rows.
+//
+// "xiangbo-backup-bench [scale] [demo.db]": another scale, or a demo
+// database generated before ("xiangbo-admin demo --scale 30 demo.db"),
+// copied so that it is left as it is.
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "maintenance/BackupFile.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DemoData.h"
+#include "maintenance/PgTools.h"
+#include "session/Project.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+
+namespace {
+
+double seconds(const TTiming &t) { return t.Wall / 1000.0; }
+
+// The rows of every document line table.
+long long documentLines(TDatabase &db)
+{
+    long long lines = 0;
+    for (const TTableDef &t : SchemaTables())
+        if (t.Name.endsWith(QLatin1String("dl"), Qt::CaseInsensitive))
+            lines += db.QueryValue(QStringLiteral("select count(*) from %1").arg(t.Name)).toLongLong();
+    return lines;
+}
+
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        return false;
+    }
+    return true;
+}
+
+void report(const char *engine, const char *what, const TTiming &ours, const TTiming &tool, const char *toolName)
+{
+    std::printf("%-10s %-8s %6.1f s wall %6.1f s CPU   %-24s %6.1f s   ratio %.2f\n", engine, what, seconds(ours),
+                ours.Cpu / 1000.0, toolName, seconds(tool), tool.Wall > 0 ? ours.Wall / tool.Wall : 0.0);
+}
+
+// The program's backup and restore against the tools on the open server
+// database; the rows came from Filled, a backup of the embedded run.
+bool benchServer(const QString &filled, const QString &dir)
+{
+    bool ok = true;
+    const TTiming load = TimeOf([&] { TDatabaseBackup::RestoreFrom(*Database, filled); });
+    std::printf("PostgreSQL: %lld document lines loaded from the embedded backup in %.1f s\n",
+                documentLines(*Database), seconds(load));
+    const QString ours = dir + QStringLiteral("/pg.bak");
+    const TTiming backup = TimeOf([&] { TDatabaseBackup::BackupTo(*Database, ours); });
+    const TTiming restore = TimeOf([&] { TDatabaseBackup::RestoreFrom(*Database, ours); });
+
+    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
+    const QString dump = dir + QStringLiteral("/pg.dump");
+    PgTools::TResult r;
+    const TTiming pgDump = TimeOf([&] {
+        r = PgTools::Run(QStringLiteral("pg_dump"), s,
+                         {QStringLiteral("--format=custom"), QStringLiteral("--file=") + dump, QStringLiteral("--dbname=") + s.Database});
+    });
+    ok = ok && r.ExitCode == 0;
+    const QString copy = s.Database + QStringLiteral("_pgr");
+    TDatabase admin;
+    QString error;
+    static const QRegularExpression catalog(QStringLiteral("Initial Catalog=[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    QString server = Database->ConnectionString();
+    server.replace(catalog, QStringLiteral("Initial Catalog=postgres"));
+    if (!admin.TryConnect(server, error)) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+        return false;
+    }
+    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8'").arg(copy));
+    const TTiming pgRestore = TimeOf([&] {
+        r = PgTools::Run(QStringLiteral("pg_restore"), s, {QStringLiteral("--dbname=") + copy, dump});
+    });
+    ok = ok && r.ExitCode == 0;
+    admin.ExecDirect(QStringLiteral("drop database if exists %1 with (force)").arg(copy));
+    if (!ok)
+        std::fprintf(stderr, "pg_dump/pg_restore: %s\n", qPrintable(r.Errors));
+    report("PostgreSQL", "backup", backup, pgDump, "pg_dump -Fc");
+    report("PostgreSQL", "restore", restore, pgRestore, "pg_restore (new db)");
+    std::printf("PostgreSQL backup %.0f MB, pg_dump archive %.0f MB\n", QFileInfo(ours).size() / 1048576.0,
+                QFileInfo(dump).size() / 1048576.0);
+    return ok;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int megabytes = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1024;
+    const int scale = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
+    const QString existing = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     InitDataAccess();
     int rc = 0;
     {
         QTemporaryDir dir;
+        // The data folder takes the safety backups of the restores.
+        qputenv("ZQ_HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
         const QString file = dir.filePath(QStringLiteral("bench.db"));
-        const QString backup = dir.filePath(QStringLiteral("bench.bak"));
         QString error;
+        if (!existing.isEmpty() && !QFile::copy(existing, file)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(existing));
+            return 1;
+        }
         if (!CreateEmbeddedFile(file, error) || !Database->TryConnect(EmbeddedConnectionString(file), error)) {
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(error));
             return 1;
         }
-        EnsureSchema(*Database);
-        // Print templates are the largest rows the program stores: 1 MB each.
-        const TTiming fill = TimeOf([&] {
-            TTransaction transaction(*Database);
-            Database->ExecDirect(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
-                                                "i < %1) insert into report(Id, GrpId, Title, Fr3File) select i, 0, "
-                                                "'bench', randomblob(1048576) from n")
-                                     .arg(megabytes));
-            transaction.Commit();
-            Database->ExecDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
-        });
-        const double size = QFileInfo(file).size() / 1048576.0;
-        std::printf("database: %.0f MB generated in %.1f s\n", size, fill.Wall / 1000.0);
-
-        const TTiming save = TimeOf([&] { TDatabaseBackup::BackupTo(*Database, backup); });
-        std::printf("backup:   %.1f s wall, %.1f s CPU (aim: under 20 s for 1 GB), file %.0f MB\n", save.Wall / 1000.0,
-                    save.Cpu / 1000.0, QFileInfo(backup).size() / 1048576.0);
-
-        const TTiming restore = TimeOf([&] { TDatabaseBackup::RestoreFrom(*Database, backup); });
-        std::printf("restore:  %.1f s wall, %.1f s CPU\n", restore.Wall / 1000.0, restore.Cpu / 1000.0);
-        if (Database->QueryValue(QStringLiteral("select count(*) from report")).toInt() != megabytes) {
-            std::fprintf(stderr, "restore lost rows\n");
-            rc = 1;
+        EnsureSchemaAndDefaults(*Database);
+        if (existing.isEmpty()) {
+            const TTiming fill = TimeOf([&] { FillDemoData(*Database, scale); });
+            std::printf("demo data, scale %d, generated in %.1f s\n", scale, seconds(fill));
         }
+        Database->ExecDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        std::printf("SQLite: %lld document lines, file %.0f MB\n", documentLines(*Database),
+                    QFileInfo(file).size() / 1048576.0);
+
+        const QString ours = dir.filePath(QStringLiteral("ours.bak"));
+        const QString theirs = dir.filePath(QStringLiteral("sqlite3.bak"));
+        const TTiming backup = TimeOf([&] { TDatabaseBackup::BackupTo(*Database, ours); });
+        const TTiming restore = TimeOf([&] { TDatabaseBackup::RestoreFrom(*Database, ours); });
+        const TTiming check = TimeOf([&] {
+            TBackupInfo info;
+            QString why;
+            BackupFile::Inspect(ours, info, why);
+        });
+        bool toolOk = true;
+        const TTiming toolBackup = TimeOf([&] {
+            toolOk = runTool(QStringLiteral("sqlite3"), {file, QStringLiteral(".backup '%1'").arg(theirs)});
+        });
         Database->SetConnected(false);
+        const TTiming toolRestore = TimeOf([&] {
+            toolOk = runTool(QStringLiteral("sqlite3"), {file, QStringLiteral(".restore '%1'").arg(theirs)}) && toolOk;
+        });
+        report("SQLite", "backup", backup, toolBackup, "sqlite3 .backup");
+        report("SQLite", "restore", restore, toolRestore, "sqlite3 .restore");
+        std::printf("SQLite     (the restore's whole check of the backup alone: %.1f s)\n", seconds(check));
+        std::printf("SQLite backup %.0f MB, sqlite3 .backup %.0f MB\n", QFileInfo(ours).size() / 1048576.0,
+                    QFileInfo(theirs).size() / 1048576.0);
+        if (!toolOk)
+            rc = 1;
+
+        const QString server = qEnvironmentVariable("XIANGBO_TEST_PG");
+        if (!server.isEmpty() && !RunOnScratchPg(server, [&] {
+                EnsureSchema(*Database);
+                if (!benchServer(ours, dir.path()))
+                    rc = 1;
+            }))
+            rc = 1;
+        qunsetenv("ZQ_HOME");
     }
     DoneDataAccess();
     return rc;

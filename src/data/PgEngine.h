@@ -23,7 +23,8 @@ public:
     int Exec(const TAdaptedSql &sql, const TDBParameters &params, const TxDBParameters &blobs) override;
     void Query(const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target) override;
     void ExecDirect(const QString &sql) override;
-    // The client library's connection (a "PGconn*" QVariant).
+    // The client library's connection ("PGconn*"): bulk copies in and out,
+    // change notices.
     QVariant DriverHandle() const override;
 
 private:

@@ -10,6 +10,7 @@
 #include "maintenance/AdminReport.h"
 #include "maintenance/AdminSession.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DataClearer.h"
 #include "maintenance/DatabaseCheck.h"
 #include "maintenance/DemoData.h"
 #include "maintenance/FeedbackText.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QTextStream>
 #include <cstdio>
@@ -66,7 +68,12 @@ const char *kUsage =
     "                     --supplier CODE (look-up code or name), --from and --to\n"
     "  backup <database> <file>\n"
     "                     write a backup of the database to file (replaced when it\n"
-    "                     exists); PostgreSQL needs pg_dump\n"
+    "                     exists; never the database itself or a file in use); the\n"
+    "                     same format for both engines, readable by its owner only\n"
+    "  copy [--replace] <from> <to>\n"
+    "                     copy the whole company from one database to another, e.g.\n"
+    "                     from the embedded file to a server database or back; a\n"
+    "                     target that holds documents is refused unless --replace\n"
     "  check <database>   list every row that breaks a rule the money figures rest on\n"
     "                     (totals, links, numbers, arrival lines invoiced or inspected\n"
     "                     twice, the fund summary's balances), one line each; exit\n"
@@ -75,9 +82,11 @@ const char *kUsage =
     "                     print the address the feedback and error report forms send\n"
     "                     to, or set it (an empty URL clears it)\n"
     "  restore <database> <file>\n"
-    "                     replace the database by a backup of this system; anything\n"
-    "                     else is refused with the database untouched; PostgreSQL needs\n"
-    "                     pg_restore and no other connection to the database\n"
+    "                     replace the database by a backup of this system, checked\n"
+    "                     whole first; anything else is refused with the database\n"
+    "                     untouched. The data replaced is backed up first (the file\n"
+    "                     is named). On a server, run it as the owner of the database;\n"
+    "                     backups of older programs made by pg_dump need pg_restore\n"
     "  render <template.fr3> <out.pdf|out.png> [--data NAME=file.csv ...]\n"
     "                     lay a print template out (empty data sets, or a CSV with a\n"
     "                     header line per data set) and write it as PDF or PNG pages;\n"
@@ -352,10 +361,81 @@ int runBackupCommand(const QStringList &arguments, QIODevice &out)
             const TDatabaseState state = InspectDatabase(db);
             if (state == TDatabaseState::Foreign)
                 return failure(DatabaseStateProblem(state, db));
-            TDatabaseBackup::RestoreFrom(db, file);
-            QTextStream(&out) << "restored from " << file << ", schema version " << StoredSchemaVersion(db)
-                              << Qt::endl;
+            const QString safety = TDatabaseBackup::RestoreFrom(db, file);
+            QTextStream text(&out);
+            text << "restored from " << file << ", schema version " << StoredSchemaVersion(db) << Qt::endl;
+            if (!safety.isEmpty())
+                text << "the data before the restore is kept in " << safety << Qt::endl;
         }
+    } catch (const EDatabaseError &e) {
+        return failure(e.Message());
+    }
+    return 0;
+}
+
+// The first business table of Db that holds rows, with their count; empty
+// when it holds no document.
+QString documentsIn(TDatabase &db)
+{
+    for (const QString &table : TDataClearer::BusinessTables()) {
+        const int rows = db.QueryValue(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        if (rows > 0)
+            return QStringLiteral("%1 rows in %2").arg(rows).arg(table);
+    }
+    return QString();
+}
+
+// "copy [--replace] <from> <to>": a backup of From restored into To.
+int runCopyCommand(const QStringList &arguments, QIODevice &out)
+{
+    bool replace = false;
+    QStringList rest;
+    for (const QString &a : arguments.mid(1)) {
+        if (a == QLatin1String("--replace"))
+            replace = true;
+        else if (a.startsWith(QLatin1String("--")))
+            return usage(QStringLiteral("unknown option '%1'").arg(a));
+        else
+            rest << a;
+    }
+    if (rest.size() != 2)
+        return usage(QStringLiteral("copy needs the database to copy from and the one to copy to"));
+    if (!rest[0].contains(QLatin1String("Provider="), Qt::CaseInsensitive) && !QFileInfo::exists(rest[0]))
+        return failure(QStringLiteral("no database file '%1'").arg(rest[0]));
+    TDatabase::SetConnectTimeout(TConfiger().ConnectTimeout);
+    TDatabase from, to;
+    QString error;
+    if (!open(from, rest[0], error))
+        return failure(QStringLiteral("cannot open the database to copy from: %1").arg(error));
+    if (!open(to, rest[1], error))
+        return failure(QStringLiteral("cannot open the database to copy to: %1").arg(error));
+    QTemporaryDir work;
+    if (!work.isValid())
+        return failure(QStringLiteral("no temporary folder for the copy: %1").arg(work.errorString()));
+    try {
+        const TDatabaseState source = InspectDatabase(from);
+        if (source != TDatabaseState::Program)
+            return failure(source == TDatabaseState::Empty ? QStringLiteral("the database to copy from has no schema")
+                                                           : DatabaseStateProblem(source, from));
+        const TDatabaseState target = InspectDatabase(to);
+        if (target == TDatabaseState::Foreign || target == TDatabaseState::NoOperatorTable)
+            return failure(DatabaseStateProblem(target, to));
+        if (target == TDatabaseState::Program) {
+            const QString documents = documentsIn(to);
+            if (!documents.isEmpty() && !replace)
+                return failure(QStringLiteral("the database to copy to holds documents (%1); nothing was copied. "
+                                              "Add --replace to replace its data")
+                                   .arg(documents));
+        }
+        const QString file = work.filePath(QStringLiteral("copy.bak"));
+        TDatabaseBackup::BackupTo(from, file);
+        const QString safety = TDatabaseBackup::RestoreFrom(to, file);
+        QTextStream text(&out);
+        text << "copied " << rest[0].section(QStringLiteral("Password="), 0, 0) << " to "
+             << rest[1].section(QStringLiteral("Password="), 0, 0) << ", schema version " << StoredSchemaVersion(to)
+             << Qt::endl;
+        if (!safety.isEmpty())
+            text << "the data it replaced is kept in " << safety << Qt::endl;
     } catch (const EDatabaseError &e) {
         return failure(e.Message());
     }
@@ -473,6 +553,8 @@ int RunAdminCommand(const QStringList &arguments, QIODevice &out, QIODevice &in)
     const QString command = arguments[0];
     if (command == QLatin1String("backup") || command == QLatin1String("restore"))
         return runBackupCommand(arguments, out);
+    if (command == QLatin1String("copy"))
+        return runCopyCommand(arguments, out);
     if (command == QLatin1String("feedback-address"))
         return runFeedbackAddress(arguments, out);
     if (command == QLatin1String("password"))

@@ -2,9 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Exceptions.h"
-#include "data/MemDataSet.h"
 #include "data/Schema.h"
-#include "data/SchemaCheck.h"
+#include "data/ServerRoles.h"
 #include "maintenance/BackupSettings.h"
 #include "maintenance/PgTools.h"
 #include "session/DataFolder.h"
@@ -14,20 +13,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <cstdio>
-#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace backupimpl {
 
-int restoreStepPages = 4096;
-
 const QString kCopyFailed =
     QStringLiteral("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.");
+const QString kRestoreFailed = QStringLiteral("恢复失败,数据库没有改动.");
+// Safety backups: "before-restore-" + yyyyMMdd-hhmmss + ".bak" in the backup folder.
+const QString kSafetyPrefix = QStringLiteral("before-restore-");
+
+QString native(const QString &file) { return QDir::toNativeSeparators(file); }
 
 QString notABackup(const QString &file, const QString &why)
 {
-    return QStringLiteral("文件 %1 不是本系统的备份文件,没有恢复,数据库没有改动.").arg(QDir::toNativeSeparators(file))
+    if (why.startsWith(QStringLiteral("文件已损坏")))
+        return QStringLiteral("备份文件 %1 已损坏,没有恢复,数据库没有改动.\r\n%2").arg(native(file), why);
+    return QStringLiteral("文件 %1 不是本系统的备份文件,没有恢复,数据库没有改动.").arg(native(file))
         + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why);
 }
 
@@ -46,190 +49,49 @@ bool replaceWith(const QString &part, const QString &target)
     return QFile::rename(part, target);
 }
 
-// An sqlite3 connection of its own, closed on every way out.
-class TRawSqlite {
-public:
-    TRawSqlite(const QString &path, int flags)
-    {
-        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags, nullptr);
-        if (rc_ == SQLITE_OK)
-            sqlite3_busy_timeout(handle_, 10000);
-    }
-    ~TRawSqlite() { sqlite3_close_v2(handle_); }
-    TRawSqlite(const TRawSqlite &) = delete;
-    TRawSqlite &operator=(const TRawSqlite &) = delete;
-    bool Ok() const { return rc_ == SQLITE_OK; }
-    sqlite3 *Handle() const { return handle_; }
-    QString Error() const { return QString::fromUtf8(handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(rc_)); }
-    bool Exec(const char *sql)
-    {
-        rc_ = sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr);
-        return rc_ == SQLITE_OK;
-    }
+bool statFile(const QString &path, struct stat &st) { return ::stat(QFile::encodeName(path).constData(), &st) == 0; }
 
-private:
-    sqlite3 *handle_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Copies the main database of Source into Target; Steps pages at a time
-// (-1: all at once, one read of a consistent state). False with Error.
-bool copyDatabase(sqlite3 *target, sqlite3 *source, int steps, const TDatabaseBackup::TProgress &progress,
-                  QString &error)
+// The embedded database file of Db and the files beside it that belong to
+// it; nothing for the server.
+QStringList liveFiles(TDatabase &db)
 {
-    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup) {
-        error = QString::fromUtf8(sqlite3_errmsg(target));
-        return false;
+    if (db.IsMsSql())
+        return {};
+    const QString file = TDatabase::ParseConnectionString(db.ConnectionString()).DataSource;
+    return {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), file + QStringLiteral("-journal")};
+}
+
+bool isLive(TDatabase &db, const struct stat &target)
+{
+    for (const QString &live : liveFiles(db)) {
+        struct stat st {};
+        if (statFile(live, st) && sameFile(st, target))
+            return true;
     }
-    int rc = SQLITE_OK;
-    int waits = 0;
-    for (;;) {
-        rc = sqlite3_backup_step(backup, steps);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            // Another connection holds the file for a moment.
-            if (++waits > 200)
-                break;
-            QThread::msleep(50);
-            continue;
-        }
-        if (rc != SQLITE_OK)
-            break;
-        if (progress) {
-            const int total = sqlite3_backup_pagecount(backup);
-            progress(total > 0 ? double(total - sqlite3_backup_remaining(backup)) / total : 0.0);
-        }
-    }
-    sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE) {
-        if (progress)
-            progress(1.0);
-        return true;
-    }
-    error = QString::fromUtf8(sqlite3_errstr(rc));
     return false;
 }
 
-void sqliteBackup(TDatabase &db, const QString &fileName)
+// Whether this process holds Target open (its open descriptors, as the
+// system lists them).
+bool isOpenHere(const struct stat &target)
 {
-    const QString source = TDatabase::ParseConnectionString(db.ConnectionString()).DataSource;
-    const QString part = partFile(fileName);
-    QString error;
-    bool ok = false;
-    {
-        // A connection of its own reads only committed data, whatever the
-        // program's connection has open.
-        TRawSqlite from(source, SQLITE_OPEN_READONLY);
-        TRawSqlite to(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!from.Ok())
-            error = from.Error();
-        else if (!to.Ok())
-            error = to.Error();
-        else
-            ok = copyDatabase(to.Handle(), from.Handle(), -1, {}, error);
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        if (statFile(descriptors.filePath(fd), st) && S_ISREG(st.st_mode) && sameFile(st, target))
+            return true;
     }
-    if (ok) {
-        // The copy carries the live file's write-ahead mode; the backup is
-        // one self-contained file.
-        TRawSqlite copy(part, SQLITE_OPEN_READWRITE);
-        ok = copy.Ok() && copy.Exec("PRAGMA journal_mode=DELETE");
-        if (!ok)
-            error = copy.Error();
-    }
-    if (ok && !replaceWith(part, fileName)) {
-        ok = false;
-        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), QStringLiteral("无法写入"));
-    }
-    if (!ok) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-        throw EDatabaseError(kCopyFailed + QStringLiteral("\r\n") + error);
-    }
+    return false;
 }
 
-int sqliteBackupVersion(const QString &fileName, QString &problem)
-{
-    if (!QFileInfo(fileName).isFile()) {
-        problem = notABackup(fileName, QStringLiteral("文件不存在."));
-        return 0;
-    }
-    TDatabase probe;
-    QString error;
-    if (!probe.TryConnect(EmbeddedConnectionString(fileName) + QStringLiteral("Mode=Read;"), error)) {
-        problem = notABackup(fileName, error);
-        return 0;
-    }
-    int version = 0;
-    try {
-        if (InspectDatabase(probe) != TDatabaseState::Program) {
-            problem = notABackup(fileName, QString());
-        } else {
-            // A damaged or cut-off file is refused before it replaces anything.
-            const QString check = probe.QueryValue(QStringLiteral("pragma quick_check")).toString();
-            if (check != QLatin1String("ok"))
-                problem = notABackup(fileName, QStringLiteral("文件已损坏: %1").arg(check));
-            else
-                version = StoredSchemaVersion(probe);
-        }
-    } catch (const EDatabaseError &e) {
-        problem = notABackup(fileName, e.Message().section(QStringLiteral("\r\n"), 0, 0));
-        version = 0;
-    }
-    probe.SetConnected(false);
-    return version;
-}
+// ---- older backups: pg_dump archives of the server ----
 
-void sqliteRestore(TDatabase &db, const QString &fileName, const TDatabaseBackup::TProgress &progress)
+bool isDumpArchive(const QString &file)
 {
-    const QVariant h = db.DriverHandle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw EDatabaseError(QStringLiteral("SQLite driver handle unavailable"));
-    sqlite3 *target = *static_cast<sqlite3 *const *>(h.constData());
-    TRawSqlite from(fileName, SQLITE_OPEN_READONLY);
-    QString error;
-    // One write transaction on the open connection from the first page to
-    // the last: until the end, every other reader sees the old database.
-    if (!from.Ok() || !copyDatabase(target, from.Handle(), restoreStepPages, progress, error))
-        throw EDatabaseError(QStringLiteral("恢复时,复制文件失败,请检查数据文件是否正在使用.\r\n")
-                             + (from.Ok() ? error : from.Error()));
-}
-
-// ---- server ----
-
-QString quotedName(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-// The connection string of the server's maintenance database.
-QString maintenanceConnection(const QString &connStr)
-{
-    static const QRegularExpression catalog(QStringLiteral("(Initial Catalog|Database)=(\"([^\"]|\"\")*\"|[^;]*)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString s = connStr;
-    if (s.contains(catalog))
-        s.replace(catalog, QStringLiteral("Initial Catalog=postgres"));
-    else
-        s += QStringLiteral(";Initial Catalog=postgres;");
-    return s;
-}
-
-void pgBackup(TDatabase &db, const QString &fileName)
-{
-    const TConnectionSettings s = TDatabase::ParseConnectionString(db.ConnectionString());
-    const QString part = partFile(fileName);
-    // One snapshot of the database, whatever is saved meanwhile.
-    const PgTools::TResult r = PgTools::Run(QStringLiteral("pg_dump"), s,
-                                            {QStringLiteral("--format=custom"), QStringLiteral("--file=") + part,
-                                             QStringLiteral("--dbname=") + s.Database});
-    if (r.ExitCode != 0 || !replaceWith(part, fileName)) {
-        QFile::remove(part);
-        throw EDatabaseError(QStringLiteral("备份失败,请检查备份路径是否正确.\r\n") + r.Errors);
-    }
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
 }
 
 // The value of the schema version key in the keyvalue data of a dump
@@ -261,141 +123,212 @@ int versionInDump(const QByteArray &script)
     return 0;
 }
 
-int pgBackupVersion(TDatabase &db, const QString &fileName, QString &problem)
+QString dumpToolProblem(const QString &file, const QString &errors)
 {
-    if (!QFileInfo(fileName).isFile()) {
-        problem = notABackup(fileName, QStringLiteral("文件不存在."));
-        return 0;
-    }
+    return QStringLiteral("文件 %1 是旧版程序用 pg_dump 做的服务器备份,本机的 pg_restore 读不了它,没有恢复,数据库没有改动.\r\n"
+                          "请安装与服务器版本相同或更新的 PostgreSQL 客户端工具(postgresql-client)后再试.\r\n%2")
+        .arg(native(file), errors);
+}
+
+// The data of a dump archive as a plain script; throws with the user's words.
+QByteArray dumpData(TDatabase &db, const QString &file)
+{
     const TConnectionSettings s = TDatabase::ParseConnectionString(db.ConnectionString());
-    // Reads the file only; nothing connects to the server.
-    const PgTools::TResult list = PgTools::Run(QStringLiteral("pg_restore"), s, {QStringLiteral("--list"), fileName});
-    if (list.ExitCode != 0) {
-        problem = notABackup(fileName, list.Errors);
-        return 0;
-    }
-    static const QRegularExpression operatorTable(QStringLiteral("\\bTABLE [^ ]+ operator\\b"));
-    if (!QString::fromUtf8(list.Output).contains(operatorTable)) {
-        problem = notABackup(fileName, QString());
-        return 0;
-    }
-    const PgTools::TResult data = PgTools::Run(
-        QStringLiteral("pg_restore"), s,
-        {QStringLiteral("--data-only"), QStringLiteral("--table=keyvalue"), QStringLiteral("--file=-"), fileName});
-    const int version = data.ExitCode == 0 ? versionInDump(data.Output) : 0;
-    if (version <= 0)
-        problem = notABackup(fileName, data.ExitCode == 0 ? QString() : data.Errors);
-    return version;
-}
-
-void dropDatabase(TDatabase &admin, const QString &name)
-{
-    admin.ExecDirect(QStringLiteral("drop database if exists %1").arg(quotedName(name)));
-}
-
-void pgRestore(TDatabase &db, const QString &fileName)
-{
-    const QString connStr = db.ConnectionString();
-    const TConnectionSettings s = TDatabase::ParseConnectionString(connStr);
-    // Names derived from the database's own; what an earlier restore that
-    // was stopped left behind goes first.
-    const QString fresh = (s.Database + QStringLiteral("_xbrestore")).left(63);
-    const QString replaced = (s.Database + QStringLiteral("_xbreplaced")).left(63);
-    TDatabase admin;
-    QString error;
-    if (!admin.TryConnect(maintenanceConnection(connStr), error))
-        throw EDatabaseError(QStringLiteral("恢复失败,无法连接服务器: ") + error);
-    dropDatabase(admin, fresh);
-    dropDatabase(admin, replaced);
-    admin.ExecDirect(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(fresh)));
-
-    // The whole backup into the new database, or nothing of it.
-    const PgTools::TResult r = PgTools::Run(
-        QStringLiteral("pg_restore"), s,
-        {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-         QStringLiteral("--dbname=") + fresh, fileName});
-    if (r.ExitCode != 0) {
-        dropDatabase(admin, fresh);
-        throw EDatabaseError(QStringLiteral("恢复失败,数据库没有改动.\r\n") + r.Errors);
-    }
-
-    // Both names change in one transaction: the database under the name is
-    // the old one or the restored one.
-    db.SetConnected(false);
+    PgTools::TResult data;
     try {
-        TTransaction swap(admin);
-        admin.ExecDirect(QStringLiteral("alter database %1 rename to %2").arg(quotedName(s.Database), quotedName(replaced)));
-        admin.ExecDirect(QStringLiteral("alter database %1 rename to %2").arg(quotedName(fresh), quotedName(s.Database)));
-        swap.Commit();
+        // Reads the file only; nothing connects to the server.
+        data = PgTools::Run(QStringLiteral("pg_restore"), s, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), file});
     } catch (const EDatabaseError &e) {
-        dropDatabase(admin, fresh);
-        db.SetConnected(true);
-        if (e.Message().contains(QLatin1String("other users")))
-            throw EDatabaseError(QStringLiteral("恢复失败,数据库没有改动:其他工作站正在使用数据库 %1,"
-                                                "请先关闭它们上面的程序再恢复.")
-                                     .arg(s.Database));
-        throw EDatabaseError(QStringLiteral("恢复失败,数据库没有改动.\r\n") + e.Message());
+        throw EDatabaseError(dumpToolProblem(file, e.Message()));
     }
-    db.SetConnected(true);
+    if (data.ExitCode != 0)
+        throw EDatabaseError(dumpToolProblem(file, data.Errors));
+    return data.Output;
+}
+
+bool inspectDump(TDatabase &db, const QString &file, TBackupInfo &info, QString &problem)
+{
+    if (!db.IsMsSql()) {
+        problem = QStringLiteral("文件 %1 是旧版程序做的服务器数据库备份(pg_dump),只能恢复到服务器上的数据库,没有恢复,"
+                                 "数据库没有改动.")
+                      .arg(native(file));
+        return false;
+    }
+    QByteArray script;
     try {
-        dropDatabase(admin, replaced);
-    } catch (const EDatabaseError &) {
-        // Dropped by the next restore.
+        script = dumpData(db, file);
+    } catch (const EDatabaseError &e) {
+        problem = e.Message();
+        return false;
     }
+    static const QRegularExpression operatorTable(QStringLiteral("^COPY [^ ]*operator "), QRegularExpression::MultilineOption);
+    info.Format = 0;
+    info.Engine = QStringLiteral("postgresql");
+    info.Created = QFileInfo(file).lastModified();
+    info.SchemaVersion = QString::fromUtf8(script).contains(operatorTable) ? versionInDump(script) : 0;
+    if (info.SchemaVersion <= 0) {
+        problem = notABackup(file, QString());
+        return false;
+    }
+    return true;
+}
+
+// Backs up the data a restore is about to replace; the safety backups of
+// earlier restores go (the one restored from stays).
+QString writeSafetyBackup(TDatabase &db, const QString &restoredFrom)
+{
+    const QString folder = TDatabaseBackup::BackupFolder(db);
+    QDir().mkpath(folder);
+    const QString safety = QDir(folder).filePath(
+        kSafetyPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak"));
+    try {
+        TDatabaseBackup::BackupTo(db, safety);
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("恢复前没能先备份当前的数据(%1),没有恢复,数据库没有改动.\r\n%2")
+                                 .arg(native(safety), e.Message()));
+    }
+    struct stat source {};
+    const bool sourceKnown = statFile(restoredFrom, source);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({kSafetyPrefix + QStringLiteral("*.bak")}, QDir::Files)) {
+        const QString earlier = dir.filePath(name);
+        struct stat st {};
+        if (earlier == safety || (sourceKnown && statFile(earlier, st) && sameFile(st, source)))
+            continue;
+        QFile::remove(earlier);
+    }
+    return safety;
 }
 
 } // namespace backupimpl
+
+
+QString TDatabaseBackup::BackupFolder(TDatabase &db)
+{
+    const TBackupSettings settings = TBackupSettings::Load(db);
+    return settings.BackDir.trimmed().isEmpty() ? BackupDirWithSeparator(DataFolder()) : settings.BackDir;
+}
 
 QString TDatabaseBackup::BackupOnExit(TDatabase &db, const QDate &day)
 {
     TBackupSettings settings = TBackupSettings::Load(db);
     if (!settings.DueOn(day))
         return QString();
-    if (settings.BackDir.trimmed().isEmpty())
-        settings.BackDir = BackupDirWithSeparator(DataFolder());
+    settings.BackDir = BackupFolder(db);
     const QString file = settings.ScheduledFile(day);
     BackupTo(db, file);
     return file;
 }
 
-void TDatabaseBackup::SetRestoreStepPages(int pages) { backupimpl::restoreStepPages = qMax(1, pages); }
+QString TDatabaseBackup::TargetProblem(TDatabase &db, const QString &fileName)
+{
+    struct stat target {};
+    if (!backupimpl::statFile(fileName, target))
+        return QString();
+    if (backupimpl::isLive(db, target))
+        return QStringLiteral("备份时,目标文件 %1 就是正在使用的数据库,不能覆盖它,请另选一个文件.").arg(backupimpl::native(fileName));
+    if (backupimpl::isOpenHere(target))
+        return QStringLiteral("备份时,目标文件 %1 正被程序打开,不能覆盖它,请另选一个文件.").arg(backupimpl::native(fileName));
+    return QString();
+}
 
 void TDatabaseBackup::BackupTo(TDatabase &db, const QString &fileName)
 {
-    if (db.IsMsSql())
-        backupimpl::pgBackup(db, fileName);
-    else
-        backupimpl::sqliteBackup(db, fileName);
+    const QString target = QFileInfo(fileName).absoluteFilePath();
+    const QString problem = TargetProblem(db, target);
+    if (!problem.isEmpty())
+        throw EDatabaseError(problem);
+    const QString part = backupimpl::partFile(target);
+    QFile::remove(part);
+    try {
+        BackupFile::Write(db, part);
+    } catch (const EDatabaseError &e) {
+        QFile::remove(part);
+        throw EDatabaseError(backupimpl::kCopyFailed + QStringLiteral("\r\n") + e.Message());
+    }
+    if (!backupimpl::replaceWith(part, target)) {
+        QFile::remove(part);
+        throw EDatabaseError(backupimpl::kCopyFailed + QStringLiteral("\r\n%1: 无法写入").arg(backupimpl::native(target)));
+    }
+}
+
+bool TDatabaseBackup::Inspect(TDatabase &db, const QString &fileName, TBackupInfo &info, QString &problem)
+{
+    info = TBackupInfo();
+    problem.clear();
+    struct stat st {};
+    if (!QFileInfo(fileName).isFile() || !backupimpl::statFile(fileName, st)) {
+        problem = backupimpl::notABackup(fileName, QStringLiteral("文件不存在."));
+        return false;
+    }
+    if (backupimpl::isLive(db, st)) {
+        problem = QStringLiteral("文件 %1 就是正在使用的数据库,不能从它恢复,数据库没有改动.").arg(backupimpl::native(fileName));
+        return false;
+    }
+    if (backupimpl::isDumpArchive(fileName)) {
+        if (!backupimpl::inspectDump(db, fileName, info, problem))
+            return false;
+    } else {
+        QString why;
+        if (!BackupFile::Inspect(fileName, info, why)) {
+            problem = backupimpl::notABackup(fileName, why);
+            return false;
+        }
+    }
+    if (info.SchemaVersion > SchemaVersion()) {
+        problem = QStringLiteral("备份文件的版本(%1)比程序新(%2),不能恢复,数据库没有改动.")
+                      .arg(info.SchemaVersion)
+                      .arg(SchemaVersion());
+        return false;
+    }
+    return true;
 }
 
 int TDatabaseBackup::BackupVersion(TDatabase &db, const QString &fileName, QString &problem)
 {
-    problem.clear();
-    return db.IsMsSql() ? backupimpl::pgBackupVersion(db, fileName, problem)
-                        : backupimpl::sqliteBackupVersion(fileName, problem);
+    TBackupInfo info;
+    return Inspect(db, fileName, info, problem) ? info.SchemaVersion : 0;
 }
 
-void TDatabaseBackup::RestoreFrom(TDatabase &db, const QString &fileName, const TProgress &progress)
+QString TDatabaseBackup::RestoreQuestion(const TBackupInfo &info)
+{
+    return QStringLiteral("\r\n要恢复的备份:\r\n公司: %1\r\n备份时间: %2\r\n\r\n"
+                          "恢复后,数据库中到今天为止的全部数据都将被这个备份中的数据替换"
+                          "(恢复前会先把当前数据另存一份备份).\r\n您确定要进行数据恢复操作吗?\t")
+        .arg(info.Company.trimmed().isEmpty() ? QStringLiteral("(未填写公司名称)") : info.Company,
+             info.Created.isValid() ? info.Created.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QStringLiteral("不详"));
+}
+
+QString TDatabaseBackup::RestoreFrom(TDatabase &db, const QString &fileName, const TProgress &progress)
 {
     if (db.TransactionDepth() > 0)
         throw EDatabaseError(QStringLiteral("恢复不能在事务中进行."));
+    TBackupInfo info;
     QString problem;
-    const int version = BackupVersion(db, fileName, problem);
-    if (version <= 0)
+    if (!Inspect(db, fileName, info, problem))
         throw EDatabaseError(problem);
-    if (!db.IsMsSql()
-        && QFileInfo(fileName).canonicalFilePath()
-            == QFileInfo(TDatabase::ParseConnectionString(db.ConnectionString()).DataSource).canonicalFilePath())
-        throw EDatabaseError(QStringLiteral("文件 %1 就是正在使用的数据库,不能从它恢复.").arg(QDir::toNativeSeparators(fileName)));
-    if (version > SchemaVersion())
-        throw EDatabaseError(QStringLiteral("备份文件的版本(%1)比程序新(%2),不能恢复,数据库没有改动.")
-                                 .arg(version)
-                                 .arg(SchemaVersion()));
-    if (db.IsMsSql())
-        backupimpl::pgRestore(db, fileName);
+    // Replacing every table's rows is the owner's work on the server.
+    const QString ownerProblem = ServerRoles::OwnerProblem(db);
+    if (!ownerProblem.isEmpty())
+        throw EDatabaseError(backupimpl::kRestoreFailed + QStringLiteral("\r\n") + ownerProblem);
+    const bool hadSchema = StoredSchemaVersion(db) > 0;
+    QString safety;
+    if (hadSchema)
+        safety = backupimpl::writeSafetyBackup(db, fileName);
     else
-        backupimpl::sqliteRestore(db, fileName, progress);
+        EnsureSchema(db); // a new database gets the tables the rows go into
+    try {
+        if (backupimpl::isDumpArchive(fileName))
+            BackupFile::RestoreDumpData(db, backupimpl::dumpData(db, fileName));
+        else
+            BackupFile::Restore(db, fileName, progress);
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(backupimpl::kRestoreFailed + QStringLiteral("\r\n") + e.Message()
+                             + (safety.isEmpty() ? QString()
+                                                 : QStringLiteral("\r\n恢复前的数据另存在 %1.").arg(backupimpl::native(safety))));
+    }
     // A backup of an older program gets the tables and columns of this one.
-    if (version < SchemaVersion())
+    if (info.SchemaVersion < SchemaVersion())
         EnsureSchema(db);
+    return safety;
 }

@@ -7,8 +7,11 @@
 #include "data/Schema.h"
 #include "maintenance/AdminCommand.h"
 #include "maintenance/BackupSettings.h"
+#include "maintenance/BackupFile.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/FeedbackText.h"
+#include "maintenance/PgTools.h"
+#include "data/ServerRoles.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -16,9 +19,12 @@
 #include <QBuffer>
 #include <QProcess>
 #include <QtTest>
+#include <QRegularExpression>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace backupfixture;
 
@@ -31,7 +37,7 @@ void sayLine(const QString &line)
 }
 
 // --child restore-killed <connection string> <backup file>: restores, and
-// the process is killed after the first pages are in.
+// the process is killed after the first tables are in.
 // --child writer <connection string> <first id> <count>: saves plans of 20
 // lines, one transaction each, saying STARTED after the first.
 int backupChild(const QStringList &args)
@@ -44,7 +50,6 @@ int backupChild(const QStringList &args)
     }
     try {
         if (args.value(2) == QLatin1String("restore-killed")) {
-            TDatabaseBackup::SetRestoreStepPages(4);
             TDatabaseBackup::RestoreFrom(*Database, args.value(4), [](double done) {
                 if (done > 0.0 && done < 1.0)
                     std::raise(SIGKILL);
@@ -87,6 +92,54 @@ void setVersion(TDatabase &db, int version)
                {DBParam(QStringLiteral("V"), version), DBParam(QStringLiteral("K"), kSchemaVersionKey)});
 }
 
+// The permission bits of File.
+int modeOf(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+ino_t inodeOf(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The table checksums of a fresh backup of Db.
+QList<QPair<QString, QByteArray>> checksumsOf(TDatabase &db, const QString &file)
+{
+    TDatabaseBackup::BackupTo(db, file);
+    return BackupFile::TableChecksums(file);
+}
+
+// Connection String with another login and database.
+QString withLogin(QString connStr, const QString &user, const QString &database)
+{
+    static const QRegularExpression userItem(QStringLiteral("User ID=[^;]*;?"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression catalogItem(QStringLiteral("Initial Catalog=[^;]*;?"), QRegularExpression::CaseInsensitiveOption);
+    connStr.remove(userItem).remove(catalogItem);
+    if (!connStr.endsWith(QLatin1Char(';')))
+        connStr += QLatin1Char(';');
+    return connStr + QStringLiteral("User ID=%1;Initial Catalog=%2;").arg(user, database);
+}
+
+const QByteArray kTemplateBytes("\x00\x01\\\t\n\xff\xfe<xml/>", 13);
+
+// Rows that the server and the file store differently unless converted:
+// a tab, a line break and a backslash in a text, a time of day, a real
+// that is no short binary fraction, a flag.
+void addAwkwardRows(TDatabase &db)
+{
+    db.ExecSql(QStringLiteral("insert into keyvalue(KeyId, Vstr, Vint, Vfloat, Vbool) values (8801, :S, -7, 0.1, :B)"),
+               {DBParam(QStringLiteral("S"), QStringLiteral("制表\t符\\路径\r\n第二行 \\N")), DBParam(QStringLiteral("B"), true)});
+    db.ExecSql(QStringLiteral("insert into buplanfrm(Id,Code,BizDate,PlanName) values(3,'PL13010003',:D,:N)"),
+               {DBParam(QStringLiteral("D"), QDateTime(QDate(2013, 1, 16), QTime(13, 45, 10))),
+                DBParam(QStringLiteral("N"), QStringLiteral("带时间的计划"))});
+    // A print template: bytes that are no text, the escape and field marks among them.
+    db.ExecSql(QStringLiteral("insert into report(Id, GrpId, Title, Fr3File) values (901, 0, '模板', :F)"), {},
+               {BlobParam(QStringLiteral("F"), kTemplateBytes)});
+}
+
 } // namespace
 
 XIANGBO_TEST_CHILD(backupChild);
@@ -96,6 +149,7 @@ class TestBackup : public QObject {
 
     std::unique_ptr<TTestDatabase> db;
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> home;
 
     QString file(const QString &name) const { return dir->filePath(name); }
 
@@ -146,12 +200,18 @@ private slots:
         // Restoring replaces the database: the owner's work on the server.
         db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         dir = std::make_unique<QTemporaryDir>();
+        home = std::make_unique<QTemporaryDir>();
+        // Safety backups of restores go to the data folder of a test of its own.
+        qputenv("ZQ_HOME", home->path().toLocal8Bit());
         AddMasterAndDocuments();
+        addAwkwardRows(*Database);
     }
     void cleanup()
     {
         db.reset();
         dir.reset();
+        home.reset();
+        qunsetenv("ZQ_HOME");
     }
 
     void restoreBringsBackTheRowsOfTheBackup()
@@ -170,7 +230,7 @@ private slots:
         QCOMPARE(Snapshot(*Database, ComparedTables()), before);
         // The program's connection goes on working on the restored data.
         SavePlan(*Database, 8, 1);
-        QCOMPARE(Count(*Database, QStringLiteral("buplanfrm")), 3);
+        QCOMPARE(Count(*Database, QStringLiteral("buplanfrm")), 4);
         if (!db->IsPg())
             QCOMPARE(Database->QueryValue(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
     }
@@ -194,8 +254,7 @@ private slots:
             TDatabaseBackup::BackupTo(*Database, target);
             QFAIL("backup into a missing folder succeeded");
         } catch (const EDatabaseError &e) {
-            QVERIFY2(e.Message().startsWith(db->IsPg() ? QStringLiteral("备份失败") : QStringLiteral("备份时,复制文件失败")),
-                     qPrintable(e.Message()));
+            QVERIFY2(e.Message().startsWith(QStringLiteral("备份时,复制文件失败")), qPrintable(e.Message()));
         }
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
@@ -207,65 +266,81 @@ private slots:
         QTest::newRow("text file") << QStringLiteral("text");
         QTest::newRow("empty file") << QStringLiteral("empty");
         QTest::newRow("missing file") << QStringLiteral("missing");
-        QTest::newRow("other engine's backup") << QStringLiteral("other-engine");
+        QTest::newRow("broken pg_dump archive") << QStringLiteral("dump");
         QTest::newRow("another program's database") << QStringLiteral("foreign");
         QTest::newRow("cut-off backup") << QStringLiteral("truncated");
+        QTest::newRow("a page's header overwritten") << QStringLiteral("page");
+        QTest::newRow("a code changed inside a row") << QStringLiteral("altered");
         QTest::newRow("backup of a newer program") << QStringLiteral("newer");
     }
     void restoreRefusesWhatIsNoBackupOfThisSystem()
     {
         QFETCH(QString, kind);
         const QString path = file(QStringLiteral("x.bak"));
-        if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+        if (kind == QLatin1String("text") || kind == QLatin1String("empty") || kind == QLatin1String("dump")) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             if (kind == QLatin1String("text"))
-                f.write("PGDMP this is not a backup\r\nSQLite format 3\r\n");
-        } else if (kind == QLatin1String("other-engine")) {
-            // A file of the other engine: a database file for the server,
-            // and a text dump for the embedded engine.
-            if (db->IsPg()) {
-                QString error;
-                QVERIFY(CreateEmbeddedFile(path, error));
-                TDatabase file;
-                QVERIFY(file.TryConnect(EmbeddedConnectionString(path), error));
-                EnsureSchema(file);
-                file.SetConnected(false);
-            } else {
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("this is not a backup\r\nSQLite format 3\r\n");
+            else if (kind == QLatin1String("dump"))
                 f.write(QByteArray("PGDMP") + QByteArray(4000, '\1'));
-            }
         } else if (kind == QLatin1String("foreign")) {
             std::unique_ptr<TDatabase> foreign = emptyDatabase();
             foreign->ExecDirect(QStringLiteral("create table customers(id integer primary key, name varchar(20))"));
             foreign->ExecDirect(QStringLiteral("insert into customers values(1, 'x')"));
             TDatabaseBackup::BackupTo(*foreign, path);
             foreign->SetConnected(false);
-        } else if (kind == QLatin1String("truncated")) {
-            // Enough rows that the cut falls inside the data.
-            for (int i = 0; i < 40; ++i)
-                SavePlan(*Database, 100 + i, 25);
-            TDatabaseBackup::BackupTo(*Database, path);
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.resize(f.size() * 2 / 3));
         } else if (kind == QLatin1String("newer")) {
             setVersion(*Database, SchemaVersion() + 1);
             TDatabaseBackup::BackupTo(*Database, path);
             setVersion(*Database, SchemaVersion());
+        } else if (kind != QLatin1String("missing")) {
+            // Enough rows that the damage falls inside the data.
+            for (int i = 0; i < 40; ++i)
+                SavePlan(*Database, 100 + i, 25);
+            TDatabaseBackup::BackupTo(*Database, path);
+            QString problem;
+            QVERIFY2(TDatabaseBackup::BackupVersion(*Database, path, problem) > 0, qPrintable(problem));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (kind == QLatin1String("truncated")) {
+                QVERIFY(f.resize(f.size() * 2 / 3));
+            } else if (kind == QLatin1String("page")) {
+                QVERIFY(f.seek(3 * 4096));
+                QVERIFY(f.write(QByteArray(8, '\x55')) == 8);
+            } else {
+                // Four bytes of one row: the pages stay well-formed, the checksum does not match.
+                const QByteArray all = f.readAll();
+                const qsizetype at = all.indexOf("PL13010002");
+                QVERIFY(at > 0);
+                QVERIFY(f.seek(at + 6));
+                QVERIFY(f.write("9999") == 4);
+            }
         }
         if (kind == QLatin1String("missing"))
             QVERIFY(!QFileInfo::exists(path));
+        const QByteArray contents = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         const QStringList before = Snapshot(*Database, ComparedTables());
         try {
             TDatabaseBackup::RestoreFrom(*Database, path);
             QFAIL("restore went ahead");
         } catch (const EDatabaseError &e) {
             QVERIFY2(e.Message().contains(QStringLiteral("数据库没有改动")), qPrintable(e.Message()));
+            if (kind == QLatin1String("altered") || kind == QLatin1String("truncated") || kind == QLatin1String("page"))
+                QVERIFY2(e.Message().contains(QStringLiteral("已损坏")), qPrintable(e.Message()));
         }
         QCOMPARE(Snapshot(*Database, ComparedTables()), before);
         QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
+        // Refused before anything was written: no safety backup either, the file as it was.
+        QCOMPARE(QDir(home->path()).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList());
+        if (kind != QLatin1String("missing")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), contents);
+        }
     }
 
     void aBackupOfAnOlderSchemaIsBroughtUpToDate()
@@ -275,13 +350,11 @@ private slots:
         setVersion(*Database, SchemaVersion());
         TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("old.bak")));
         QCOMPARE(StoredSchemaVersion(*Database), SchemaVersion());
-        QCOMPARE(Count(*Database, QStringLiteral("buplanfrm")), 2);
+        QCOMPARE(Count(*Database, QStringLiteral("buplanfrm")), 3);
     }
 
-    void embeddedRestoreKilledHalfWayLeavesTheOldDatabase()
+    void restoreKilledHalfWayLeavesTheOldDatabase()
     {
-        if (db->IsPg())
-            QSKIP("the server's restore fills a database of its own: see serverRestoreFailing...");
         // The backup holds many pages, so the restore is killed inside it.
         for (int i = 0; i < 60; ++i)
             SavePlan(*Database, 100 + i, 40);
@@ -300,47 +373,351 @@ private slots:
         QVERIFY(!child.readAllStandardOutput().contains("FINISHED"));
 
         auto check = other();
-        QCOMPARE(check->QueryValue(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        if (!db->IsPg())
+            QCOMPARE(check->QueryValue(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(Snapshot(*check, ComparedTables()), before);
         QCOMPARE(Snapshot(*Database, ComparedTables()), before);
     }
 
-    void serverRestoreFailingOrBlockedLeavesTheOldDatabase()
+    void restoreFailingMidwayLeavesTheDataAsItWas()
+    {
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        Database->ExecSql(QStringLiteral("update ware set Name='新名称'"));
+        Database->ExecSql(QStringLiteral("delete from buplanfrmdl where dlId=11"));
+        const QStringList before = Snapshot(*Database, ComparedTables());
+        int tables = 0;
+        try {
+            TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")), [&](double done) {
+                if (++tables == 5 && done < 1.0)
+                    throw EDatabaseError(QStringLiteral("磁盘已满"));
+            });
+            QFAIL("the restore did not stop");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("恢复失败,数据库没有改动.")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QStringLiteral("磁盘已满")), qPrintable(e.Message()));
+        }
+        QCOMPARE(tables, 5);
+        QCOMPARE(Snapshot(*Database, ComparedTables()), before);
+        QCOMPARE(Snapshot(*other(), ComparedTables()), before);
+        // The connection goes on working.
+        SavePlan(*Database, 9, 1);
+        QCOMPARE(Count(*Database, QStringLiteral("buplanfrm")), 4);
+    }
+
+    void restoreWhileAnotherWorkstationIsConnected()
+    {
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        const QStringList backedUp = Snapshot(*Database, ComparedTables());
+        Database->ExecSql(QStringLiteral("update ware set Name='新名称'"));
+        auto workstation = other();
+        QVERIFY(workstation->QueryValue(QStringLiteral("select count(*) from ware")).toInt() > 0);
+        TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
+        QCOMPARE(Snapshot(*Database, ComparedTables()), backedUp);
+        QCOMPARE(Snapshot(*workstation, ComparedTables()), backedUp);
+    }
+
+    void serverRestoreAsAnOwnerWithoutCreateDbKeepsOwnersAndGrants()
     {
         if (!db->IsPg())
             QSKIP("server only");
-        const QString name = TDatabase::ParseConnectionString(db->ConnectionString()).Database;
-        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
-        Database->ExecSql(QStringLiteral("update ware set Name='新名称'"));
-        const QStringList before = Snapshot(*Database, ComparedTables());
-
-        // Another workstation is connected: the swap is refused.
-        {
-            auto workstation = other();
-            QVERIFY(workstation->QueryValue(QStringLiteral("select count(*) from ware")).toInt() > 0);
-            try {
-                TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
-                QFAIL("restore went ahead with another connection open");
-            } catch (const EDatabaseError &e) {
-                QVERIFY2(e.Message().contains(QStringLiteral("其他工作站")), qPrintable(e.Message()));
-            }
-            QCOMPARE(Snapshot(*workstation, ComparedTables()), before);
-        }
-        QCOMPARE(Snapshot(*Database, ComparedTables()), before);
-
-        // A database a stopped restore left behind is dropped by the next one.
+        // The owner the README sets up: a login that owns the database, no
+        // superuser, may create no database or role.
+        const QString owner = QStringLiteral("xb_owner_%1").arg(QCoreApplication::applicationPid());
+        const QString name = QStringLiteral("xb_owned_%1").arg(QCoreApplication::applicationPid());
         TDatabase admin;
         QString error;
         QVERIFY(admin.TryConnect(TTestDatabase::ServerConnectionString(), error));
-        admin.ExecDirect(QStringLiteral("create database \"%1_xbrestore\"").arg(name));
-        TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
-        QCOMPARE(Database->QueryValue(QStringLiteral("select Name from ware where Code='W-001'")).toString(),
-                 QStringLiteral("螺丝 \"M8\""));
-        const int left = admin.QueryValue(QStringLiteral("select count(*) from pg_database where datname like :N"),
-                                          {DBParam(QStringLiteral("N"), name + QStringLiteral("_xb%"))})
-                             .toInt();
-        QCOMPARE(left, 0);
+        admin.ExecDirect(QStringLiteral("drop database if exists %1").arg(name));
+        admin.ExecDirect(QStringLiteral("drop role if exists %1").arg(owner));
+        admin.ExecDirect(QStringLiteral("create role %1 login nosuperuser nocreatedb nocreaterole").arg(owner));
+        admin.ExecDirect(QStringLiteral("create database %1 owner %2 encoding 'UTF8'").arg(name, owner));
+        const QString workstation = TTestDatabase::WorkstationRole();
+        {
+            TDatabase owned;
+            QVERIFY2(owned.TryConnect(withLogin(TTestDatabase::ServerConnectionString(), owner, name), error), qPrintable(error));
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            EnsureSchema(owned);
+            owned.ExecDirect(QStringLiteral("grant connect on database %1 to %2").arg(name, workstation));
+            ServerRoles::GrantWorkstation(owned, workstation);
+            SavePlan(owned, 1, 3);
+            owned.ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'甲')"));
+            const QStringList before = Snapshot(owned, ComparedTables());
+            TDatabaseBackup::BackupTo(owned, file(QStringLiteral("owned.bak")));
+
+            SavePlan(owned, 2, 4);
+            owned.ExecSql(QStringLiteral("update ware set Name='改过'"));
+            owned.ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'乙')"));
+            owned.ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'丙')"));
+            // The indexes and constraints, as the server describes them.
+            const auto structure = [&] {
+                QStringList out;
+                TMemDataSet ds;
+                owned.OpenQuery(QStringLiteral("select indexname || ' ' || indexdef from pg_indexes where "
+                                               "schemaname=current_schema() union all select conname || ' ' || "
+                                               "pg_get_constraintdef(oid) || ' ' || convalidated from pg_constraint "
+                                               "where connamespace=current_schema()::regnamespace order by 1"),
+                                {}, ds);
+                for (int r = 0; r < ds.RecordCount(); ++r)
+                    out << ds.ValueAt(r, 0).toString();
+                return out;
+            };
+            const QStringList structureBefore = structure();
+            QVERIFY(structureBefore.size() > 60);
+            const QString safety = TDatabaseBackup::RestoreFrom(owned, file(QStringLiteral("owned.bak")));
+            QCOMPARE(Snapshot(owned, ComparedTables()), before);
+            QVERIFY(QFileInfo::exists(safety));
+            QCOMPARE(structure(), structureBefore);
+            // References are checked again: a line of a plan that is not there is refused.
+            try {
+                owned.ExecSql(QStringLiteral("insert into buplanfrmdl(dlId, MastId, Qty) values(99999, 4242, 1)"));
+                QFAIL("a line without its plan was stored");
+            } catch (const EDatabaseError &) {
+            }
+
+            // Every table still belongs to the owner; the workstation keeps its rights.
+            QCOMPARE(owned.QueryValue(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema() "
+                                                     "and tableowner<>:O"),
+                                      {DBParam(QStringLiteral("O"), owner)})
+                         .toInt(),
+                     0);
+            QVERIFY(owned.QueryValue(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()")).toInt() > 40);
+            TDatabase asWorkstation;
+            QVERIFY2(asWorkstation.TryConnect(withLogin(TTestDatabase::ServerConnectionString(), workstation, name), error),
+                     qPrintable(error));
+            SavePlan(asWorkstation, 3, 2);
+            // The sequence is past the restored rows: a new link takes a new id.
+            asWorkstation.ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'丁')"));
+            QCOMPARE(Count(asWorkstation, QStringLiteral("link")), 2);
+            // A workstation login may not replace the data.
+            try {
+                TDatabaseBackup::RestoreFrom(asWorkstation, file(QStringLiteral("owned.bak")));
+                QFAIL("a workstation restored");
+            } catch (const EDatabaseError &e) {
+                QVERIFY2(e.Message().startsWith(QStringLiteral("恢复失败,数据库没有改动.")), qPrintable(e.Message()));
+            }
+            QCOMPARE(Count(asWorkstation, QStringLiteral("buplanfrm")), 2);
+            asWorkstation.SetConnected(false);
+            owned.SetConnected(false);
+        }
+        admin.ExecDirect(QStringLiteral("drop database %1").arg(name));
+        admin.ExecDirect(QStringLiteral("drop role %1").arg(owner));
         admin.SetConnected(false);
+    }
+
+    void restoreKeepsASafetyBackupUntilTheNextOne()
+    {
+        const QString folder = file(QStringLiteral("backups"));
+        TBackupSettings settings;
+        settings.BackDir = BackupDirWithSeparator(folder);
+        settings.Save(*Database);
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        Database->ExecSql(QStringLiteral("update ware set Name='今天改的'"));
+        SavePlan(*Database, 9, 3);
+        const QStringList today = Snapshot(*Database, ComparedTables());
+
+        const QString safety = TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
+        QCOMPARE(QFileInfo(safety).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(modeOf(safety), 0600);
+        QVERIFY(Snapshot(*Database, ComparedTables()) != today);
+        // The safety backup holds the data the restore replaced.
+        auto copy = freshDatabase();
+        TDatabaseBackup::RestoreFrom(*copy, safety);
+        QCOMPARE(Snapshot(*copy, ComparedTables()), today);
+        copy->SetConnected(false);
+
+        // The next restore keeps its own and removes the earlier one.
+        QTest::qWait(1100);
+        const QString next = TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
+        QVERIFY(next != safety);
+        QVERIFY(!QFileInfo::exists(safety));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(next).fileName()});
+    }
+
+    void backupIsReadableByItsOwnerOnly()
+    {
+        ::umask(022);
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        QCOMPARE(modeOf(file(QStringLiteral("a.bak"))), 0600);
+        // A file there before is replaced by one of the same mode.
+        QFile open(file(QStringLiteral("b.bak")));
+        QVERIFY(open.open(QIODevice::WriteOnly));
+        open.close();
+        QVERIFY(QFile::setPermissions(file(QStringLiteral("b.bak")), QFileDevice::Permissions(0x6644)));
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("b.bak")));
+        QCOMPARE(modeOf(file(QStringLiteral("b.bak"))), 0600);
+    }
+
+    void backupRefusesTheLiveDatabaseAndOpenFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the database file") << QStringLiteral("same");
+        QTest::newRow("relative path") << QStringLiteral("relative");
+        QTest::newRow("symbolic link") << QStringLiteral("symlink");
+        QTest::newRow("hard link") << QStringLiteral("hardlink");
+        QTest::newRow("its write-ahead log") << QStringLiteral("wal");
+        QTest::newRow("a file the program has open") << QStringLiteral("open");
+    }
+    void backupRefusesTheLiveDatabaseAndOpenFiles()
+    {
+        QFETCH(QString, kind);
+        const QString live = QFileInfo(TDatabase::ParseConnectionString(db->ConnectionString()).DataSource).absoluteFilePath();
+        QString target;
+        QFile held(file(QStringLiteral("held.txt")));
+        if (kind == QLatin1String("open")) {
+            QVERIFY(held.open(QIODevice::WriteOnly));
+            held.write("in use");
+            held.flush();
+            target = held.fileName();
+        } else if (db->IsPg()) {
+            QSKIP("the server's database is no file here");
+        } else if (kind == QLatin1String("same")) {
+            target = live;
+        } else if (kind == QLatin1String("relative")) {
+            QDir::setCurrent(QFileInfo(live).absolutePath());
+            target = QStringLiteral("./") + QFileInfo(live).fileName();
+        } else if (kind == QLatin1String("symlink")) {
+            target = file(QStringLiteral("link.bak"));
+            QVERIFY(QFile::link(live, target));
+        } else if (kind == QLatin1String("hardlink")) {
+            target = file(QStringLiteral("hard.bak"));
+            QCOMPARE(::link(QFile::encodeName(live).constData(), QFile::encodeName(target).constData()), 0);
+        } else {
+            target = live + QStringLiteral("-wal");
+            if (!QFileInfo::exists(target))
+                QSKIP("the database is not in write-ahead mode");
+        }
+        const ino_t inode = inodeOf(target);
+        SavePlan(*Database, 50, 10);
+        const QStringList before = Snapshot(*Database, ComparedTables());
+        try {
+            TDatabaseBackup::BackupTo(*Database, target);
+            QFAIL("the backup replaced a file in use");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().contains(kind == QLatin1String("open") ? QStringLiteral("正被程序打开")
+                                                                          : QStringLiteral("正在使用的数据库")),
+                     qPrintable(e.Message()));
+        }
+        QCOMPARE(inodeOf(target), inode);
+        // Data saved afterwards is still there for every connection.
+        SavePlan(*Database, 51, 10);
+        QCOMPARE(Count(*other(), QStringLiteral("buplanfrm")), Count(*Database, QStringLiteral("buplanfrm")));
+        QCOMPARE(Snapshot(*Database, ComparedTables()).size(), before.size() + 11);
+        if (!db->IsPg())
+            QCOMPARE(Database->QueryValue(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        // The administrator's command says so and fails.
+        if (!db->IsPg()) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QCOMPARE(RunAdminCommand({QStringLiteral("backup"), live, target}, out), 1);
+            QCOMPARE(inodeOf(target), inode);
+        }
+    }
+
+    void copyMovesTheWholeCompanyBetweenEngines()
+    {
+        // Embedded file and server in a pg run, two files otherwise.
+        const QString source = db->IsPg() ? db->ConnectionString() : TDatabase::ParseConnectionString(db->ConnectionString()).DataSource;
+        const QString middle = file(QStringLiteral("moved.db"));
+        const QString back = db->NewTarget();
+        const QList<QPair<QString, QByteArray>> original = checksumsOf(*Database, file(QStringLiteral("original.bak")));
+        QVERIFY(original.size() > 40);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QCOMPARE(RunAdminCommand({QStringLiteral("copy"), source, middle}, out), 0);
+        QCOMPARE(RunAdminCommand({QStringLiteral("copy"), middle, back}, out), 0);
+        for (const QString &target : {middle, back}) {
+            TDatabase copy;
+            QString error;
+            QVERIFY(copy.TryConnect(target.contains(QLatin1String("Provider=")) ? target : EmbeddedConnectionString(target), error));
+            const QList<QPair<QString, QByteArray>> copied = checksumsOf(copy, file(QStringLiteral("copied.bak")));
+            for (int i = 0; i < qMin(original.size(), copied.size()); ++i)
+                QVERIFY2(copied[i] == original[i], qPrintable(QStringLiteral("%1 differs in %2").arg(original[i].first, target)));
+            QCOMPARE(copied.size(), original.size());
+            QCOMPARE(Snapshot(copy, ComparedTables()), Snapshot(*Database, ComparedTables()));
+            QCOMPARE(copy.QueryValue(QStringLiteral("select Fr3File from report where Id=901")).toByteArray(), kTemplateBytes);
+            copy.SetConnected(false);
+        }
+
+        // A target holding documents is refused unless told to replace them.
+        Database->ExecSql(QStringLiteral("update ware set Name='只在源里'"));
+        QCOMPARE(RunAdminCommand({QStringLiteral("copy"), source, middle}, out), 1);
+        TDatabase check;
+        QString error;
+        QVERIFY(check.TryConnect(EmbeddedConnectionString(middle), error));
+        QCOMPARE(check.QueryValue(QStringLiteral("select Name from ware where Code='W-001'")).toString(), QStringLiteral("螺丝 \"M8\""));
+        QCOMPARE(RunAdminCommand({QStringLiteral("copy"), QStringLiteral("--replace"), source, middle}, out), 0);
+        QCOMPARE(check.QueryValue(QStringLiteral("select Name from ware where Code='W-001'")).toString(), QStringLiteral("只在源里"));
+        check.SetConnected(false);
+    }
+
+    void olderBackupsAreStillRestored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("copy of an embedded database file") << QStringLiteral("file");
+        QTest::newRow("pg_dump archive") << QStringLiteral("dump");
+    }
+    void olderBackupsAreStillRestored()
+    {
+        QFETCH(QString, kind);
+        const QString old = file(QStringLiteral("old.bak"));
+        const QStringList before = Snapshot(*Database, ComparedTables());
+        if (kind == QLatin1String("file")) {
+            // What older programs wrote: the database file itself.
+            const QString source = db->IsPg() ? db->ConnectionString()
+                                              : TDatabase::ParseConnectionString(db->ConnectionString()).DataSource;
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QCOMPARE(RunAdminCommand({QStringLiteral("copy"), source, old}, out), 0);
+        } else {
+            if (!db->IsPg())
+                QSKIP("archives of the server only");
+            const TConnectionSettings s = TDatabase::ParseConnectionString(db->ConnectionString());
+            if (PgTools::Find(QStringLiteral("pg_dump")).isEmpty())
+                QSKIP("no pg_dump here");
+            const PgTools::TResult r = PgTools::Run(QStringLiteral("pg_dump"), s,
+                                                    {QStringLiteral("--format=custom"), QStringLiteral("--file=") + old,
+                                                     QStringLiteral("--dbname=") + s.Database});
+            QVERIFY2(r.ExitCode == 0, qPrintable(r.Errors));
+        }
+        TBackupInfo info;
+        QString problem;
+        QVERIFY2(TDatabaseBackup::Inspect(*Database, old, info, problem), qPrintable(problem));
+        QCOMPARE(info.Format, 0);
+        QCOMPARE(info.SchemaVersion, SchemaVersion());
+        Database->ExecSql(QStringLiteral("update ware set Name='改过'"));
+        Database->ExecSql(QStringLiteral("delete from buplanfrmdl where dlId=11"));
+        SavePlan(*Database, 9, 2);
+        try {
+            TDatabaseBackup::RestoreFrom(*Database, old);
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        QCOMPARE(Snapshot(*Database, ComparedTables()), before);
+        if (db->IsPg()) {
+            // The sequence is past the restored rows.
+            Database->ExecSql(QStringLiteral("insert into link(GroupId,Title) values(0,'新')"));
+            QCOMPARE(Count(*Database, QStringLiteral("link")), 2);
+        }
+    }
+
+    void theQuestionNamesTheBackup()
+    {
+        Database->ExecSql(QStringLiteral("delete from Company"));
+        Database->ExecSql(QStringLiteral("insert into Company(Id, CompanyName) values(1, '上海新星机械厂')"));
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        TBackupInfo info;
+        QString problem;
+        QVERIFY2(TDatabaseBackup::Inspect(*Database, file(QStringLiteral("a.bak")), info, problem), qPrintable(problem));
+        QCOMPARE(info.Format, 1);
+        QCOMPARE(info.Company, QStringLiteral("上海新星机械厂"));
+        QCOMPARE(info.Engine, db->IsPg() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+        QVERIFY(info.Created >= start && info.Created <= QDateTime::currentDateTime());
+        const QString question = TDatabaseBackup::RestoreQuestion(info);
+        QVERIFY2(question.contains(QStringLiteral("上海新星机械厂")), qPrintable(question));
+        QVERIFY2(question.contains(info.Created.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("替换")), qPrintable(question));
     }
 
     void backupWhileAnotherConnectionSavesIsConsistent()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <QRegularExpression>
 #include <memory>
 
 using namespace backupfixture;
@@ -96,10 +97,16 @@ private slots:
 
     void backupThenRestoreFromTheDialog()
     {
+        // The dialogs start in the backup folder: the data folder while none is set.
+        qputenv("ZQ_HOME", dir->filePath(QStringLiteral("home")).toLocal8Bit());
+        Database->ExecSql(QStringLiteral("delete from Company"));
+        Database->ExecSql(QStringLiteral("insert into Company(Id, CompanyName) values(1, '上海新星机械厂')"));
         const QString file = dir->filePath(QStringLiteral("screen.bak"));
         QList<bool> saves;
-        TFrmBackup::SetFileChooser([&](QWidget *, bool save, const QString &) {
+        QStringList starts;
+        TFrmBackup::SetFileChooser([&](QWidget *, bool save, const QString &start) {
             saves << save;
+            starts << start;
             return file;
         });
         const QStringList before = Snapshot(*Database, ComparedTables());
@@ -107,22 +114,37 @@ private slots:
         dlg.BackupButton()->click();
         QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n备份操作执行成功!")});
         QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(starts, QStringList{BackupDirWithSeparator(dir->filePath(QStringLiteral("home")))});
 
         Database->ExecSql(QStringLiteral("delete from buplanfrmdl"));
-        // Cancelled at the warning: nothing restored.
+        // Cancelled at the warning: nothing restored. The warning names the
+        // backup's company and time and says what happens to today's data.
         sink->Clear();
         sink->Answers = {false};
+        dlg.DirEdit()->setText(dir->path());
         dlg.RestoreButton()->click();
-        QCOMPARE(sink->Messages, QStringList{QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t")});
+        QCOMPARE(sink->Messages.size(), 1);
+        const QString question = sink->Messages[0];
+        QVERIFY2(question.contains(QStringLiteral("上海新星机械厂")), qPrintable(question));
+        QVERIFY2(question.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("到今天为止的全部数据都将被这个备份中的数据替换")), qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("您确定要进行数据恢复操作吗?\t")), qPrintable(question));
         QCOMPARE(Count(*Database, QStringLiteral("buplanfrmdl")), 0);
+        QCOMPARE(starts.last(), dir->path());
 
         sink->Clear();
         sink->Answers = {true};
         dlg.RestoreButton()->click();
-        QCOMPARE(sink->Messages, (QStringList{QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"),
-                                              QStringLiteral("\r\n恢复操作执行成功!")}));
+        QCOMPARE(sink->Messages.size(), 2);
+        QCOMPARE(sink->Messages[0], question);
+        // The data replaced went to a safety backup, named in the message.
+        static const QRegularExpression done(QStringLiteral("^\r\n恢复操作执行成功!\r\n恢复前的数据另存在 (.+)\\.$"));
+        const QRegularExpressionMatch m = done.match(sink->Messages[1]);
+        QVERIFY2(m.hasMatch(), qPrintable(sink->Messages[1]));
+        QVERIFY(QFileInfo::exists(m.captured(1)));
         QCOMPARE(Snapshot(*Database, ComparedTables()), before);
         QCOMPARE(saves, (QList<bool>{true, false, false}));
+        qunsetenv("ZQ_HOME");
     }
 
     void restoringSomethingElseShowsWhyAndChangesNothing()
@@ -137,10 +159,11 @@ private slots:
         sink->Answers = {true};
         TFrmBackup dlg;
         dlg.RestoreButton()->click();
-        QCOMPARE(sink->Messages.size(), 2);
-        QVERIFY2(sink->Messages[1].startsWith(QStringLiteral("\r\n文件 ") + QDir::toNativeSeparators(file)
+        // Refused before any question.
+        QCOMPARE(sink->Messages.size(), 1);
+        QVERIFY2(sink->Messages[0].startsWith(QStringLiteral("\r\n文件 ") + QDir::toNativeSeparators(file)
                                               + QStringLiteral(" 不是本系统的备份文件")),
-                 qPrintable(sink->Messages[1]));
+                 qPrintable(sink->Messages[0]));
         QCOMPARE(Snapshot(*Database, ComparedTables()), before);
     }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ TFrmBackup::TFrmBackup(QWidget *parent)
     pick_->setFixedWidth(32);
     row->addWidget(pick_);
     whereLayout->addLayout(row);
-    // The server engine's backup is written by pg_dump on this workstation.
+    // The server engine's backup is written by the program on this workstation.
     auto *note = new QLabel(Database && Database->IsMsSql() ? QStringLiteral("注意：这里指的是本机的目录.")
                                                             : QStringLiteral("注意：这里指的是数据库所在机器的目录."),
                             where);
@@ -130,9 +131,19 @@ void TFrmBackup::PickDirectory()
     dir_->setText(chosen.isEmpty() ? start : BackupDirWithSeparator(chosen));
 }
 
+QString TFrmBackup::StartFolder() const
+{
+    // The folder typed here, else the one the backups go to.
+    if (!dir_->text().trimmed().isEmpty())
+        return dir_->text().trimmed();
+    QString folder;
+    frmbackupimpl::runShowingError([&] { folder = TDatabaseBackup::BackupFolder(*Database); });
+    return folder;
+}
+
 void TFrmBackup::Backup()
 {
-    const QString file = frmbackupimpl::chooseFile(this, true, dir_->text());
+    const QString file = frmbackupimpl::chooseFile(this, true, StartFolder());
     if (file.isEmpty())
         return;
     if (frmbackupimpl::runShowingError([&] { TDatabaseBackup::BackupTo(*Database, file); }))
@@ -141,14 +152,27 @@ void TFrmBackup::Backup()
 
 void TFrmBackup::Restore()
 {
-    const QString file = frmbackupimpl::chooseFile(this, false, dir_->text());
+    const QString file = frmbackupimpl::chooseFile(this, false, StartFolder());
     if (file.isEmpty())
         return;
-    if (!MessageSink().Ask(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"), TMessageSink::Icon::Warning,
+    // The whole file is checked before the question names what it holds.
+    TBackupInfo info;
+    QString problem;
+    bool usable = false;
+    if (!frmbackupimpl::runShowingError([&] { usable = TDatabaseBackup::Inspect(*Database, file, info, problem); }))
+        return;
+    if (!usable) {
+        ShowMsgText(QStringLiteral("\r\n") + problem);
+        return;
+    }
+    if (!MessageSink().Ask(TDatabaseBackup::RestoreQuestion(info), TMessageSink::Icon::Warning,
                            TMessageSink::Buttons::OkCancel))
         return;
-    if (frmbackupimpl::runShowingError([&] { TDatabaseBackup::RestoreFrom(*Database, file); }))
-        ShowMsgText(QStringLiteral("\r\n恢复操作执行成功!"));
+    QString safety;
+    if (frmbackupimpl::runShowingError([&] { safety = TDatabaseBackup::RestoreFrom(*Database, file); }))
+        ShowMsgText(QStringLiteral("\r\n恢复操作执行成功!")
+                    + (safety.isEmpty() ? QString()
+                                        : QStringLiteral("\r\n恢复前的数据另存在 %1.").arg(QDir::toNativeSeparators(safety))));
 }
 
 bool TFrmBackup::Accepting()

@@ -38,6 +38,9 @@ protected:
     bool Accepting() override;
 
 private:
+    // Where the file dialogs start: the directory typed, else the backup folder.
+    QString StartFolder() const;
+
     QButtonGroup *schedule_;
     QLineEdit *dir_;
     QPushButton *pick_;
