@@ -24,7 +24,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -93,7 +95,15 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // Number fields are typed as text and read by the grid, so that
+        // nothing typed is dropped or changed without a word.
+        const TField *numeric = numberField(index);
+        QWidget *editor = numeric ? new QLineEdit(parent) : QStyledItemDelegate::createEditor(parent, option, index);
+        if (numeric) {
+            static_cast<QLineEdit *>(editor)->setFrame(false);
+            static_cast<QLineEdit *>(editor)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        editor->setProperty(kEditorIndex, QVariant::fromValue(QPersistentModelIndex(index)));
         auto *line = qobject_cast<QLineEdit *>(editor);
         if (line && index.column() < grid_->ColumnCount() && grid_->Column(index.column()).Ellipsis) {
             QPixmap dots(16, 16);
@@ -109,6 +119,37 @@ public:
         }
         return editor;
     }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const TField *numeric = numberField(index);
+        if (!line || !numeric) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QVariant value = index.data(Qt::EditRole);
+        line->setText(value.isNull() ? QString()
+                      : numeric->DataType == TFieldType::Integer ? QString::number(value.toLongLong())
+                                                                  : QString::number(value.toDouble(), 'g', 15));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const TField *numeric = numberField(index);
+        if (!line || !numeric) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const bool integer = numeric->DataType == TFieldType::Integer;
+        const TTypedNumber n = ReadTypedNumber(line->text(), integer ? TNumberKind::Integer : TNumberKind::Decimal);
+        if (!n.Ok)
+            return; // the grid refused it before
+        model->setData(index, !n.Value ? QVariant() : integer ? QVariant(int(*n.Value)) : QVariant(*n.Value));
+    }
+
+    static constexpr const char *kEditorIndex = "zqEditorIndex";
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override
@@ -140,6 +181,12 @@ public:
     }
 
 private:
+    const TField *numberField(const QModelIndex &index) const
+    {
+        const TField *field = grid_->ColumnField(index.column());
+        return field && field->IsNumeric() ? field : nullptr;
+    }
+
     TzqDBGrid *grid_;
 };
 
@@ -1036,3 +1083,80 @@ bool TzqDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
 }
 
 void TzqDBGrid::InitCellStyle(QStyleOptionViewItem &, const QModelIndex &) const {}
+
+void TzqDBGrid::SetFieldSignRule(const QString &fieldName, TSignRule rule)
+{
+    signRules_.insert(fieldName.toLower(), rule);
+}
+
+TSignRule TzqDBGrid::FieldSignRule(const QString &fieldName) const
+{
+    return signRules_.value(fieldName.toLower(), TSignRule::Any);
+}
+
+bool TzqDBGrid::AcceptsTypedText(int column, const QString &text)
+{
+    const TField *field = ColumnField(column);
+    if (!field || !field->IsNumeric())
+        return true;
+    const TNumberKind kind = field->DataType == TFieldType::Integer ? TNumberKind::Integer : TNumberKind::Decimal;
+    const TTypedNumber n = ReadTypedNumber(text, kind);
+    // The message box takes the focus from the editor: that must neither
+    // commit nor close it.
+    const QScopedValueRollback<bool> checking(checkingEditor_, true);
+    if (!n.Ok) {
+        MessageSink().Show(NotANumberMessage(field->Caption(), text, kind), TMessageSink::Icon::Warning);
+        return false;
+    }
+    if (!n.Value || *n.Value >= 0)
+        return true;
+    switch (FieldSignRule(field->FieldName)) {
+    case TSignRule::Any:
+        return true;
+    case TSignRule::Ask:
+        return MessageSink().Ask(NegativeNumberMessage(field->Caption(), TSignRule::Ask), TMessageSink::Icon::Question,
+                                 TMessageSink::Buttons::YesNo);
+    case TSignRule::Refuse:
+        MessageSink().Show(NegativeNumberMessage(field->Caption(), TSignRule::Refuse), TMessageSink::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TzqDBGrid::commitData(QWidget *editor)
+{
+    if (checkingEditor_)
+        return;
+    const auto index = editor->property(TzqGridDelegate::kEditorIndex).value<QPersistentModelIndex>();
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (line && index.isValid() && !AcceptsTypedText(index.column(), line->text())) {
+        refusedEditor_ = editor;
+        return;
+    }
+    QTableView::commitData(editor);
+}
+
+bool TzqDBGrid::KeepEditorOpen(QWidget *editor)
+{
+    if (checkingEditor_)
+        return true;
+    if (editor != refusedEditor_)
+        return false;
+    refusedEditor_ = nullptr;
+    // Back to the refused cell (a click elsewhere may have moved the current
+    // cell), its text kept for correcting.
+    const auto index = editor->property(TzqGridDelegate::kEditorIndex).value<QPersistentModelIndex>();
+    QTimer::singleShot(0, editor, [this, editor, index] {
+        if (index.isValid() && currentIndex() != QModelIndex(index))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        editor->setFocus();
+    });
+    return true;
+}
+
+void TzqDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (KeepEditorOpen(editor))
+        return;
+    QTableView::closeEditor(editor, hint);
+}
