@@ -111,7 +111,7 @@ void TAppProgress::Query()
     c.Contains(S("m.Note"), w.NotesFld->Value());
     c.Contains(S("d.dlNote"), w.NotesFld->Value());
     c.Key(S("d.WareId"), w.WareIdFld->Value());
-    c.StartsWith(S("c.Code"), w.CataCodeFld->Value());
+    c.Catalogue(S("c.Code"), w.CataCodeFld->Value());
     c.Contains(S("w.Code"), w.WareSFld[0]->Value());
     c.Contains(S("w.Name"), w.WareSFld[1]->Value());
     c.Contains(S("w.LookId"), w.WareSFld[2]->Value());
