@@ -317,7 +317,7 @@ class TestArrivalReportsScreens : public QObject
         prices.Query();
         QVERIFY(prices.StatusLabel()->text().isEmpty());
         TBuyAprice *list = prices.Prices();
-        QCOMPARE(list->DataSet()->RecordCount(), 4);
+        QCOMPARE(list->DataSet()->RecordCount(), 1); // the goods supplier 1 delivered from 03-03
         QVERIFY(list->DataSet()->Locate(S("WareId"), 1));
         QCOMPARE(VariantToInt(list->TbillFld->Value()), 1); // AR3 only
         prices.MenuAction(S("详情"))->trigger();
