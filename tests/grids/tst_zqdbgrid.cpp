@@ -16,6 +16,7 @@
 #include "screens/ui/zqPopupMenu.h"
 #include "support/CellText.h"
 #include "support/ModalDialog.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -70,6 +71,10 @@ private slots:
     void init()
     {
         sink = TRecordingSink::Install();
+        // Number columns without a format of their own take the format of
+        // their kind: here the shortest form.
+        QtyFormat = QStringLiteral("0.########");
+        PriceFormat = QStringLiteral("0.########");
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
@@ -964,9 +969,8 @@ private slots:
         QVERIFY(cell.left() >= grid.horizontalHeader()->sectionViewportPosition(column));
         QVERIFY(cell.right() < grid.horizontalHeader()->sectionViewportPosition(column)
                                    + grid.horizontalHeader()->sectionSize(column));
-        QVERIFY(grid.FooterFont(column).pixelSize() >= 7 || grid.FooterFont(column).pointSizeF() >= 5.0);
-        if (shown == QStringLiteral("5.50"))
-            QCOMPARE(grid.FooterFont(column), grid.font());
+        // In the grid's own font, however wide the figure.
+        QCOMPARE(grid.FooterFont(column), grid.font());
     }
 
     // Rows that fill the room without the footer row but not with it once

@@ -15,6 +15,7 @@
 #include "screens/ui/zqEdit.h"
 #include "screens/ui/zqPopupMenu.h"
 #include "support/ModalDialog.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -119,6 +120,9 @@ class TestPriceManager : public QObject
         db = std::make_unique<TTestDatabase>();
         LogIn(S("sa"));
         InsertScreenMasterRows();
+        // Every price column shows in the price format: here the shortest form.
+        PriceFormat = S("0.########");
+        QtyFormat = S("0.########");
     }
     void cleanup()
     {

@@ -41,6 +41,9 @@ TAppProgress::TAppProgress(QObject *owner) : TLineProgress(TBillKind::App, owner
 {
     AddBillColumns();
     AppCodeFld = AddFieldDef(TFieldType::String, S("AppCode"), 50, true, S("批号"));
+    // No screen writes an application's batch number: the column stays
+    // empty unless an older database brought one.
+    AppCodeFld->HiddenByDefault = true;
     AppNameFld = AddFieldDef(TFieldType::String, S("AppName"), 50, false, S("名称"));
     AddDateColumns();
     AppdlIdFld = AddLineColumns("AppdlId", "单价");

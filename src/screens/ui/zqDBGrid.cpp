@@ -1,5 +1,6 @@
 #include "screens/ui/zqDBGrid.h"
 
+#include "session/CommonSettings.h"
 #include "session/Operator.h"
 #include "data/DataSetModel.h"
 #include "data/MemDataSet.h"
@@ -298,10 +299,35 @@ TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
 
 TzqDBGrid::~TzqDBGrid() = default;
 
+namespace {
+
+// One number format per kind of column: a number field without a format of
+// its own shows as the other prices, quantities or amounts do ("11.50"
+// beside "11.50", never "11.5").
+void giveNumberFormats(TMemDataSet &dataSet)
+{
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField *f = dataSet.Fields(i);
+        if (!f->DisplayFormat.isEmpty() || (f->DataType != TFieldType::Float && f->DataType != TFieldType::Currency))
+            continue;
+        const QString name = f->FieldName;
+        if (name.contains(QStringLiteral("Price"), Qt::CaseInsensitive))
+            f->DisplayFormat = PriceFormat;
+        else if (name.contains(QStringLiteral("Qty"), Qt::CaseInsensitive))
+            f->DisplayFormat = QtyFormat;
+        else if (name.contains(QStringLiteral("Fund"), Qt::CaseInsensitive))
+            f->DisplayFormat = MoneyFormat;
+    }
+}
+
+} // namespace
+
 void TzqDBGrid::SetDataSet(TMemDataSet *dataSet)
 {
     if (dataSet == dataSet_)
         return;
+    if (dataSet)
+        giveNumberFormats(*dataSet);
     QAbstractItemModel *old = model_;
     dataSet_ = dataSet;
     model_ = nullptr;
@@ -399,7 +425,7 @@ void TzqDBGrid::DefaultColumns()
     columns_.clear();
     if (dataSet_)
         for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
-            columns_.append({c.FieldName, true, c.Width});
+            columns_.append({c.FieldName, c.Visible, c.Width});
     applyColumns();
     autoSize_ = true;
     fitColumnsToContent();
@@ -424,7 +450,7 @@ void TzqDBGrid::LoadLayout(int layoutId)
     // The saved widths as saved: nothing is sized from the rows.
     columns_.clear();
     for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
-        columns_.append({c.FieldName, true, c.Width});
+        columns_.append({c.FieldName, c.Visible, c.Width});
     autoSize_ = false;
     QList<TLayoutColumn> layout;
     for (const TGridColumn &c : std::as_const(columns_))
@@ -492,6 +518,12 @@ void TzqDBGrid::fitColumnsToContent()
             needed = std::max(needed, cellWidthFor(model_->data(model_->index(r, c)).toString()));
         if (!f->IsNumeric())
             needed = std::min(needed, kWidestTextColumn);
+        // A document number column shows a whole number ("OD2612-00001")
+        // even before any row came (lines added later).
+        if (f->DataType == TFieldType::String && f->FieldName.size() > 4
+            && f->FieldName.endsWith(QStringLiteral("Code"), Qt::CaseInsensitive)
+            && f->FieldName.compare(QStringLiteral("CataCode"), Qt::CaseInsensitive) != 0)
+            needed = std::max(needed, cellWidthFor(QStringLiteral("OD2612000001")));
         const int base = f->DisplayWidth > 0 ? f->DisplayWidth : horizontalHeader()->defaultSectionSize();
         columns_[c].Width = std::max(base, needed);
     }
@@ -649,46 +681,16 @@ QRect TzqDBGrid::FooterTextRect(int column) const
         .adjusted(2, 0, -3, 0);
 }
 
-namespace {
-
-// The smallest footer font still easy to read, against the grid's own.
-constexpr double kSmallestFooterFont = 0.6;
-
-QFont scaledFont(const QFont &font, double factor)
+QFont TzqDBGrid::FooterFont(int) const
 {
-    QFont f = font;
-    if (font.pointSizeF() > 0)
-        f.setPointSizeF(std::max(1.0, font.pointSizeF() * factor));
-    else
-        f.setPixelSize(std::max(1, int(font.pixelSize() * factor)));
-    return f;
-}
-
-} // namespace
-
-QFont TzqDBGrid::FooterFont(int column) const
-{
-    const QString text = FooterText(column);
-    const int room = FooterTextRect(column).width();
-    const int needed = fontMetrics().horizontalAdvance(text);
-    if (text.isEmpty() || needed <= room)
-        return font();
-    // Shrink in steps until the whole figure fits; cutting its left side
-    // off would show a wrong amount.
-    double factor = std::max(kSmallestFooterFont, double(room) / needed);
-    QFont f = scaledFont(font(), factor);
-    while (factor > kSmallestFooterFont && QFontMetrics(f).horizontalAdvance(text) > room) {
-        factor = std::max(kSmallestFooterFont, factor - 0.05);
-        f = scaledFont(font(), factor);
-    }
-    return f;
+    // The figures in the grid's own font, as the rows above them: a column
+    // too narrow for its whole figure is widened instead (fitFooterColumns).
+    return font();
 }
 
 void TzqDBGrid::fitFooterColumns()
 {
-    // A figure too wide even in the smallest footer font widens its column.
-    const QFont smallest = scaledFont(font(), kSmallestFooterFont);
-    const QFontMetrics metrics(smallest);
+    const QFontMetrics metrics(font());
     for (int c = 0; c < footerTexts_.size() && c < columns_.size(); ++c) {
         if (footerTexts_[c].isEmpty() || isColumnHidden(c))
             continue;
@@ -1104,8 +1106,12 @@ bool TzqDBGrid::AcceptsTypedText(int column, const QString &text)
     // The message box takes the focus from the editor: that must neither
     // commit nor close it.
     const QScopedValueRollback<bool> checking(checkingEditor_, true);
+    // A two-row title "市场调查价|本期" reads "市场调查价(本期)" in a sentence.
+    QString caption = field->Caption();
+    if (const int bar = caption.indexOf(QLatin1Char('|')); bar > 0)
+        caption = caption.left(bar) + QLatin1Char('(') + caption.mid(bar + 1) + QLatin1Char(')');
     if (!n.Ok) {
-        MessageSink().Show(NotANumberMessage(field->Caption(), text, kind), TMessageSink::Icon::Warning);
+        MessageSink().Show(NotANumberMessage(caption, text, kind), TMessageSink::Icon::Warning);
         return false;
     }
     if (!n.Value || *n.Value >= 0)
@@ -1114,10 +1120,10 @@ bool TzqDBGrid::AcceptsTypedText(int column, const QString &text)
     case TSignRule::Any:
         return true;
     case TSignRule::Ask:
-        return MessageSink().Ask(NegativeNumberMessage(field->Caption(), TSignRule::Ask), TMessageSink::Icon::Question,
+        return MessageSink().Ask(NegativeNumberMessage(caption, TSignRule::Ask), TMessageSink::Icon::Question,
                                  TMessageSink::Buttons::YesNo);
     case TSignRule::Refuse:
-        MessageSink().Show(NegativeNumberMessage(field->Caption(), TSignRule::Refuse), TMessageSink::Icon::Warning);
+        MessageSink().Show(NegativeNumberMessage(caption, TSignRule::Refuse), TMessageSink::Icon::Warning);
         return false;
     }
     return true;

@@ -84,8 +84,8 @@ public:
     void SetFooterVisible(bool on);
     bool FooterVisible() const { return footerVisible_; }
     // Where the footer draws a column's text (footer coordinates) and in
-    // which font: a smaller one when the whole figure would not fit in the
-    // column's width (too wide even so, the column is widened).
+    // which font: always the grid's; a column too narrow for its whole
+    // figure is widened.
     QRect FooterTextRect(int column) const;
     QFont FooterFont(int column) const;
 

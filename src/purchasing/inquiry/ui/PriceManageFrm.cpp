@@ -242,10 +242,8 @@ void TInquiryPriceMgrFrm::moveTo(const std::function<bool()> &step)
 {
     if (!settlePrices())
         return;
-    bool moved = false;
-    RunLoad([&moved, &step] { moved = step(); });
-    if (moved)
-        showHeader();
+    RunLoad([&step] { step(); });
+    showHeader(); // also when nothing moved: the status line names the inquiry again
 }
 
 void TInquiryPriceMgrFrm::PriorInquiry() { moveTo([this] { return prices_->Prior(); }); }
