@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <clocale>
 #include <memory>
 
 // Qt's own texts in Chinese, and the program's icon for the desktop menu.
@@ -68,18 +69,25 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "New Folder"), QStringLiteral("新建文件夹"));
     }
 
-    // Dates in the Chinese form: LC_TIME, with a user's LC_ALL kept as LANG
-    // for everything else.
+    // Dates in the Chinese form: LC_TIME while the application starts, a
+    // user's LC_ALL kept as LANG for everything else; afterwards the
+    // environment as it was.
     void datesTakeTheChineseForm()
     {
-        const QByteArray all = qgetenv("LC_ALL"), lang = qgetenv("LANG"), time = qgetenv("LC_TIME");
+        const QByteArray lang = qgetenv("LANG"), time = qgetenv("LC_TIME");
+        const bool hadAll = qEnvironmentVariableIsSet("LC_ALL");
+        const QByteArray all = qgetenv("LC_ALL");
         qputenv("LC_ALL", "de_DE.UTF-8");
         UseChineseDates();
         QCOMPARE(qgetenv("LC_TIME"), QByteArray("zh_CN.UTF-8"));
-        QVERIFY(qgetenv("LC_ALL").isEmpty());
+        QVERIFY(!qEnvironmentVariableIsSet("LC_ALL"));
         QCOMPARE(qgetenv("LANG"), QByteArray("de_DE.UTF-8"));
-        for (const auto &[name, value] : {std::pair{"LC_ALL", all}, {"LANG", lang}, {"LC_TIME", time}})
-            value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        RestoreLocaleAfterStart();
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("de_DE.UTF-8"));
+        QCOMPARE(qgetenv("LANG"), lang);
+        QCOMPARE(qgetenv("LC_TIME"), time);
+        hadAll ? qputenv("LC_ALL", all) : qunsetenv("LC_ALL");
+        std::setlocale(LC_ALL, "");
     }
 
     void iconPicture()

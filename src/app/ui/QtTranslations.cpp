@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace {
 
 // Qt texts its Chinese catalogue does not carry (contexts renamed in Qt 6),
@@ -46,14 +48,58 @@ bool InstallQtTranslations(QCoreApplication &app)
     return loaded;
 }
 
+namespace {
+
+struct TSavedLocale {
+    bool Saved = false;
+    QByteArray All, Lang, Time;
+};
+TSavedLocale &savedLocale()
+{
+    static TSavedLocale saved;
+    return saved;
+}
+
+void restore(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+} // namespace
+
 void UseChineseDates()
 {
+    TSavedLocale &saved = savedLocale();
+    saved = {true, qgetenv("LC_ALL"), qgetenv("LANG"), qgetenv("LC_TIME")};
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        saved.All = QByteArray(); // was not set
+    if (qEnvironmentVariableIsEmpty("LANG"))
+        saved.Lang = QByteArray();
+    if (qEnvironmentVariableIsEmpty("LC_TIME"))
+        saved.Time = QByteArray();
     // Qt reads the dates' form from LC_TIME unless LC_ALL overrides every
     // category: the user's LC_ALL becomes LANG, so that only the dates change.
-    const QByteArray all = qgetenv("LC_ALL");
-    if (!all.isEmpty()) {
-        qputenv("LANG", all);
+    if (!saved.All.isEmpty()) {
+        qputenv("LANG", saved.All);
         qunsetenv("LC_ALL");
     }
     qputenv("LC_TIME", "zh_CN.UTF-8");
+}
+
+void RestoreLocaleAfterStart()
+{
+    TSavedLocale &saved = savedLocale();
+    if (!saved.Saved)
+        return;
+    saved.Saved = false;
+    // Qt has read its system locale; the C library and the programs this
+    // one starts get the user's settings back (a machine without the
+    // Chinese C locale would otherwise fall back to plain ASCII).
+    restore("LC_ALL", saved.All);
+    restore("LANG", saved.Lang);
+    restore("LC_TIME", saved.Time);
+    std::setlocale(LC_ALL, "");
 }

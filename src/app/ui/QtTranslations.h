@@ -14,3 +14,6 @@ bool InstallQtTranslations(QCoreApplication &app);
 // in the Chinese form whatever the system's language is: to run before the
 // application object exists.
 void UseChineseDates();
+// After the application object exists (Qt has read the system's
+// settings): the environment and the C library's locale as they were.
+void RestoreLocaleAfterStart();
