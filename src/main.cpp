@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "app/ui/QtTranslations.h"
 #include "app/ui/Startup.h"
 #include "data/MessageSink.h"
 #include "screens/ui/MessageBoxSink.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    UseChineseDates();
     TApplication app(argc, argv);
     SetMessageSink(std::make_unique<TMessageBoxSink>());
     return RunProgram(QApplication::arguments().mid(1));

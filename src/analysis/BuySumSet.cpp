@@ -40,10 +40,7 @@ QString TBuySumSet::StatementSql(const RBuyWhere &where, TDBParameters &params) 
     c.Key(S("m.DeptId"), where.DeptId);
     c.Key(S("m.BuymanId"), where.BuymanId);
     c.Key(S("m.TypeId"), where.TypeId);
-    if (!where.CataCode.trimmed().isEmpty())
-        c.Bound(S("d.WareId in (select cw.Id from ware cw inner join wareclass cc on cw.ClassId=cc.Id where cc.Code "
-                  "like %1 escape '!')"),
-                Tracking::LikePrefix(where.CataCode));
+    c.CatalogueOfWare(S("d.WareId"), where.CataCode);
     c.Checked(S("m.CheckTime"), where.Checked);
     params = c.Params();
     return Head() + c.Text() + Tail();

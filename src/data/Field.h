@@ -20,6 +20,9 @@ public:
     int Size;
     bool Visible = true;
     bool ReadOnly = false;
+    // Shown in grids only when the user chooses the column ("列选择"): a
+    // column a clerk never needs, or one that cannot hold a value here.
+    bool HiddenByDefault = false;
     QString DisplayLabel; // caption in grids; the field name when empty
     int DisplayWidth = 0; // pixels in grids; 0 = the grid's default
     QString DisplayFormat; // number format (FormatFloat); currency fields: ",0.00"

@@ -13,8 +13,11 @@ QList<TLayoutColumn> TGridLayout::DefaultColumns(const TMemDataSet &dataSet)
     QList<TLayoutColumn> columns;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField *f = dataSet.Fields(i);
+        // Record ids ("BillId") mean nothing to a clerk: there to be shown,
+        // hidden until then.
         if (f->Visible)
-            columns.append({f->FieldName, true, f->DisplayWidth});
+            columns.append({f->FieldName, !f->HiddenByDefault && f->Caption() != QStringLiteral("BillId"),
+                            f->DisplayWidth});
     }
     return columns;
 }

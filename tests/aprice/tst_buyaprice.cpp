@@ -148,38 +148,63 @@ private slots:
         QCOMPARE(valueOf(list, 4, list.WareSFld[0]).toString(), QStringLiteral("W4"));
     }
 
-    // Conditions narrow the sums; goods outside them stay listed, empty.
+    // Conditions narrow the sums and keep only the goods with an arrival
+    // line that meets them; without any, every goods is listed.
     void conditions_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QList<int>>("goods");
         QTest::addColumn<int>("bills1"); // arrival lines of ware 1 counted
         QTest::addColumn<int>("bills3");
-        QTest::newRow("none") << QString() << QVariant() << 2 << 2;
-        QTest::newRow("supplier") << "SupplierId" << QVariant(2) << 1 << 1;
-        QTest::newRow("department") << "DeptId" << QVariant(2) << 1 << 0;
-        QTest::newRow("buyer") << "BuymanId" << QVariant(1) << 1 << 1;
-        QTest::newRow("from date") << "BeginDate" << QVariant(day("2026-01-06")) << 1 << 1;
-        QTest::newRow("to date") << "EndDate" << QVariant(day("2026-01-05")) << 1 << 1;
-        QTest::newRow("audited") << "Checks" << QVariant(true) << 1 << 2;
-        QTest::newRow("not audited") << "Checks" << QVariant(false) << 1 << 0;
-        QTest::newRow("supplier name alone is no bound") << "SupplierName" << QVariant(QStringLiteral("甲")) << 2 << 2;
+        QTest::newRow("none") << QString() << QVariant() << QList<int>{1, 2, 3, 4} << 2 << 2;
+        QTest::newRow("supplier") << "SupplierId" << QVariant(2) << QList<int>{1, 3} << 1 << 1;
+        QTest::newRow("department") << "DeptId" << QVariant(2) << QList<int>{1} << 1 << 0;
+        QTest::newRow("buyer") << "BuymanId" << QVariant(1) << QList<int>{1, 2, 3} << 1 << 1;
+        QTest::newRow("from date") << "BeginDate" << QVariant(day("2026-01-06")) << QList<int>{1, 2, 3} << 1 << 1;
+        QTest::newRow("to date") << "EndDate" << QVariant(day("2026-01-05")) << QList<int>{1, 3} << 1 << 1;
+        QTest::newRow("audited") << "Checks" << QVariant(true) << QList<int>{1, 2, 3} << 1 << 2;
+        QTest::newRow("not audited") << "Checks" << QVariant(false) << QList<int>{1} << 1 << 0;
+        QTest::newRow("supplier name alone is no bound")
+            << "SupplierName" << QVariant(QStringLiteral("甲")) << QList<int>{1, 2, 3, 4} << 2 << 2;
     }
     void conditions()
     {
         QFETCH(QString, field);
         QFETCH(QVariant, value);
+        QFETCH(QList<int>, goods);
         QFETCH(int, bills1);
         QFETCH(int, bills3);
         TBuyAprice list;
         if (!field.isEmpty())
             list.Where()->SetValue(field, value);
         list.OpenWhere();
-        QCOMPARE(list.DataSet()->RecordCount(), 4);
+        QCOMPARE(wareIds(list), goods);
         QCOMPARE(VariantToInt(valueOf(list, 1, list.TbillFld)), bills1);
         QCOMPARE(VariantToInt(valueOf(list, 3, list.TbillFld)), bills3);
         if (bills3 == 0)
             QVERIFY(valueOf(list, 3, list.ApriceFld).isNull());
+    }
+
+    // A return (an arrival type with sign -1) lowers the quantity and the
+    // amount and so the average; it still counts as a line.
+    void returnsCountNegative()
+    {
+        exec(QStringLiteral("insert into buy(Id, Code, BizDate, SupplierId, DeptId, BuymanId, TypeId, TaxRate, Billman) "
+                            "values(5, 'AR5', :D, 1, 1, 1, 2, 0, 'sa')"),
+             {DBParam(QStringLiteral("D"), day("2026-02-05"))});
+        TMemDataSet type;
+        Database->OpenQuery(QStringLiteral("select Sign from buytype where Id=2"), {}, type);
+        QCOMPARE(VariantToInt(type.ValueAt(0, 0)), -1);
+        addLine(7, 5, 1, 1, 12); // ware 1: 1 x 12 returned to supplier 1
+        TBuyAprice list;
+        list.Where()->SupplierIdFld->SetValue(1);
+        list.OpenWhere();
+        QCOMPARE(wareIds(list), (QList<int>{1, 2, 3}));
+        QCOMPARE(valueOf(list, 1, list.TbillFld).toInt(), 2);
+        QCOMPARE(valueOf(list, 1, list.TqtyFld).toDouble(), 1.0);  // 2 - 1
+        QCOMPARE(valueOf(list, 1, list.TfundFld).toDouble(), 8.0); // 20 - 12
+        QCOMPARE(valueOf(list, 1, list.ApriceFld).toDouble(), 8.0);
     }
 
     void catalogueBranch_data()

@@ -252,9 +252,10 @@ class TestArrivalAverage : public QObject
         // Goods 2: 3 x 1.25 + 8 + 9 = 20.75 for 5; same day: dlId 12 wins.
         QTest::newRow("same day: higher line id") << 2 << QVariant(3) << QVariant(5.0) << QVariant(20.75)
                                                   << QVariant(4.15) << QVariant(8.0) << QDate(2026, 3, 20);
-        // Goods 3: only the return; the sums are unsigned.
-        QTest::newRow("return adds like a receipt") << 3 << QVariant(1) << QVariant(5.0) << QVariant(50.0)
-                                                    << QVariant(10.0) << QVariant(10.0) << QDate(2026, 3, 3);
+        // Goods 3: only the return of 5 x 10: quantity and amount count
+        // negative, the average price stays the price.
+        QTest::newRow("return counts negative") << 3 << QVariant(1) << QVariant(-5.0) << QVariant(-50.0)
+                                                << QVariant(10.0) << QVariant(10.0) << QDate(2026, 3, 3);
         QTest::newRow("never bought: all empty")
             << 4 << QVariant() << QVariant() << QVariant() << QVariant() << QVariant() << QDate();
         QTest::newRow("no quantity: no average")
@@ -286,15 +287,19 @@ class TestArrivalAverage : public QObject
         QCOMPARE(Tracking::DayOf(valueOf(list, wareId, list.LdateFld)), ldate);
     }
 
-    // The conditions narrow the sums, never the latest price.
+    // The conditions narrow the sums and the goods listed (those the
+    // supplier delivered), never the latest price.
     void conditionsLeaveTheLatestPrice()
     {
         TBuyAprice list;
         list.Where()->SupplierIdFld->SetValue(2);
         list.OpenWhere();
-        QVERIFY(valueOf(list, 2, list.TbillFld).isNull());
-        QCOMPARE(VariantToDouble(valueOf(list, 2, list.LpriceFld)), 8.0);
+        QCOMPARE(list.DataSet()->RecordCount(), 1); // supplier 2 delivered goods 3 only (returned)
         QCOMPARE(VariantToInt(valueOf(list, 3, list.TbillFld)), 1);
+        QCOMPARE(VariantToDouble(valueOf(list, 3, list.TqtyFld)), -5.0);
+        list.Where()->SupplierIdFld->SetValue(1);
+        list.OpenWhere();
+        QCOMPARE(VariantToDouble(valueOf(list, 2, list.LpriceFld)), 8.0);
     }
 };
 

@@ -244,12 +244,16 @@ class TestArrivalReportsScreens : public QObject
         QVERIFY2(f->WareEdit()->text().startsWith(S("钢板1")), qPrintable(f->WareEdit()->text()));
         QCOMPARE(f->PresetOrderLine(), 7);
         QCOMPARE(detailLines(*f), (QList<int>{1, 1}));
+        // The order line is a condition the user sees.
+        QVERIFY(f->PresetLabel()->isVisibleTo(f));
+        QCOMPARE(f->PresetLabel()->text(), S("只查所选订单明细的到货"));
 
         // Without the order line and plan number, the unaudited AR3 of the
         // same goods joins.
         static_cast<QLineEdit *>(f->ConditionControls()->Control(S("计划号")))->clear();
         f->Reset();
         QCOMPARE(f->PresetOrderLine(), 0);
+        QVERIFY(!f->PresetLabel()->isVisibleTo(f));
         f->Query();
         QCOMPARE(detailLines(*f), (QList<int>{1, 1, 2, 2, 3, 4}));
     }
@@ -292,6 +296,18 @@ class TestArrivalReportsScreens : public QObject
         QCOMPARE(f->DeptBox()->SelectedId(), 1);
         QCOMPARE(f->WareEdit()->GetPicked<RWare>().Id, 1);
         QCOMPARE(detailLines(*f), (QList<int>{1, 1}));
+        // "清除" drops the order line alone and searches again: the other
+        // arrival of the goods (AR3) joins, the goods stays chosen.
+        QVERIFY(f->PresetClearButton()->isVisibleTo(f));
+        f->PresetClearButton()->click();
+        QCOMPARE(f->PresetOrderLine(), 0);
+        QVERIFY(!f->PresetLabel()->isVisibleTo(f));
+        QCOMPARE(f->WareEdit()->GetPicked<RWare>().Id, 1);
+        QCOMPARE(detailLines(*f), (QList<int>{1, 1, 4}));
+        // Every report of the screen honours the conditions shown.
+        f->SetReport(TBuyReportsFrm::List);
+        f->Query();
+        QCOMPARE(f->ListSet()->DataSet()->RecordCount(), 2); // AR1 and AR3
     }
 
     // "详情": the current goods with the search's dates, supplier,
@@ -305,7 +321,7 @@ class TestArrivalReportsScreens : public QObject
         prices.Query();
         QVERIFY(prices.StatusLabel()->text().isEmpty());
         TBuyAprice *list = prices.Prices();
-        QCOMPARE(list->DataSet()->RecordCount(), 4);
+        QCOMPARE(list->DataSet()->RecordCount(), 1); // the goods supplier 1 delivered from 03-03
         QVERIFY(list->DataSet()->Locate(S("WareId"), 1));
         QCOMPARE(VariantToInt(list->TbillFld->Value()), 1); // AR3 only
         prices.MenuAction(S("详情"))->trigger();

@@ -49,6 +49,19 @@ private slots:
         QCOMPARE(show(TGridLayout::DefaultColumns(ds)), QStringLiteral("Code:T75,Name:T120,Qty:T50,Price:T60"));
     }
 
+    // A record id captioned "BillId" and a field marked hidden by default
+    // are columns, hidden until the user shows them.
+    void recordIdsAndEmptyColumnsStartHidden()
+    {
+        TMemDataSet ds;
+        ds.AddField(QStringLiteral("Id"), TFieldType::Integer, 0, true, QStringLiteral("BillId"));
+        ds.AddField(QStringLiteral("Code"), TFieldType::String, 20, true, QStringLiteral("编号"))->DisplayWidth = 75;
+        ds.AddField(QStringLiteral("AppCode"), TFieldType::String, 50, true, QStringLiteral("批号"))->HiddenByDefault = true;
+        ds.AddField(QStringLiteral("WareId"), TFieldType::Integer, 0, false, QString());
+        ds.CreateDataSet();
+        QCOMPARE(show(TGridLayout::DefaultColumns(ds)), QStringLiteral("Id:F0,Code:T75,AppCode:F0"));
+    }
+
     void apply_data()
     {
         QTest::addColumn<QString>("start");

@@ -48,24 +48,38 @@ private slots:
         QTest::addColumn<TEditType>("type");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("number: dot first refused") << TEditType::etNumber << QStringLiteral(".5") << QStringLiteral("5");
-        QTest::newRow("number: second dot refused") << TEditType::etNumber << QStringLiteral("1.2.3") << QStringLiteral("1.23");
-        QTest::newRow("number: 00 refused") << TEditType::etNumber << QStringLiteral("00") << QStringLiteral("0");
-        QTest::newRow("number: 0.05 accepted") << TEditType::etNumber << QStringLiteral("0.05") << QStringLiteral("0.05");
-        QTest::newRow("number: zeros after other digits") << TEditType::etNumber << QStringLiteral("100") << QStringLiteral("100");
-        QTest::newRow("number: no minus, no letters") << TEditType::etNumber << QStringLiteral("-a7,") << QStringLiteral("7");
-        QTest::newRow("integer: digits only") << TEditType::etInteger << QStringLiteral("1.5-x0") << QStringLiteral("150");
-        QTest::newRow("free: anything") << TEditType::etFree << QStringLiteral("a.-0") << QStringLiteral("a.-0");
+        QTest::addColumn<QStringList>("messages"); // a refused separator, sign or letter is told
+        const auto N = TEditType::etNumber, I = TEditType::etInteger;
+        QTest::newRow("number: point first reads 0.5") << N << QStringLiteral(".5") << QStringLiteral(".5") << QStringList();
+        QTest::newRow("number: second point refused aloud")
+            << N << QStringLiteral("1.2.") << QStringLiteral("1.2")
+            << QStringList{QStringLiteral("数量: \"1.2.\" 不是有效的数字.")};
+        QTest::newRow("number: 00 refused quietly") << N << QStringLiteral("00") << QStringLiteral("0") << QStringList();
+        QTest::newRow("number: 0.05 accepted") << N << QStringLiteral("0.05") << QStringLiteral("0.05") << QStringList();
+        QTest::newRow("number: zeros after other digits") << N << QStringLiteral("100") << QStringLiteral("100") << QStringList();
+        QTest::newRow("number: minus, letter, comma")
+            << N << QStringLiteral("-a7,") << QStringLiteral("7")
+            << QStringList{QStringLiteral("数量不能为负数."), QStringLiteral("数量: \"a\" 不是有效的数字."),
+                           QStringLiteral("数量: \"7,\" 不是有效的数字.")};
+        QTest::newRow("integer: 13. is not 13 silently")
+            << I << QStringLiteral("13.") << QStringLiteral("13")
+            << QStringList{QStringLiteral("数量: \"13.\" 不是有效的整数.")};
+        QTest::newRow("integer: digits") << I << QStringLiteral("150") << QStringLiteral("150") << QStringList();
+        QTest::newRow("free: anything") << TEditType::etFree << QStringLiteral("a.-0") << QStringLiteral("a.-0") << QStringList();
     }
     void typingRules()
     {
         QFETCH(TEditType, type);
         QFETCH(QString, typed);
         QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        TRecordingSink *sink = TRecordingSink::Install();
         TzqEdit edit;
         edit.EditType = type;
+        edit.FieldCaption = QStringLiteral("数量");
         QTest::keyClicks(&edit, typed);
         QCOMPARE(edit.text(), text);
+        QCOMPARE(sink->Messages, messages);
     }
 
     void backspaceAndShortcutsStillWork()
@@ -88,6 +102,8 @@ private slots:
         QTest::newRow("empty is 0") << QString() << 0.0 << QString();
         QTest::newRow("decimal") << QStringLiteral("0.05") << 0.05 << QString();
         QTest::newRow("bad") << QStringLiteral("1.2x") << 0.0 << QStringLiteral("\"1.2x\" 不是有效的数字.");
+        QTest::newRow("grouped") << QStringLiteral("1,234.5") << 1234.5 << QString();
+        QTest::newRow("pasted letters") << QStringLiteral("ab13.5") << 0.0 << QStringLiteral("\"ab13.5\" 不是有效的数字.");
     }
     void readingValues()
     {

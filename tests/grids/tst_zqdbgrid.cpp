@@ -16,6 +16,7 @@
 #include "screens/ui/zqPopupMenu.h"
 #include "support/CellText.h"
 #include "support/ModalDialog.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -70,6 +71,10 @@ private slots:
     void init()
     {
         sink = TRecordingSink::Install();
+        // Number columns without a format of their own take the format of
+        // their kind: here the shortest form.
+        QtyFormat = QStringLiteral("0.########");
+        PriceFormat = QStringLiteral("0.########");
         db = std::make_unique<TTestDatabase>();
         CurOperator.Clear();
         CurOperator.LoginId = QStringLiteral("sa");
@@ -618,6 +623,116 @@ private slots:
         QCOMPARE(ds->ValueAt(1, 2).toString(), QStringLiteral("XY"));
     }
 
+    // Typed texts per field kind: what is stored, what is said, and whether
+    // the cell stays in edit with the text kept for correcting.
+    void billGridNumberCells_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QVariant>("stored"); // invalid: unchanged
+        QTest::addColumn<QString>("message"); // empty: none
+        const QVariant unchanged;
+        const QString notNumber = QStringLiteral("%1: \"%2\" 不是有效的数字.");
+        QTest::newRow("qty: decimal") << "Qty" << "13.5" << QList<bool>() << QVariant(13.5) << QString();
+        QTest::newRow("qty: grouped") << "Qty" << "1,250" << QList<bool>() << QVariant(1250.0) << QString();
+        QTest::newRow("qty: letters refused") << "Qty" << "abc" << QList<bool>() << unchanged
+                                              << notNumber.arg(QStringLiteral("数量"), QStringLiteral("abc"));
+        QTest::newRow("qty: ab13.5 is not 135") << "Qty" << "ab13.5" << QList<bool>() << unchanged
+                                                << notNumber.arg(QStringLiteral("数量"), QStringLiteral("ab13.5"));
+        QTest::newRow("qty: negative refused") << "Qty" << "-3" << QList<bool>() << unchanged
+                                               << QStringLiteral("数量不能为负数.");
+        QTest::newRow("qty: emptied") << "Qty" << "" << QList<bool>() << QVariant(QMetaType(QMetaType::Double)) << QString();
+        QTest::newRow("price: negative asked, yes") << "Price" << "-1.5" << QList<bool>{true} << QVariant(-1.5)
+                                                    << QStringLiteral("单价为负数, 确实要这样输入吗?");
+        QTest::newRow("price: negative asked, no") << "Price" << "-1.5" << QList<bool>{false} << unchanged
+                                                   << QStringLiteral("单价为负数, 确实要这样输入吗?");
+        QTest::newRow("price: two points") << "Price" << "1.2.5" << QList<bool>() << unchanged
+                                           << notNumber.arg(QStringLiteral("单价"), QStringLiteral("1.2.5"));
+        QTest::newRow("tax: whole") << "Tax" << "13" << QList<bool>() << QVariant(13) << QString();
+        QTest::newRow("tax: 13.5 is no whole number") << "Tax" << "13.5" << QList<bool>() << unchanged
+                                                      << QStringLiteral("税率: \"13.5\" 不是有效的整数.");
+        QTest::newRow("tax: negative allowed") << "Tax" << "-1" << QList<bool>() << QVariant(-1) << QString();
+    }
+    void billGridNumberCells()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        ds->ClearFields();
+        ds->AddField(QStringLiteral("Id"), TFieldType::Integer, 0, false, QStringLiteral("序号"));
+        ds->AddField(QStringLiteral("Code"), TFieldType::String, 20, true, QStringLiteral("编码"));
+        ds->AddField(QStringLiteral("Name"), TFieldType::String, 40, true, QStringLiteral("名称"));
+        ds->AddField(QStringLiteral("Qty"), TFieldType::Float, 0, true, QStringLiteral("数量"));
+        ds->AddField(QStringLiteral("Price"), TFieldType::Currency, 0, true, QStringLiteral("单价"));
+        ds->AddField(QStringLiteral("Tax"), TFieldType::Integer, 0, true, QStringLiteral("税率"));
+        ds->CreateDataSet();
+        AddRow(*ds, {1, QStringLiteral("B02"), QStringLiteral("螺栓"), 5.0, 1.5, 0});
+        AddRow(*ds, {2, QStringLiteral("A01"), QStringLiteral("垫圈"), 7.0, 0.25, 0});
+        ds->First();
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.SetFieldSignRule(QStringLiteral("Qty"), TSignRule::Refuse);
+        grid.SetFieldSignRule(QStringLiteral("Price"), TSignRule::Ask);
+        sink->Answers = answers;
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        const int column = grid.FindColumn(field);
+        const QVariant before = ds->ValueAt(0, ds->FieldByName(field)->Index());
+        grid.setCurrentIndex(grid.DataModel()->index(0, column));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(sink->Last(), message);
+        const QVariant now = ds->ValueAt(0, ds->FieldByName(field)->Index());
+        if (!stored.isValid()) {
+            QCOMPARE(now, before);
+            // Still editing this cell, the typed text kept.
+            QCOMPARE(grid.currentIndex(), grid.DataModel()->index(0, column));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+            QCOMPARE(editor->text(), typed);
+            return;
+        }
+        QCOMPARE(now.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(now.toDouble(), stored.toDouble());
+        QVERIFY(grid.currentIndex() != grid.DataModel()->index(0, column)); // Enter moved on
+    }
+
+    void refusedCellKeepsItsPlaceOnAClickElsewhere()
+    {
+        TzqBillGrid grid;
+        grid.SetDataSet(ds.get());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        const int qty = grid.FindColumn(QStringLiteral("Qty"));
+        grid.setCurrentIndex(grid.DataModel()->index(0, qty));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("x1"));
+        const QRect other = grid.visualRect(grid.DataModel()->index(2, grid.FindColumn(QStringLiteral("Name"))));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, other.center());
+        QTRY_COMPARE(grid.currentIndex(), grid.DataModel()->index(0, qty));
+        QCOMPARE(sink->Last(), QStringLiteral("数量: \"x1\" 不是有效的数字."));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(ds->ValueAt(0, ds->FieldByName(QStringLiteral("Qty"))->Index()).toDouble(), 5.0);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(ds->ValueAt(0, ds->FieldByName(QStringLiteral("Qty"))->Index()).toDouble(), 4.0);
+    }
+
     void billGridColoursReadOnlyCells()
     {
         BillProbe grid;
@@ -854,9 +969,8 @@ private slots:
         QVERIFY(cell.left() >= grid.horizontalHeader()->sectionViewportPosition(column));
         QVERIFY(cell.right() < grid.horizontalHeader()->sectionViewportPosition(column)
                                    + grid.horizontalHeader()->sectionSize(column));
-        QVERIFY(grid.FooterFont(column).pixelSize() >= 7 || grid.FooterFont(column).pointSizeF() >= 5.0);
-        if (shown == QStringLiteral("5.50"))
-            QCOMPARE(grid.FooterFont(column), grid.font());
+        // In the grid's own font, however wide the figure.
+        QCOMPARE(grid.FooterFont(column), grid.font());
     }
 
     // Rows that fill the room without the footer row but not with it once

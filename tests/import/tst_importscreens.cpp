@@ -4,6 +4,8 @@
 #include "data/MemDataSet.h"
 #include "master/import/ExampleWorkbook.h"
 #include "master/import/MasterImporters.h"
+#include "master/import/SourceSheet.h"
+#include "master/import/Workbook.h"
 #include "master/import/ui/DataImportFrm.h"
 #include "master/ui/ClientList.h"
 #include "master/ui/EmployeeList.h"
@@ -241,6 +243,22 @@ private slots:
         frm.GoNext();
         frm.GoNext();
         QCOMPARE(frm.Mapping(), (QList<int>{0, 1, 2, 3, 4}));
+    }
+
+    // The example the wizard names exists as soon as the wizard shows;
+    // without a program for .xlsx files the message says what is missing.
+    void exampleExistsAndAMissingProgramIsNamed()
+    {
+        TEmployeeImporter importer;
+        QFile::remove(ExampleWorkbook::PathFor(importer));
+        TDataImportFrm frm(importer);
+        const QString path = QDir::fromNativeSeparators(frm.ExampleEdit()->text());
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(TSourceSheet(*TWorkbook::Open(path), 0).Captions().value(0), importer.ImportFields().value(0)->Caption());
+        SetDesktopOpener([](const QUrl &) { return false; });
+        frm.OpenExample();
+        QVERIFY2(sink->Last().contains(QStringLiteral("打开 .xlsx 文件需要电子表格程序")), qPrintable(sink->Last()));
+        QVERIFY(QFileInfo(path).isFile());
     }
 
     // The other three lists' "导入" open the wizard on their own targets.

@@ -15,11 +15,13 @@
 #include "screens/ui/zqEdit.h"
 #include "screens/ui/zqPopupMenu.h"
 #include "support/ModalDialog.h"
+#include "session/CommonSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLineSeries>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
@@ -118,6 +120,9 @@ class TestPriceManager : public QObject
         db = std::make_unique<TTestDatabase>();
         LogIn(S("sa"));
         InsertScreenMasterRows();
+        // Every price column shows in the price format: here the shortest form.
+        PriceFormat = S("0.########");
+        QtyFormat = S("0.########");
     }
     void cleanup()
     {
@@ -134,6 +139,11 @@ class TestPriceManager : public QObject
         TInquiryPriceMgrFrm *f = ShowPriceManager(nullptr);
         QCOMPARE(f->windowTitle(), S("定价"));
         QCOMPARE(f->TitleLabel()->text(), S("采购定价管理"));
+        // It opens at the newest inquiry.
+        QCOMPARE(f->Prices()->InquiryId(), t.C.Id);
+        QVERIFY(!f->NextButton()->isEnabled());
+        QVERIFY(!f->LastButton()->isEnabled());
+        f->FirstButton()->click();
 
         // A: nothing earlier, no previous prices, no signs.
         QCOMPARE(f->Prices()->InquiryId(), t.A.Id);
@@ -191,6 +201,55 @@ class TestPriceManager : public QObject
         QCOMPARE(f->SavePrices(), 0);
     }
 
+    // Jumps: the inquiry asked for, the first and the newest, a date (the
+    // first inquiry on or after it), a number (whole or in part).
+    void jumpsToAnInquiry_data()
+    {
+        QTest::addColumn<QString>("jump");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected"); // A, B or C; "-" stays, with a message
+        QTest::newRow("asked for") << S("open") << S("B") << S("B");
+        QTest::newRow("first") << S("first") << QString() << S("A");
+        QTest::newRow("newest") << S("last") << QString() << S("C");
+        QTest::newRow("date of one") << S("date") << S("2025-04-01") << S("B");
+        QTest::newRow("date between") << S("date") << S("2025-03-02") << S("B");
+        QTest::newRow("date before all") << S("date") << S("2024-01-01") << S("A");
+        QTest::newRow("date after all") << S("date") << S("2026-01-01") << S("C");
+        QTest::newRow("whole number") << S("code") << S("A") << S("A");
+        QTest::newRow("unknown number") << S("code") << S("XX999") << S("-");
+    }
+    void jumpsToAnInquiry()
+    {
+        QFETCH(QString, jump);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        const TThree t = saveThree();
+        const QHash<QString, const RInquiry *> byName{{S("A"), &t.A}, {S("B"), &t.B}, {S("C"), &t.C}};
+        TInquiryPriceMgrFrm *f = ShowPriceManager(nullptr, jump == S("open") ? byName[value]->Id : 0);
+        if (jump != S("open"))
+            f->PriorButton()->click(); // from B, so that every jump moves
+        if (jump == S("first"))
+            f->FirstButton()->click();
+        else if (jump == S("last"))
+            f->LastButton()->click();
+        else if (jump == S("date")) {
+            f->JumpDateEdit()->setDate(QDate::fromString(value, Qt::ISODate));
+            f->JumpToDate();
+        } else if (jump == S("code")) {
+            f->JumpCodeEdit()->setText(byName.contains(value) ? byName[value]->Code : value);
+            QTest::keyClick(f->JumpCodeEdit(), Qt::Key_Return);
+        }
+        if (expected == S("-")) {
+            QCOMPARE(f->Prices()->InquiryId(), t.B.Id);
+            QCOMPARE(sink->Last(), S("\r\n没有编号为 XX999 的询价单.\t"));
+            return;
+        }
+        QCOMPARE(f->Prices()->InquiryId(), byName[expected]->Id);
+        QCOMPARE(f->HeaderEdit(S("编号"))->text(), byName[expected]->Code);
+        QCOMPARE(f->FirstButton()->isEnabled(), expected != S("A"));
+        QCOMPARE(f->LastButton()->isEnabled(), expected != S("C"));
+    }
+
     // A price typed but not written is not dropped by "<", ">", "刷新" or
     // closing: the user is asked; Yes writes it, No drops it, Cancel stays.
     // The executed price taken over from the previous inquiry alone asks
@@ -211,6 +270,7 @@ class TestPriceManager : public QObject
         QFETCH(bool, written);
         const TThree t = saveThree();
         TInquiryPriceMgrFrm *f = ShowPriceManager(nullptr);
+        f->FirstInquiry();
         f->NextInquiry(); // B: goods 1's executed price is taken over from A
         QCOMPARE(f->Prices()->InquiryId(), t.B.Id);
         f->NextInquiry();
@@ -323,6 +383,7 @@ class TestPriceManager : public QObject
     {
         const TThree t = saveThree();
         TInquiryPriceMgrFrm *f = ShowPriceManager(nullptr);
+        f->FirstInquiry();
         f->NextInquiry(); // B
         int group = 0;
         QStringList texts, errors;

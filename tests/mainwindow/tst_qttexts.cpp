@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <clocale>
 #include <memory>
 
 // Qt's own texts in Chinese, and the program's icon for the desktop menu.
@@ -39,6 +43,52 @@ private slots:
 
     // Loading it twice does no harm: the catalogue is found again.
     void catalogueLoadsFromQtsFolder() { QVERIFY(InstallQtTranslations(*QCoreApplication::instance())); }
+
+    // The file dialog's own words: captions from Qt's catalogue, the kind
+    // of a folder from the program's texts where the catalogue has none.
+    void fileDialogSpeaksChinese()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("子目录")));
+        QFileDialog dialog(nullptr, QString(), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        auto *view = dialog.findChild<QTreeView *>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+        QAbstractItemModel *model = view->model();
+        QStringList captions;
+        for (int c = 0; c < model->columnCount(); ++c)
+            captions << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, (QStringList{QStringLiteral("名称"), QStringLiteral("体积"), QStringLiteral("类型"),
+                                        QStringLiteral("修改日期")}));
+        QCOMPARE(model->index(0, 2, view->rootIndex()).data().toString(), QStringLiteral("文件夹"));
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("文件夹"));
+        // Texts of the catalogue are still answered by it.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "New Folder"), QStringLiteral("新建文件夹"));
+    }
+
+    // Dates in the Chinese form: LC_TIME while the application starts, a
+    // user's LC_ALL kept as LANG for everything else; afterwards the
+    // environment as it was.
+    void datesTakeTheChineseForm()
+    {
+        const QByteArray lang = qgetenv("LANG"), time = qgetenv("LC_TIME");
+        const bool hadAll = qEnvironmentVariableIsSet("LC_ALL");
+        const QByteArray all = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        UseChineseDates();
+        QCOMPARE(qgetenv("LC_TIME"), QByteArray("zh_CN.UTF-8"));
+        QVERIFY(!qEnvironmentVariableIsSet("LC_ALL"));
+        QCOMPARE(qgetenv("LANG"), QByteArray("de_DE.UTF-8"));
+        RestoreLocaleAfterStart();
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("de_DE.UTF-8"));
+        QCOMPARE(qgetenv("LANG"), lang);
+        QCOMPARE(qgetenv("LC_TIME"), time);
+        hadAll ? qputenv("LC_ALL", all) : qunsetenv("LC_ALL");
+        std::setlocale(LC_ALL, "");
+    }
 
     void iconPicture()
     {

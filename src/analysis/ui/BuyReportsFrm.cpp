@@ -188,6 +188,14 @@ void TBuyReportsFrm::Preset(const RBuyDetailsPreset &preset)
         ware_->ClearPicked();
     ordlId_ = preset.OrdlId > 0 ? preset.OrdlId : 0;
     plandlId_ = preset.PlandlId > 0 ? preset.PlandlId : 0;
+    if (ordlId_ > 0 || plandlId_ > 0)
+        ShowPresetCondition(ordlId_ > 0 ? QStringLiteral("只查所选订单明细的到货") : QStringLiteral("只查所选计划明细的到货"),
+                            [this] {
+                                ordlId_ = 0;
+                                plandlId_ = 0;
+                            });
+    else
+        ClearPresetCondition();
 }
 
 void TBuyReportsFrm::Reset()
@@ -195,6 +203,7 @@ void TBuyReportsFrm::Reset()
     conditions_->Reset();
     cata_->ClearPicked();
     ware_->ClearPicked();
+    ClearPresetCondition();
     ordlId_ = 0;
     plandlId_ = 0;
 }
@@ -207,18 +216,11 @@ void TBuyReportsFrm::writeWhere(TBuyWhere *w) const
             f->Clear();
     const RWare ware = ware_->GetPicked<RWare>();
     w->WareIdFld->SetValue(ware.Id > 0 ? QVariant(ware.Id) : QVariant());
-    const QString cata = PickedCataCode(cata_);
-    // The fixed nodes ("已分类", ...) are no condition of the statements.
-    w->CataCodeFld->SetValue(cata.startsWith(QStringLiteral("sys-")) ? QString() : cata);
+    // A branch or a fixed node ("已分类", "未分类"): a condition of every report.
+    w->CataCodeFld->SetValue(PickedCataCode(cata_));
     w->CataNameFld->SetValue(cata_->HasPicked() ? cata_->text() : QString());
     w->OrdlIdFld->SetValue(ordlId_ > 0 ? QVariant(ordlId_) : QVariant());
     w->PlandlIdFld->SetValue(plandlId_ > 0 ? QVariant(plandlId_) : QVariant());
-    if (Report() != Details) {
-        // Read by the line details only.
-        w->InvTypeFld->Clear();
-        w->QuaTypeFld->Clear();
-        w->PlanCodeFld->Clear();
-    }
     w->PostEdits();
 }
 

@@ -101,9 +101,8 @@ RBuyWhere TBuysumsRepFrm::Conditions() const
     w.BuymanId = where_->BuymanIdFld->AsInteger();
     w.TypeId = where_->TypeIdFld->AsInteger();
     w.Checked = where_->CheckStatusFld->Value();
-    const QString cata = PickedCataCode(cata_);
-    // The fixed catalogue nodes ("全部", "已分类", "未分类") restrict nothing.
-    w.CataCode = cata.startsWith(QStringLiteral("sys-")) ? QString() : cata;
+    // A branch or a fixed node ("已分类", "未分类") alike.
+    w.CataCode = PickedCataCode(cata_);
     return w;
 }
 

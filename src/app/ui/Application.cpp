@@ -3,7 +3,11 @@
 #include "app/ui/QtTranslations.h"
 #include "session/ErrorHandler.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) { InstallQtTranslations(*this); }
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    RestoreLocaleAfterStart();
+    InstallQtTranslations(*this);
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -112,8 +112,9 @@ TBuyAprice::TBuyAprice(QObject *owner) : TZqClientDataSet(owner), where_(new TBu
 
 QString TBuyAprice::SumsSql(const QString &where)
 {
-    return QStringLiteral("select WareId, Count(*) as Tbill, Sum(Fund) as Tfund, Sum(Qty) as Tqty "
-                          " from (buydl d left join buy m on d.MastId=m.Id)  %1 group by WareId")
+    return QStringLiteral("select WareId, Count(*) as Tbill, Sum(t.Sign*d.Fund) as Tfund, Sum(t.Sign*d.Qty) as Tqty "
+                          " from ((buydl d left join buy m on d.MastId=m.Id) left join buytype t on m.TypeId=t.Id)  %1 "
+                          "group by WareId")
         .arg(where);
 }
 
@@ -141,8 +142,7 @@ void TBuyAprice::OpenWhere()
 {
     where_->PostEdits();
 
-    // 1. Arrival sums per goods under the conditions (unsigned: returns add
-    //    like receipts).
+    // 1. Arrival sums per goods under the conditions, signed by the type.
     TWhereBuilder cond;
     cond.AddDateFrom(QStringLiteral("m.BizDate"), where_->BeginDateFld->Value());
     cond.AddDateTo(QStringLiteral("m.BizDate"), where_->EndDateFld->Value());
@@ -150,6 +150,8 @@ void TBuyAprice::OpenWhere()
     cond.AddKey(QStringLiteral("m.DeptId"), where_->DeptIdFld->Value());
     cond.AddKey(QStringLiteral("m.BuymanId"), where_->BuymanIdFld->Value());
     cond.AddChecked(where_->ChecksFld->Value(), QStringLiteral("m.CheckTime"));
+    // Conditions on the arrivals keep the goods that have one meeting them.
+    const bool deliveredOnly = !cond.Where().trimmed().isEmpty();
     TMemDataSet sumRows;
     Database->OpenQuery(SumsSql(cond.Where()), cond.Params(), sumRows);
     std::vector<BuyApriceParts::TWareSums> sums(size_t(sumRows.RecordCount()));
@@ -227,9 +229,17 @@ void TBuyAprice::OpenWhere()
     dataSet_->BeginLoad(columns); // the columns are the fields themselves
 
     const int priceDecimals = FormatDecimals(PriceFormat);
-    const int count = goods.RecordCount();
-    const size_t first = dataSet_->AppendLoadedRows(size_t(count));
     TColumnStore &in = goods.LoadedColumns();
+    // The goods rows listed: all, or those with arrivals under the conditions.
+    std::vector<size_t> listed;
+    listed.reserve(size_t(goods.RecordCount()));
+    for (size_t r = 0; r < size_t(goods.RecordCount()); ++r) {
+        double v = 0;
+        if (!deliveredOnly || BuyApriceParts::findWare(sums, BuyApriceParts::numberAt(in, r, 0, v) ? int(v) : 0))
+            listed.push_back(r);
+    }
+    const int count = int(listed.size());
+    const size_t first = dataSet_->AppendLoadedRows(listed.size());
     TColumnStore &out = dataSet_->LoadedColumns();
     const auto copyText = [&](size_t from, size_t column, size_t to, const TField *field) {
         if (const QString *text = in.Text(from, column))
@@ -238,8 +248,8 @@ void TBuyAprice::OpenWhere()
             out.Set(to, size_t(field->Index()), in.Get(from, column).toString());
     };
     for (int r = 0; r < count; ++r) {
-        const size_t from = size_t(r);
-        const size_t row = first + from;
+        const size_t from = listed[size_t(r)];
+        const size_t row = first + size_t(r);
         double v = 0;
         const int wareId = BuyApriceParts::numberAt(in, from, 0, v) ? int(v) : 0;
         out.SetInt(row, size_t(WareIdFld->Index()), wareId);

@@ -62,7 +62,11 @@ public:
     TField *LpriceFld;
     TField *LdateFld;
 
-    // Fills the rows from the conditions of Where. OnProgress (count, row)
+    // Fills the rows from the conditions of Where. Quantities and amounts
+    // carry the arrival type's sign (a return lowers them). Without any
+    // arrival condition every goods is listed (the goods picker's list);
+    // with one (period, supplier, department, buyer, audit state) only the
+    // goods with an arrival line that meets them. OnProgress (count, row)
     // fires after each goods row.
     void OpenWhere();
     // The three statements OpenWhere runs: the arrival sums per goods and

@@ -1,6 +1,7 @@
 #include "purchasing/arrival/BuySet.h"
 
 #include "data/Utf8.h"
+#include "purchasing/arrival/BuyDetails.h"
 #include "purchasing/shared/TrackingSupport.h"
 
 TBuyWhere::TBuyWhere(QObject *owner) : TSupplierGoodsWhere(owner)
@@ -58,4 +59,39 @@ void TBuyBillSums::AddConditions(const TBuyWhere &w, Tracking::TConditions &c)
     c.Key(S("d.WareId"), w.WareIdFld->Value());
     w.AddGoodsConditions(c);
     c.Checked(S("m.CheckTime"), w.CheckStatusFld->Value());
+    // The line conditions of the details hold for the lists too: an arrival
+    // counts when one of its lines meets them.
+    c.Key(S("d.OrdlId"), w.OrdlIdFld->Value());
+    c.Key(S("d.AppdlId"), w.AppdlIdFld->Value());
+    c.Key(S("d.PlandlId"), w.PlandlIdFld->Value());
+    if (!Tracking::IsEmpty(w.PlanCodeFld->Value()))
+        c.Bound(S("d.PlandlId in (select lpd.dlId from buplanfrmdl lpd inner join buplanfrm lpm on lpm.Id=lpd.MastId "
+                  "where lpm.Code like %1 escape '!')"),
+                QLatin1Char('%') + Tracking::LikePrefix(w.PlanCodeFld->AsString()));
+    const QString invoiced = S("d.dlId in (select lid.BuydlId from buinvfrmdl lid where lid.BuydlId is not null)");
+    if (!w.InvTypeFld->IsNull()) {
+        if (w.InvTypeFld->AsInteger() == BuyInvType::Invoiced)
+            c.Clause(invoiced);
+        else if (w.InvTypeFld->AsInteger() == BuyInvType::NotInvoiced)
+            c.Clause(S("not ") + invoiced);
+    }
+    const QString inspected = S("select lqd.BuydlId from buqualifrmdl lqd where lqd.BuydlId is not null");
+    if (!w.QuaTypeFld->IsNull()) {
+        switch (w.QuaTypeFld->AsInteger()) {
+        case BuyQuaType::Inspected:
+            c.Clause(S("d.dlId in (%1)").arg(inspected));
+            break;
+        case BuyQuaType::NotInspected:
+            c.Clause(S("d.dlId not in (%1)").arg(inspected));
+            break;
+        case BuyQuaType::Qualified:
+            c.Clause(S("d.dlId in (%1 and (lqd.UnQty=0 or lqd.UnQty is null))").arg(inspected));
+            break;
+        case BuyQuaType::Unqualified:
+            c.Clause(S("d.dlId in (%1 and lqd.UnQty>0)").arg(inspected));
+            break;
+        default:
+            break;
+        }
+    }
 }

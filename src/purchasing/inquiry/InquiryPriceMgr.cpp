@@ -237,6 +237,61 @@ bool TInquiryPriceMgr::Next()
     return LoadInquiry(findSet_->IdFld->AsInteger());
 }
 
+int TInquiryPriceMgr::OpenAt(int id)
+{
+    const int count = findSet_->OpenAll();
+    if (count == 0) {
+        clearRows();
+        return 0;
+    }
+    TMemDataSet *found = findSet_->DataSet();
+    if (id < 1 || !found->Locate(S("Id"), id))
+        found->Last();
+    LoadInquiry(findSet_->IdFld->AsInteger());
+    return count;
+}
+
+bool TInquiryPriceMgr::goToRow(int row)
+{
+    TMemDataSet *found = findSet_->DataSet();
+    if (!found->Active() || row < 0 || row >= found->RecordCount())
+        return false;
+    found->SetRecNo(row);
+    return LoadInquiry(findSet_->IdFld->AsInteger());
+}
+
+bool TInquiryPriceMgr::First() { return goToRow(0); }
+
+bool TInquiryPriceMgr::Last() { return goToRow(findSet_->DataSet()->RecordCount() - 1); }
+
+bool TInquiryPriceMgr::GoToDate(const QDate &date)
+{
+    const TMemDataSet *found = findSet_->DataSet();
+    if (!found->Active() || found->IsEmpty() || !date.isValid())
+        return false;
+    const int column = findSet_->BizDateFld->Index();
+    for (int r = 0; r < found->RecordCount(); ++r)
+        if (Tracking::DateValue(found->ValueAt(r, column)).toDateTime().date() >= date)
+            return goToRow(r);
+    return Last();
+}
+
+bool TInquiryPriceMgr::GoToCode(const QString &code)
+{
+    const TMemDataSet *found = findSet_->DataSet();
+    const QString wanted = code.trimmed();
+    if (!found->Active() || wanted.isEmpty())
+        return false;
+    const int column = findSet_->CodeFld->Index();
+    for (int r = 0; r < found->RecordCount(); ++r)
+        if (found->ValueAt(r, column).toString().compare(wanted, Qt::CaseInsensitive) == 0)
+            return goToRow(r);
+    for (int r = 0; r < found->RecordCount(); ++r)
+        if (found->ValueAt(r, column).toString().contains(wanted, Qt::CaseInsensitive))
+            return goToRow(r);
+    return false;
+}
+
 bool TInquiryPriceMgr::PricesEdited() const
 {
     if (!dataSet_->Active())

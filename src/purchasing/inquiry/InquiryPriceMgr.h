@@ -63,6 +63,17 @@ public:
     bool Next();
     bool HasPrior() const;
     bool HasNext() const;
+    // Opens FindSet and loads inquiry Id, or the newest one when Id is not
+    // there (0); returns the number of inquiries.
+    int OpenAt(int id);
+    // Jumps: the first or newest inquiry; the first one dated on or after
+    // Date (the newest when none is that late); the one numbered Code (the
+    // first whose number contains it when none matches whole). False, with
+    // the inquiry shown kept, when there is nothing to go to.
+    bool First();
+    bool Last();
+    bool GoToDate(const QDate &date);
+    bool GoToCode(const QString &code);
     // The Id of the inquiry loaded; 0 when none.
     int InquiryId() const { return header_.Id; }
     // The header of the inquiry loaded (without lines); cleared when none.
@@ -103,6 +114,8 @@ public:
     static QString TrendSign(const QVariant &previous, const QVariant &current);
 
 private:
+    // Loads the inquiry in FindSet's row Row; false when there is none.
+    bool goToRow(int row);
     void clearRows();
     // Writes the three signs of the current row from its prices.
     void fillSigns();

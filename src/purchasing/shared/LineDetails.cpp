@@ -75,7 +75,7 @@ void TLineDetails::AddGoodsConditions(Tracking::TConditions &c, const TField *wa
                                       const TField *cataCode, TField *const *wareS)
 {
     c.Key(S("d.WareId"), wareId->Value());
-    c.StartsWith(cataColumn, cataCode->Value());
+    c.Catalogue(cataColumn, cataCode->Value());
     if (IdOf(wareId) < 1)
         for (int i = 0; i < 3; ++i)
             c.Contains(S("w.") + QLatin1String(kWareTextColumns[i]), wareS[i]->Value());

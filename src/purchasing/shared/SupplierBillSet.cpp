@@ -36,11 +36,7 @@ void TSupplierGoodsWhere::AddPartyConditions(Tracking::TConditions &c) const
 
 void TSupplierGoodsWhere::AddGoodsConditions(Tracking::TConditions &c) const
 {
-    const QString cata = CataCodeFld->AsString();
-    if (!cata.trimmed().isEmpty())
-        c.Bound(S("d.WareId in (select ww.Id from ware ww inner join wareclass wa on ww.ClassId=wa.Id where wa.Code "
-                  "like %1 escape '!')"),
-                Tracking::LikePrefix(cata));
+    c.CatalogueOfWare(S("d.WareId"), CataCodeFld->Value());
     if (WareIdFld->AsInteger() >= 1)
         return;
     for (int i = 0; i < 3; ++i) {

@@ -89,6 +89,34 @@ QString Tracking::LikePrefix(const QString &text) { return LikeLiteral(text) + Q
 
 void Tracking::TConditions::Clause(const QString &clause) { text_ += S(" and ") + clause; }
 
+void Tracking::TConditions::Catalogue(const QString &codeColumn, const QVariant &code)
+{
+    const QString choice = code.isNull() ? QString() : code.toString().trimmed();
+    if (choice.isEmpty() || choice == S("sys-all"))
+        return;
+    if (choice == S("sys-classed"))
+        Clause(codeColumn + S(" is not null"));
+    else if (choice == S("sys-nulled"))
+        Clause(codeColumn + S(" is null"));
+    else
+        StartsWith(codeColumn, choice);
+}
+
+void Tracking::TConditions::CatalogueOfWare(const QString &wareIdColumn, const QVariant &code)
+{
+    const QString choice = code.isNull() ? QString() : code.toString().trimmed();
+    if (choice.isEmpty() || choice == S("sys-all"))
+        return;
+    // A catalogue that was deleted leaves no goods in it: the join decides.
+    const QString classed = S("select cw.Id from ware cw inner join wareclass cc on cw.ClassId=cc.Id");
+    if (choice == S("sys-classed"))
+        Clause(S("%1 in (%2)").arg(wareIdColumn, classed));
+    else if (choice == S("sys-nulled"))
+        Clause(S("%1 not in (%2)").arg(wareIdColumn, classed));
+    else
+        Bound(S("%1 in (%2 where cc.Code like %3 escape '!')").arg(wareIdColumn, classed, S("%1")), LikePrefix(choice));
+}
+
 void Tracking::TConditions::AnyStartsWith(const QString &column, const QStringList &prefixes)
 {
     QStringList terms;

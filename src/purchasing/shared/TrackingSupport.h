@@ -32,6 +32,14 @@ public:
     void Contains(const QString &column, const QVariant &text);
     // Column starts with the text, literally (a catalogue branch).
     void StartsWith(const QString &column, const QVariant &text);
+    // The goods of a catalogue choice, by the catalogue code column of a
+    // joined wareclass: a branch ("01.02" and below), "sys-classed" (goods
+    // with a catalogue), "sys-nulled" (goods without one); "sys-all" or
+    // nothing restricts nothing.
+    void Catalogue(const QString &codeColumn, const QVariant &code);
+    // The same choice by the goods Id column of a line (a sub-select on the
+    // goods), for statements that join no catalogue.
+    void CatalogueOfWare(const QString &wareIdColumn, const QVariant &code);
     // true: audited only, false: not audited only, empty: nothing.
     void Checked(const QString &column, const QVariant &checked);
     // Any clause of the system's own text (no user value).

@@ -41,6 +41,9 @@ TAppProgress::TAppProgress(QObject *owner) : TLineProgress(TBillKind::App, owner
 {
     AddBillColumns();
     AppCodeFld = AddFieldDef(TFieldType::String, S("AppCode"), 50, true, S("批号"));
+    // No screen writes an application's batch number: the column stays
+    // empty unless an older database brought one.
+    AppCodeFld->HiddenByDefault = true;
     AppNameFld = AddFieldDef(TFieldType::String, S("AppName"), 50, false, S("名称"));
     AddDateColumns();
     AppdlIdFld = AddLineColumns("AppdlId", "单价");
@@ -111,7 +114,7 @@ void TAppProgress::Query()
     c.Contains(S("m.Note"), w.NotesFld->Value());
     c.Contains(S("d.dlNote"), w.NotesFld->Value());
     c.Key(S("d.WareId"), w.WareIdFld->Value());
-    c.StartsWith(S("c.Code"), w.CataCodeFld->Value());
+    c.Catalogue(S("c.Code"), w.CataCodeFld->Value());
     c.Contains(S("w.Code"), w.WareSFld[0]->Value());
     c.Contains(S("w.Name"), w.WareSFld[1]->Value());
     c.Contains(S("w.LookId"), w.WareSFld[2]->Value());

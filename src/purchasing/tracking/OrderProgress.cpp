@@ -178,7 +178,7 @@ QString TOrderProgress::ConditionsOf(TOrderWhere &where, TDBParameters &params)
                 QLatin1Char('%') + Tracking::LikePrefix(w.PlanCodeFld->AsString()));
     c.Key(S("d.AppdlId"), w.AppdlIdFld->Value());
     c.Key(S("d.PlandlId"), w.PlandlIdFld->Value());
-    c.StartsWith(S("a.Code"), w.CataCodeFld->Value());
+    c.Catalogue(S("a.Code"), w.CataCodeFld->Value());
     if (w.WareIdFld->AsInteger() < 1) {
         c.Contains(S("w.Code"), w.WareSFld[0]->Value());
         c.Contains(S("w.Name"), w.WareSFld[1]->Value());

@@ -101,7 +101,7 @@ void TPlanProgress::Query()
     c.Contains(S("m.PlanName"), w.PlanNameFld->Value());
     c.Contains(S("m.BatchNo"), w.BatchNoFld->Value());
     c.Checked(S("m.CheckTime"), w.CheckStatusFld->Value());
-    c.StartsWith(S("c.Code"), w.CataCodeFld->Value());
+    c.Catalogue(S("c.Code"), w.CataCodeFld->Value());
     if (w.WareIdFld->AsInteger() >= 1) {
         c.Key(S("d.WareId"), w.WareIdFld->Value());
     } else {

@@ -89,11 +89,7 @@ void TPlanWareSums::Query()
     c.DateFrom(S("m.BizDate"), w.BeginDateFld->Value());
     c.DateTo(S("m.BizDate"), w.EndDateFld->Value());
     c.Key(S("m.DeptId"), w.DeptIdFld->Value());
-    const QString cata = w.CataCodeFld->AsString();
-    if (!cata.isEmpty())
-        c.Bound(S("d.WareId in (select ww.Id from ware ww inner join wareclass wa on ww.ClassId=wa.Id where wa.Code "
-                  "like %1 escape '!')"),
-                Tracking::LikePrefix(cata));
+    c.CatalogueOfWare(S("d.WareId"), w.CataCodeFld->Value());
     c.Checked(S("m.CheckTime"), w.CheckStatusFld->Value());
     const QString conditions = c.Text();
     const TDBParameters &params = c.Params();

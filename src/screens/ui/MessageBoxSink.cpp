@@ -1,7 +1,9 @@
 #include "screens/ui/MessageBoxSink.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace {
@@ -33,6 +35,13 @@ QWidget *ownerWindow()
 // top (the splash, editors kept in front), raised and activated once shown.
 int runBox(QMessageBox &box)
 {
+    // A box as narrow as a short message would cut its title ("翔泊采…系统"):
+    // room for the whole title, the window buttons beside it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleRoom = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 5 / 4 + 120;
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     bool anyOnTop = false;
     for (QWidget *w : QApplication::topLevelWidgets())
         anyOnTop = anyOnTop || (w != &box && w->isVisible() && staysOnTop(w));

@@ -67,6 +67,8 @@ void TzqBillGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
 {
     const bool enter = enterPending_;
     enterPending_ = false;
+    if (KeepEditorOpen(editor))
+        return;
     TzqDBGrid::closeEditor(editor, hint);
     if (enter)
         MoveToNextCell();

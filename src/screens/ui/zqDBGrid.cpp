@@ -1,5 +1,6 @@
 #include "screens/ui/zqDBGrid.h"
 
+#include "session/CommonSettings.h"
 #include "session/Operator.h"
 #include "data/DataSetModel.h"
 #include "data/MemDataSet.h"
@@ -24,7 +25,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -93,7 +96,15 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // Number fields are typed as text and read by the grid, so that
+        // nothing typed is dropped or changed without a word.
+        const TField *numeric = numberField(index);
+        QWidget *editor = numeric ? new QLineEdit(parent) : QStyledItemDelegate::createEditor(parent, option, index);
+        if (numeric) {
+            static_cast<QLineEdit *>(editor)->setFrame(false);
+            static_cast<QLineEdit *>(editor)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        editor->setProperty(kEditorIndex, QVariant::fromValue(QPersistentModelIndex(index)));
         auto *line = qobject_cast<QLineEdit *>(editor);
         if (line && index.column() < grid_->ColumnCount() && grid_->Column(index.column()).Ellipsis) {
             QPixmap dots(16, 16);
@@ -109,6 +120,37 @@ public:
         }
         return editor;
     }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const TField *numeric = numberField(index);
+        if (!line || !numeric) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QVariant value = index.data(Qt::EditRole);
+        line->setText(value.isNull() ? QString()
+                      : numeric->DataType == TFieldType::Integer ? QString::number(value.toLongLong())
+                                                                  : QString::number(value.toDouble(), 'g', 15));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const TField *numeric = numberField(index);
+        if (!line || !numeric) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const bool integer = numeric->DataType == TFieldType::Integer;
+        const TTypedNumber n = ReadTypedNumber(line->text(), integer ? TNumberKind::Integer : TNumberKind::Decimal);
+        if (!n.Ok)
+            return; // the grid refused it before
+        model->setData(index, !n.Value ? QVariant() : integer ? QVariant(int(*n.Value)) : QVariant(*n.Value));
+    }
+
+    static constexpr const char *kEditorIndex = "zqEditorIndex";
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override
@@ -140,6 +182,12 @@ public:
     }
 
 private:
+    const TField *numberField(const QModelIndex &index) const
+    {
+        const TField *field = grid_->ColumnField(index.column());
+        return field && field->IsNumeric() ? field : nullptr;
+    }
+
     TzqDBGrid *grid_;
 };
 
@@ -251,10 +299,35 @@ TzqDBGrid::TzqDBGrid(QWidget *parent, int layoutId)
 
 TzqDBGrid::~TzqDBGrid() = default;
 
+namespace {
+
+// One number format per kind of column: a number field without a format of
+// its own shows as the other prices, quantities or amounts do ("11.50"
+// beside "11.50", never "11.5").
+void giveNumberFormats(TMemDataSet &dataSet)
+{
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField *f = dataSet.Fields(i);
+        if (!f->DisplayFormat.isEmpty() || (f->DataType != TFieldType::Float && f->DataType != TFieldType::Currency))
+            continue;
+        const QString name = f->FieldName;
+        if (name.contains(QStringLiteral("Price"), Qt::CaseInsensitive))
+            f->DisplayFormat = PriceFormat;
+        else if (name.contains(QStringLiteral("Qty"), Qt::CaseInsensitive))
+            f->DisplayFormat = QtyFormat;
+        else if (name.contains(QStringLiteral("Fund"), Qt::CaseInsensitive))
+            f->DisplayFormat = MoneyFormat;
+    }
+}
+
+} // namespace
+
 void TzqDBGrid::SetDataSet(TMemDataSet *dataSet)
 {
     if (dataSet == dataSet_)
         return;
+    if (dataSet)
+        giveNumberFormats(*dataSet);
     QAbstractItemModel *old = model_;
     dataSet_ = dataSet;
     model_ = nullptr;
@@ -352,7 +425,7 @@ void TzqDBGrid::DefaultColumns()
     columns_.clear();
     if (dataSet_)
         for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
-            columns_.append({c.FieldName, true, c.Width});
+            columns_.append({c.FieldName, c.Visible, c.Width});
     applyColumns();
     autoSize_ = true;
     fitColumnsToContent();
@@ -377,7 +450,7 @@ void TzqDBGrid::LoadLayout(int layoutId)
     // The saved widths as saved: nothing is sized from the rows.
     columns_.clear();
     for (const TLayoutColumn &c : TGridLayout::DefaultColumns(*dataSet_))
-        columns_.append({c.FieldName, true, c.Width});
+        columns_.append({c.FieldName, c.Visible, c.Width});
     autoSize_ = false;
     QList<TLayoutColumn> layout;
     for (const TGridColumn &c : std::as_const(columns_))
@@ -445,6 +518,12 @@ void TzqDBGrid::fitColumnsToContent()
             needed = std::max(needed, cellWidthFor(model_->data(model_->index(r, c)).toString()));
         if (!f->IsNumeric())
             needed = std::min(needed, kWidestTextColumn);
+        // A document number column shows a whole number ("OD2612-00001")
+        // even before any row came (lines added later).
+        if (f->DataType == TFieldType::String && f->FieldName.size() > 4
+            && f->FieldName.endsWith(QStringLiteral("Code"), Qt::CaseInsensitive)
+            && f->FieldName.compare(QStringLiteral("CataCode"), Qt::CaseInsensitive) != 0)
+            needed = std::max(needed, cellWidthFor(QStringLiteral("OD2612000001")));
         const int base = f->DisplayWidth > 0 ? f->DisplayWidth : horizontalHeader()->defaultSectionSize();
         columns_[c].Width = std::max(base, needed);
     }
@@ -602,46 +681,16 @@ QRect TzqDBGrid::FooterTextRect(int column) const
         .adjusted(2, 0, -3, 0);
 }
 
-namespace {
-
-// The smallest footer font still easy to read, against the grid's own.
-constexpr double kSmallestFooterFont = 0.6;
-
-QFont scaledFont(const QFont &font, double factor)
+QFont TzqDBGrid::FooterFont(int) const
 {
-    QFont f = font;
-    if (font.pointSizeF() > 0)
-        f.setPointSizeF(std::max(1.0, font.pointSizeF() * factor));
-    else
-        f.setPixelSize(std::max(1, int(font.pixelSize() * factor)));
-    return f;
-}
-
-} // namespace
-
-QFont TzqDBGrid::FooterFont(int column) const
-{
-    const QString text = FooterText(column);
-    const int room = FooterTextRect(column).width();
-    const int needed = fontMetrics().horizontalAdvance(text);
-    if (text.isEmpty() || needed <= room)
-        return font();
-    // Shrink in steps until the whole figure fits; cutting its left side
-    // off would show a wrong amount.
-    double factor = std::max(kSmallestFooterFont, double(room) / needed);
-    QFont f = scaledFont(font(), factor);
-    while (factor > kSmallestFooterFont && QFontMetrics(f).horizontalAdvance(text) > room) {
-        factor = std::max(kSmallestFooterFont, factor - 0.05);
-        f = scaledFont(font(), factor);
-    }
-    return f;
+    // The figures in the grid's own font, as the rows above them: a column
+    // too narrow for its whole figure is widened instead (fitFooterColumns).
+    return font();
 }
 
 void TzqDBGrid::fitFooterColumns()
 {
-    // A figure too wide even in the smallest footer font widens its column.
-    const QFont smallest = scaledFont(font(), kSmallestFooterFont);
-    const QFontMetrics metrics(smallest);
+    const QFontMetrics metrics(font());
     for (int c = 0; c < footerTexts_.size() && c < columns_.size(); ++c) {
         if (footerTexts_[c].isEmpty() || isColumnHidden(c))
             continue;
@@ -1036,3 +1085,84 @@ bool TzqDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
 }
 
 void TzqDBGrid::InitCellStyle(QStyleOptionViewItem &, const QModelIndex &) const {}
+
+void TzqDBGrid::SetFieldSignRule(const QString &fieldName, TSignRule rule)
+{
+    signRules_.insert(fieldName.toLower(), rule);
+}
+
+TSignRule TzqDBGrid::FieldSignRule(const QString &fieldName) const
+{
+    return signRules_.value(fieldName.toLower(), TSignRule::Any);
+}
+
+bool TzqDBGrid::AcceptsTypedText(int column, const QString &text)
+{
+    const TField *field = ColumnField(column);
+    if (!field || !field->IsNumeric())
+        return true;
+    const TNumberKind kind = field->DataType == TFieldType::Integer ? TNumberKind::Integer : TNumberKind::Decimal;
+    const TTypedNumber n = ReadTypedNumber(text, kind);
+    // The message box takes the focus from the editor: that must neither
+    // commit nor close it.
+    const QScopedValueRollback<bool> checking(checkingEditor_, true);
+    // A two-row title "市场调查价|本期" reads "市场调查价(本期)" in a sentence.
+    QString caption = field->Caption();
+    if (const int bar = caption.indexOf(QLatin1Char('|')); bar > 0)
+        caption = caption.left(bar) + QLatin1Char('(') + caption.mid(bar + 1) + QLatin1Char(')');
+    if (!n.Ok) {
+        MessageSink().Show(NotANumberMessage(caption, text, kind), TMessageSink::Icon::Warning);
+        return false;
+    }
+    if (!n.Value || *n.Value >= 0)
+        return true;
+    switch (FieldSignRule(field->FieldName)) {
+    case TSignRule::Any:
+        return true;
+    case TSignRule::Ask:
+        return MessageSink().Ask(NegativeNumberMessage(caption, TSignRule::Ask), TMessageSink::Icon::Question,
+                                 TMessageSink::Buttons::YesNo);
+    case TSignRule::Refuse:
+        MessageSink().Show(NegativeNumberMessage(caption, TSignRule::Refuse), TMessageSink::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TzqDBGrid::commitData(QWidget *editor)
+{
+    if (checkingEditor_)
+        return;
+    const auto index = editor->property(TzqGridDelegate::kEditorIndex).value<QPersistentModelIndex>();
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (line && index.isValid() && !AcceptsTypedText(index.column(), line->text())) {
+        refusedEditor_ = editor;
+        return;
+    }
+    QTableView::commitData(editor);
+}
+
+bool TzqDBGrid::KeepEditorOpen(QWidget *editor)
+{
+    if (checkingEditor_)
+        return true;
+    if (editor != refusedEditor_)
+        return false;
+    refusedEditor_ = nullptr;
+    // Back to the refused cell (a click elsewhere may have moved the current
+    // cell), its text kept for correcting.
+    const auto index = editor->property(TzqGridDelegate::kEditorIndex).value<QPersistentModelIndex>();
+    QTimer::singleShot(0, editor, [this, editor, index] {
+        if (index.isValid() && currentIndex() != QModelIndex(index))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        editor->setFocus();
+    });
+    return true;
+}
+
+void TzqDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (KeepEditorOpen(editor))
+        return;
+    QTableView::closeEditor(editor, hint);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/GridExport.h"
+#include "screens/TypedNumber.h"
 
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -68,6 +69,14 @@ public:
     void SetColumnReadOnly(const TField *field, bool readOnly);
     void SetColumnEllipsis(const TField *field);
     void SetColumnSum(const TField *field);
+    // What a negative figure typed into a number field means (any by default);
+    // kept by field name across layout changes.
+    void SetFieldSignRule(const QString &fieldName, TSignRule rule);
+    TSignRule FieldSignRule(const QString &fieldName) const;
+    // Whether the text typed into a cell of Column may be stored: a number
+    // field refuses text that is no number and, by its sign rule, a negative
+    // figure (after a message that names the field, or a question).
+    bool AcceptsTypedText(int column, const QString &text);
     // Column read-only, or its field cannot be modified.
     bool CellReadOnly(int column) const;
     // The footer's text of a column (the sum, for sum columns).
@@ -75,8 +84,8 @@ public:
     void SetFooterVisible(bool on);
     bool FooterVisible() const { return footerVisible_; }
     // Where the footer draws a column's text (footer coordinates) and in
-    // which font: a smaller one when the whole figure would not fit in the
-    // column's width (too wide even so, the column is widened).
+    // which font: always the grid's; a column too narrow for its whole
+    // figure is widened.
     QRect FooterTextRect(int column) const;
     QFont FooterFont(int column) const;
 
@@ -141,6 +150,12 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    // A cell editor whose text is refused stays open, its text kept.
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // True when the editor stays open instead of closing (its text was
+    // refused, or a message about it is showing).
+    bool KeepEditorOpen(QWidget *editor);
     // Colours of a cell before drawing (the bill grid's read-only cells).
     virtual void InitCellStyle(QStyleOptionViewItem &option, const QModelIndex &index) const;
     // Called by the delegate when Enter was pressed in a cell editor.
@@ -168,6 +183,9 @@ private:
     TDataSetModel *model_ = nullptr;
     int layoutId_ = 0;
     QList<TGridColumn> columns_;
+    QHash<QString, TSignRule> signRules_; // lower-case field name -> rule
+    bool checkingEditor_ = false; // a message about a cell's text is showing
+    QWidget *refusedEditor_ = nullptr;
     QList<QPair<QString, int>> markers_; // field, marker, in marking order
     TzqPopupMenu *menu_;
     TGridFooter *footer_;

@@ -2,8 +2,11 @@
 
 #include "session/Globals.h"
 #include "data/Exceptions.h"
+#include "data/MessageSink.h"
+#include "screens/TypedNumber.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
 
 void MoveFocusFrom(QWidget *control, bool backwards)
@@ -29,6 +32,14 @@ void SetBaseColor(QWidget *control, const QColor &color)
 
 TzqEdit::TzqEdit(QWidget *parent) : QLineEdit(parent) {}
 
+namespace {
+
+bool asciiDigit(QChar c) { return c.isDigit() && c.unicode() < 128; }
+
+bool decimalPoint(QChar c) { return c == QLatin1Char('.') || QString(c) == QLocale().decimalPoint(); }
+
+} // namespace
+
 bool TzqEdit::AcceptsChar(QChar c) const
 {
     const QString t = text();
@@ -36,14 +47,14 @@ bool TzqEdit::AcceptsChar(QChar c) const
     case TEditType::etFree:
         return true;
     case TEditType::etInteger:
-        return c.isDigit() && c.unicode() < 128;
+        return asciiDigit(c);
     case TEditType::etNumber:
-        if (c == QLatin1Char('.'))
-            return !t.isEmpty() && !t.contains(QLatin1Char('.'));
-        if (!(c.isDigit() && c.unicode() < 128))
+        if (decimalPoint(c)) // ".5" reads as 0.5; a second point is refused
+            return !std::any_of(t.begin(), t.end(), decimalPoint);
+        if (!asciiDigit(c))
             return false;
         if (c == QLatin1Char('0'))
-            return t.contains(QLatin1Char('.')) || !t.startsWith(QLatin1Char('0'));
+            return std::any_of(t.begin(), t.end(), decimalPoint) || !t.startsWith(QLatin1Char('0'));
         return true;
     }
     return true;
@@ -66,6 +77,19 @@ void TzqEdit::keyPressEvent(QKeyEvent *event)
     if (EditType != TEditType::etFree && !shortcut && typed.size() == 1 && typed[0].isPrint()
         && !AcceptsChar(typed[0])) {
         event->accept();
+        // A refused "0" after a leading zero changes nothing; any other
+        // refused character would change the figure unseen ("13.5" in a
+        // whole-number field becoming 135), so the clerk is told.
+        const bool leadingZero = typed[0] == QLatin1Char('0');
+        if (!leadingZero) {
+            QString result = text();
+            result.insert(cursorPosition(), typed);
+            const TNumberKind kind = EditType == TEditType::etInteger ? TNumberKind::Integer : TNumberKind::Decimal;
+            const bool minus = typed[0] == QLatin1Char('-');
+            MessageSink().Show(minus ? NegativeNumberMessage(FieldCaption, TSignRule::Refuse)
+                                     : NotANumberMessage(FieldCaption, result, kind),
+                               TMessageSink::Icon::Warning);
+        }
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -93,23 +117,20 @@ void TzqEdit::focusOutEvent(QFocusEvent *event)
 
 namespace {
 
-[[noreturn]] void invalid(const QString &text, const char *what)
+[[noreturn]] void invalid(const QString &caption, const QString &text, const char *what)
 {
-    throw EDatabaseError(QStringLiteral("\"%1\" 不是有效的%2.").arg(text, QString::fromUtf8(what)));
+    const QString message = QStringLiteral("\"%1\" 不是有效的%2.").arg(text, QString::fromUtf8(what));
+    throw EDatabaseError(caption.isEmpty() ? message : caption + QStringLiteral(": ") + message);
 }
 
 } // namespace
 
 double TzqEdit::AsDouble() const
 {
-    const QString t = text().trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        invalid(text(), "数字");
-    return v;
+    const TTypedNumber n = ReadTypedNumber(text(), TNumberKind::Decimal);
+    if (!n.Ok)
+        invalid(FieldCaption, text(), "数字");
+    return n.Value.value_or(0.0);
 }
 
 void TzqEdit::SetAsDouble(double value)
@@ -119,14 +140,10 @@ void TzqEdit::SetAsDouble(double value)
 
 int TzqEdit::AsInteger() const
 {
-    const QString t = text().trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        invalid(text(), "整数");
-    return v;
+    const TTypedNumber n = ReadTypedNumber(text(), TNumberKind::Integer);
+    if (!n.Ok)
+        invalid(FieldCaption, text(), "整数");
+    return int(n.Value.value_or(0.0));
 }
 
 void TzqEdit::SetAsInteger(int value) { setText(value == 0 ? QString() : QString::number(value)); }
@@ -140,7 +157,7 @@ QVariant TzqEdit::AsDateTime() const
     if (!dt.isValid())
         dt = QDateTime(QDate::fromString(t, DateFormat), QTime(0, 0));
     if (!dt.isValid())
-        invalid(text(), "日期");
+        invalid(FieldCaption, text(), "日期");
     return dt;
 }
 

@@ -22,11 +22,14 @@ public:
     // Keeps the parent's colour while focused.
     bool ParentColor = false;
     TEditType EditType = TEditType::etFree;
+    // The field's name in messages about its text ("含税(%)").
+    QString FieldCaption;
 
     // Whether the typed character may enter the current text under EditType.
     bool AcceptsChar(QChar c) const;
 
-    // Empty reads as 0; text that is no number throws "\"<text>\" 不是有效的数字.".
+    // Empty reads as 0; text that is no number throws "\"<text>\" 不是有效的数字."
+    // (after the field's caption, when it has one).
     // Writing 0 empties the field.
     double AsDouble() const;
     void SetAsDouble(double value);

@@ -107,6 +107,14 @@ TDataImportFrm::TDataImportFrm(TMasterImporter &importer, QWidget *owner)
     auto *exampleRow = new QHBoxLayout;
     example_->setReadOnly(true);
     example_->setText(QDir::toNativeSeparators(ExampleWorkbook::PathFor(importer_)));
+    // The example the line names is there from the first use on.
+    if (!QFileInfo::exists(ExampleWorkbook::PathFor(importer_))) {
+        try {
+            ExampleWorkbook::WriteFor(importer_);
+        } catch (const std::runtime_error &) {
+            // "打开" writes it again and says why it cannot
+        }
+    }
     exampleRow->addWidget(example_, 1);
     exampleRow->addWidget(openExample_);
     l1->addLayout(exampleRow);
@@ -250,7 +258,10 @@ void TDataImportFrm::OpenExample()
         const QString path = ExampleWorkbook::WriteFor(importer_);
         example_->setText(QDir::toNativeSeparators(path));
         if (!OpenWithDesktop(path))
-            warn(QStringLiteral("\r\n没有可以打开 %1 的程序.\t").arg(QDir::toNativeSeparators(path)));
+            warn(QStringLiteral("\r\n没有可以打开 %1 的程序.\r\n"
+                                "打开 .xlsx 文件需要电子表格程序(例如 LibreOffice Calc 或 Gnumeric), "
+                                "安装后再点\"打开\"; 也可以直接选中此文件作为源文件.\t")
+                     .arg(QDir::toNativeSeparators(path)));
     } catch (const std::runtime_error &e) {
         warn(QStringLiteral("\r\n%1\t").arg(QString::fromUtf8(e.what())));
     }

@@ -24,7 +24,6 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
@@ -91,7 +90,9 @@ void TBuyBillFrm::BuildHeader(QGridLayout *panel)
     oldCode_->setMaxLength(30);
     supplier_ = new TComboBox(this);
     taxRate_ = new TzqEdit(this);
-    taxRate_->setValidator(new QIntValidator(0, 999, taxRate_));
+    taxRate_->EditType = TEditType::etInteger;
+    taxRate_->FieldCaption = QStringLiteral("含税(%)");
+    taxRate_->setMaxLength(3);
     taxRate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buyman_ = new TComboBox(this);
     typeCaption_ = caption(QStringLiteral("类型"));
@@ -151,7 +152,7 @@ void TBuyBillFrm::BuildLineSide(QVBoxLayout *side)
 
 int TBuyBillFrm::shownTaxRate() const
 {
-    return taxRate_->text().trimmed().toInt();
+    return taxRate_->AsInteger();
 }
 
 void TBuyBillFrm::applyTaxRate()

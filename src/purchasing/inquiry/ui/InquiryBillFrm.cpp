@@ -20,7 +20,6 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QMenu>
 
@@ -66,7 +65,9 @@ void TInquiryBillFrm::BuildHeader(QGridLayout *panel)
     oldCode_->setMaxLength(30);
     dept_ = new TComboBox(this);
     taxRate_ = new TzqEdit(this);
-    taxRate_->setValidator(new QIntValidator(0, 999, taxRate_));
+    taxRate_->EditType = TEditType::etInteger;
+    taxRate_->FieldCaption = QStringLiteral("含税(%)");
+    taxRate_->setMaxLength(3);
     taxRate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     timeLimit_ = new TzqDateTimePicker(this);
     timeLimit_->SetShowCheckbox(true);

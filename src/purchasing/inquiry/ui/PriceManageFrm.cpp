@@ -14,6 +14,7 @@
 #include "session/Operator.h"
 
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +36,9 @@ QString dateText(const TField *field)
 
 TInquiryPriceMgrFrm::TInquiryPriceMgrFrm(QWidget *parent)
     : TTrackingFrm(QStringLiteral("定价"), QStringLiteral("采购定价管理"), 1264, parent),
-      prices_(new TInquiryPriceMgr(this)), prior_(new QToolButton(this)), next_(new QToolButton(this))
+      prices_(new TInquiryPriceMgr(this)), prior_(new QToolButton(this)), next_(new QToolButton(this)),
+      first_(new QToolButton(this)), last_(new QToolButton(this)), jumpDate_(new QDateEdit(this)),
+      jumpCode_(new TzqEdit(this))
 {
     setObjectName(QStringLiteral("InquiryPriceMgrFrm"));
     // No conditions: the header of the inquiry shown takes their place.
@@ -57,12 +60,42 @@ TInquiryPriceMgrFrm::TInquiryPriceMgrFrm(QWidget *parent)
     next_->setText(QStringLiteral(">"));
     prior_->setToolTip(QStringLiteral("上一张询价单"));
     next_->setToolTip(QStringLiteral("下一张询价单"));
+    first_->setText(QStringLiteral("|<"));
+    last_->setText(QStringLiteral(">|"));
+    first_->setToolTip(QStringLiteral("第一张询价单"));
+    last_->setToolTip(QStringLiteral("最新一张询价单"));
     auto *walk = new QHBoxLayout;
-    walk->addWidget(prior_);
-    walk->addWidget(next_);
+    for (QToolButton *b : {first_, prior_, next_, last_})
+        walk->addWidget(b);
+    walk->addStretch(1);
     Conditions()->addLayout(walk, 0, 8);
     connect(prior_, &QToolButton::clicked, this, &TInquiryPriceMgrFrm::PriorInquiry);
     connect(next_, &QToolButton::clicked, this, &TInquiryPriceMgrFrm::NextInquiry);
+    connect(first_, &QToolButton::clicked, this, &TInquiryPriceMgrFrm::FirstInquiry);
+    connect(last_, &QToolButton::clicked, this, &TInquiryPriceMgrFrm::LastInquiry);
+    // Jumps by date and by number.
+    jumpDate_->setCalendarPopup(true);
+    jumpDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    jumpDate_->setDate(QDate::currentDate());
+    auto *byDate = new QToolButton(this);
+    byDate->setText(QStringLiteral("按日期"));
+    byDate->setToolTip(QStringLiteral("转到这一天或以后的第一张询价单"));
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(jumpDate_, 1);
+    dateRow->addWidget(byDate);
+    Conditions()->addLayout(dateRow, 1, 8);
+    jumpCode_->TabOnEnter = false;
+    jumpCode_->setPlaceholderText(QStringLiteral("编号"));
+    auto *byCode = new QToolButton(this);
+    byCode->setText(QStringLiteral("按编号"));
+    byCode->setToolTip(QStringLiteral("转到这个编号的询价单"));
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(jumpCode_, 1);
+    codeRow->addWidget(byCode);
+    Conditions()->addLayout(codeRow, 2, 8);
+    connect(byDate, &QToolButton::clicked, this, &TInquiryPriceMgrFrm::JumpToDate);
+    connect(byCode, &QToolButton::clicked, this, &TInquiryPriceMgrFrm::JumpToCode);
+    connect(jumpCode_, &QLineEdit::returnPressed, this, &TInquiryPriceMgrFrm::JumpToCode);
 
     // The prices are what this screen is for: the goods show by number,
     // name, part number, brand and unit until the layout shows more.
@@ -157,6 +190,8 @@ void TInquiryPriceMgrFrm::showHeader()
     const TMemDataSet *found = set->DataSet();
     prior_->setEnabled(prices_->HasPrior());
     next_->setEnabled(prices_->HasNext());
+    first_->setEnabled(prices_->HasPrior());
+    last_->setEnabled(prices_->HasNext());
     if (shown && found->Active())
         StatusLabel()->setText(QStringLiteral("第 %1 / %2 张, 共 %3 条记录")
                                    .arg(found->RecNo() + 1)
@@ -198,28 +233,45 @@ void TInquiryPriceMgrFrm::Query()
 {
     if (!settlePrices())
         return;
-    RunLoad([this] { prices_->OpenAll(); });
+    const int id = prices_->InquiryId() > 0 ? prices_->InquiryId() : startId_;
+    RunLoad([this, id] { prices_->OpenAt(id); });
     showHeader();
 }
 
-void TInquiryPriceMgrFrm::PriorInquiry()
+void TInquiryPriceMgrFrm::moveTo(const std::function<bool()> &step)
 {
     if (!settlePrices())
         return;
-    bool moved = false;
-    RunLoad([this, &moved] { moved = prices_->Prior(); });
-    if (moved)
-        showHeader();
+    RunLoad([&step] { step(); });
+    showHeader(); // also when nothing moved: the status line names the inquiry again
 }
 
-void TInquiryPriceMgrFrm::NextInquiry()
+void TInquiryPriceMgrFrm::PriorInquiry() { moveTo([this] { return prices_->Prior(); }); }
+
+void TInquiryPriceMgrFrm::NextInquiry() { moveTo([this] { return prices_->Next(); }); }
+
+void TInquiryPriceMgrFrm::FirstInquiry() { moveTo([this] { return prices_->First(); }); }
+
+void TInquiryPriceMgrFrm::LastInquiry() { moveTo([this] { return prices_->Last(); }); }
+
+void TInquiryPriceMgrFrm::JumpToDate()
 {
-    if (!settlePrices())
+    const QDate date = jumpDate_->date();
+    moveTo([this, date] { return prices_->GoToDate(date); });
+}
+
+void TInquiryPriceMgrFrm::JumpToCode()
+{
+    const QString code = jumpCode_->text().trimmed();
+    if (code.isEmpty())
         return;
-    bool moved = false;
-    RunLoad([this, &moved] { moved = prices_->Next(); });
-    if (moved)
-        showHeader();
+    bool tried = false, found = false;
+    moveTo([this, code, &tried, &found] {
+        tried = true;
+        return found = prices_->GoToCode(code);
+    });
+    if (tried && !found)
+        ShowMsg(QStringLiteral("没有编号为 %1 的询价单.").arg(code));
 }
 
 int TInquiryPriceMgrFrm::SavePrices()
@@ -278,9 +330,10 @@ void TInquiryPriceMgrFrm::Print()
               values, prices);
 }
 
-TInquiryPriceMgrFrm *ShowPriceManager(QWidget *owner)
+TInquiryPriceMgrFrm *ShowPriceManager(QWidget *owner, int inquiryId)
 {
     auto *frm = new TInquiryPriceMgrFrm(owner ? owner->window() : nullptr);
+    frm->SetStartInquiry(inquiryId);
     frm->show();
     frm->Query();
     return frm;

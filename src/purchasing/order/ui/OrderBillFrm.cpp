@@ -23,7 +23,6 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,7 +68,9 @@ void TbuOrderBillFrm::BuildHeader(QGridLayout *panel)
     dept_ = new TComboBox(this);
     supplier_ = new TComboBox(this);
     taxRate_ = new TzqEdit(this);
-    taxRate_->setValidator(new QIntValidator(0, 999, taxRate_));
+    taxRate_->EditType = TEditType::etInteger;
+    taxRate_->FieldCaption = QStringLiteral("含税(%)");
+    taxRate_->setMaxLength(3);
     taxRate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     paymethod_ = new TzqComboBox(this);
     paymethod_->setEditable(true);
@@ -176,7 +177,7 @@ void TbuOrderBillFrm::ReadHeader(ROrder &bill) const
     bill.DeptName = bill.DeptId > 0 ? dept_->currentText() : QString();
     bill.SupplierId = chosen(supplier_);
     bill.SupplierName = bill.SupplierId > 0 ? supplier_->currentText() : QString();
-    bill.TaxRate = taxRate_->text().trimmed().toInt();
+    bill.TaxRate = taxRate_->AsInteger();
     bill.Paymethod = paymethod_->currentText().trimmed();
     bill.BuymanId = chosen(buyman_);
     bill.BuymanName = bill.BuymanId > 0 ? buyman_->currentText() : QString();

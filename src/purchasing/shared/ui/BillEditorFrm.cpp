@@ -142,6 +142,11 @@ void TBillEditorFrm::BuildEditor()
         f->ReadOnly = !editable.contains(f->FieldName, Qt::CaseInsensitive);
     }
     grid_->SetDataSet(lines);
+    // Quantities are always typed positive (a return is an arrival of a
+    // return type, its sign applied by every sum), so a negative one is a
+    // slip; a negative price may be a rebate, so it is asked about.
+    grid_->SetFieldSignRule(QtyFieldName(), TSignRule::Refuse);
+    grid_->SetFieldSignRule(QStringLiteral("Price"), TSignRule::Ask);
     hideUnnamedSpareColumns();
     for (const QString &name : SumLineFields())
         if (const TField *f = lines->FindField(name))

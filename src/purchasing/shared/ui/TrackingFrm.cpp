@@ -175,6 +175,23 @@ TTrackingFrm::TTrackingFrm(const QString &caption, const QString &title, int lay
     buttons->addStretch(1);
     top->addLayout(buttons);
     layout->addLayout(top);
+    presetBar_ = new QWidget(this);
+    presetText_ = new QLabel(presetBar_);
+    presetClear_ = new QPushButton(QStringLiteral("清除"), presetBar_);
+    presetClear_->setToolTip(QStringLiteral("清除这个条件"));
+    presetClear_->setAutoDefault(false);
+    auto *presetRow = new QHBoxLayout(presetBar_);
+    presetRow->setContentsMargins(0, 2, 0, 2);
+    presetRow->addWidget(new QLabel(QStringLiteral("另加条件:"), presetBar_));
+    presetRow->addWidget(presetText_);
+    presetRow->addWidget(presetClear_);
+    presetRow->addStretch(1);
+    presetBar_->hide();
+    connect(presetClear_, &QPushButton::clicked, this, [this] {
+        ClearPresetCondition();
+        Query();
+    });
+    layout->addWidget(presetBar_);
     layout->addWidget(grid_, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
@@ -366,4 +383,20 @@ void TTrackingFrm::PrintRows(int group, const QList<TField *> &printed, const QL
 QString TTrackingFrm::PickedCataCode(TPickEdit *cata)
 {
     return cata->HasPicked() ? cata->GetPicked<RWareCata>().Code : QString();
+}
+
+void TTrackingFrm::ShowPresetCondition(const QString &text, std::function<void()> clear)
+{
+    presetText_->setText(text);
+    presetClearing_ = std::move(clear);
+    presetBar_->show();
+}
+
+void TTrackingFrm::ClearPresetCondition()
+{
+    if (presetClearing_)
+        presetClearing_();
+    presetClearing_ = nullptr;
+    presetText_->clear();
+    presetBar_->hide();
 }

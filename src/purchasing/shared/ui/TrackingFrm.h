@@ -50,6 +50,9 @@ public:
     TChangeBar *Changes() const { return changes_; }
     QToolButton *MenuButton() const { return menuButton_; }
     QLabel *StatusLabel() const { return status_; }
+    // The preset condition's words and its "清除" (hidden when none).
+    QLabel *PresetLabel() const { return presetText_; }
+    QPushButton *PresetClearButton() const { return presetClear_; }
     QProgressBar *ProgressBar() const { return progress_; }
     // The menu item with that caption (the screen's own and the grid's).
     QAction *MenuAction(const QString &caption) const;
@@ -90,6 +93,12 @@ protected:
     // A busy cursor and Hint in the status line while Load runs; the
     // progress bar hidden and the cursor back afterwards, also on a throw.
     void BusyWhile(const QString &hint, const std::function<void()> &load);
+    // A condition set by another screen (the tracking line a report was
+    // opened for), shown in words under the conditions with "清除": the
+    // button calls Clear, hides the line and queries again. "重置" should
+    // call ClearPresetCondition.
+    void ShowPresetCondition(const QString &text, std::function<void()> clear);
+    void ClearPresetCondition();
     // "共 n 条记录" of the rows shown (after a filter changed them).
     void ShowRowCount();
     // Loads Set with the catalogue picked in Cata: a node of the tree is a
@@ -116,6 +125,10 @@ private:
     QToolButton *menuButton_;
     TzqDBGrid *grid_;
     QLabel *status_;
+    QWidget *presetBar_;
+    QLabel *presetText_;
+    QPushButton *presetClear_;
+    std::function<void()> presetClearing_;
     QProgressBar *progress_;
     TChangeBar *changes_;
     QAction *topSeparator_ = nullptr;

@@ -164,12 +164,21 @@ void TbuOrderReportsFrm::SetUpstreamLine(int plandlId, int appdlId)
 {
     plandlId_ = plandlId;
     appdlId_ = appdlId;
+    if (plandlId_ > 0 || appdlId_ > 0)
+        ShowPresetCondition(appdlId_ > 0 ? QStringLiteral("只查所选申请明细的订单") : QStringLiteral("只查所选计划明细的订单"),
+                            [this] {
+                                plandlId_ = 0;
+                                appdlId_ = 0;
+                            });
+    else
+        ClearPresetCondition();
 }
 
 void TbuOrderReportsFrm::Reset()
 {
     conditions_->Reset();
     cata_->ClearPicked();
+    ClearPresetCondition();
     ware_->ClearPicked();
     plandlId_ = 0;
     appdlId_ = 0;
@@ -184,7 +193,7 @@ void TbuOrderReportsFrm::Query()
     w->WareIdFld->SetValue(ware.Id > 0 ? QVariant(ware.Id) : QVariant());
     const QString cata = PickedCataCode(cata_);
     const bool fixedNode = cata.startsWith(QStringLiteral("sys-"));
-    w->CataCodeFld->SetValue(fixedNode ? QString() : cata);
+    w->CataCodeFld->SetValue(cata); // the list and the tracking alike
     w->PlandlIdFld->SetValue(plandlId_ > 0 ? QVariant(plandlId_) : QVariant());
     w->AppdlIdFld->SetValue(appdlId_ > 0 ? QVariant(appdlId_) : QVariant());
     w->PostEdits();

@@ -78,9 +78,8 @@ void TbuOrderSumReportFrm::Query()
 {
     TOrderWhere *w = set_->Where();
     conditions_->Write(w);
-    const QString cata = PickedCataCode(cata_);
-    // The fixed catalogue nodes ("全部", "已分类", "未分类") restrict nothing here.
-    w->CataCodeFld->SetValue(cata.startsWith(QStringLiteral("sys-")) ? QString() : cata);
+    // A branch or a fixed node ("已分类", "未分类") alike.
+    w->CataCodeFld->SetValue(PickedCataCode(cata_));
     w->FinishedFld->SetValue(unfinished_->isChecked() ? QVariant(TrackingCompletion::Unfinished) : QVariant());
     w->PostEdits();
     RunLoad([this] { set_->OpenWhere(); });

@@ -66,9 +66,8 @@ void TbuPlanSumReportFrm::Query()
 {
     TPlanWareSumWhere *w = set_->Where();
     conditions_->Write(w);
-    const QString cata = cata_->HasPicked() ? cata_->GetPicked<RWareCata>().Code : QString();
-    // The fixed catalogue nodes ("全部", "已分类", "未分类") restrict nothing here.
-    w->CataCodeFld->SetValue(cata.startsWith(QStringLiteral("sys-")) ? QString() : cata);
+    // A branch or a fixed node ("已分类", "未分类") alike.
+    w->CataCodeFld->SetValue(cata_->HasPicked() ? cata_->GetPicked<RWareCata>().Code : QString());
     w->UnFinishedFld->SetValue(unfinished_->isChecked() ? QVariant(true) : QVariant());
     w->PostEdits();
     RunLoad([this] { set_->Query(); });
