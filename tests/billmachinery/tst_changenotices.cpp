@@ -134,9 +134,8 @@ private slots:
     // A save on another workstation reaches this one's open tracking screen
     // and the editor holding that document: on the server as a notice, on
     // the embedded file (no notices between programs) through the file's
-    // counter once the window comes to the front, and between this
-    // program's own windows as a notice. What the user typed stays until
-    // "重新载入".
+    // counter once the window comes to the front. What the user typed stays
+    // until "重新载入".
     void anotherWorkstationMarksTheListAndTheEditor()
     {
         RPlan plan = newPlan(QStringLiteral("原名"));
@@ -170,10 +169,10 @@ private slots:
             QVERIFY(tracking->Changes()->isVisible());
             QCOMPARE(tracking->Changes()->Text()->text(), QStringLiteral("其他工作站修改了单据, 按刷新查看"));
             QVERIFY(!editor.ChangedBar()->isVisible());
-            // Another window of this program: a notice.
-            RPlan mine = plan;
-            QVERIFY(TPlanBill2::LoadBill(mine));
-            QVERIFY2(TPlanBill2::SaveBill(mine, message), qPrintable(message));
+            // The editor looks at its document again when it comes to the front.
+            QApplication::setActiveWindow(&editor);
+            QEvent activated(QEvent::ActivationChange);
+            QApplication::sendEvent(&editor, &activated);
             QVERIFY(editor.ChangedBar()->isVisible());
         }
         QVERIFY(editor.ChangedBar()->Text()->text().startsWith(QStringLiteral("其他工作站修改了这张单据")));

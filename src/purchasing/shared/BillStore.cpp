@@ -612,6 +612,21 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
     return true;
 }
 
+bool BillStore::ChangedSince(const TBillDescriptor &d, const RBillHead &head, RChangeNotice::Kind &what)
+{
+    const TGuardState s = readGuardState(d, head.Id);
+    if (!s.Found) {
+        what = RChangeNotice::Kind::Deleted;
+        return true;
+    }
+    if (s.CheckTime.isNull() != head.CheckTime.isNull() || s.Checkman != head.Checkman) {
+        what = RChangeNotice::Kind::Audited;
+        return true;
+    }
+    what = RChangeNotice::Kind::Saved;
+    return s.Version != head.Version;
+}
+
 int BillStore::PriorBillId(const TBillDescriptor &d, int id)
 {
     return VariantToInt(Database->QueryValue(QStringLiteral("select max(Id) from %1 where Id<:Id").arg(d.HeaderTable), {DBParam(S("Id"), id)}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ChangeNotices.h"
 #include "data/DBParameter.h"
 #include "data/MemDataSet.h"
 #include "purchasing/shared/BillRecord.h"
@@ -152,6 +153,9 @@ bool CanDeleteLine(const TBillDescriptor &d, int dlId, QString &message);
 bool CanDeleteBill(const TBillDescriptor &d, int id, QString &message);
 bool DeleteBill(const TBillDescriptor &d, const RBillHead &bill, QString &message);
 bool CheckBill(const TBillDescriptor &d, RBillHead &bill);
+// What became of a document since Head was loaded or saved: false when it
+// is stored as it was (same version, same audit); otherwise What says how.
+bool ChangedSince(const TBillDescriptor &d, const RBillHead &head, RChangeNotice::Kind &what);
 int PriorBillId(const TBillDescriptor &d, int id);
 int NextBillId(const TBillDescriptor &d, int id);
 bool LastBillId(const TBillDescriptor &d, int &id);

@@ -1,12 +1,17 @@
 #include "purchasing/shared/ui/BillEditorFrm.h"
 
+#include "data/ChangeMarker.h"
 #include "data/ChangeNotices.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/Exceptions.h"
 #include "data/FormatFloat.h"
 #include "data/Labels.h"
 #include "data/MemDataSet.h"
 #include "data/MessageSink.h"
 #include "master/ui/UisComboBox.h"
 #include "purchasing/shared/BillRecord.h"
+#include "purchasing/shared/BillStore.h"
 #include "purchasing/shared/ui/BillEditorParts.h"
 #include "purchasing/shared/ui/BillFinderFrm.h"
 #include "screens/GridLayout.h"
@@ -24,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -382,6 +388,7 @@ void TBillEditorFrm::ShowUnsaved(const std::function<void()> &fill)
 void TBillEditorFrm::ShowCurrent()
 {
     changed_->setVisible(false);
+    noteFileMarker();
     {
         TLoadGuard guard(this);
         ShowCurrentBill();
@@ -396,6 +403,36 @@ void TBillEditorFrm::documentChanged(const RChangeNotice &notice)
         || notice.Table.compare(BillType(Kind()).HeaderTable, Qt::CaseInsensitive) != 0)
         return;
     changed_->ShowChange(notice.What);
+}
+
+void TBillEditorFrm::noteFileMarker()
+{
+    fileMarker_.clear();
+    if (!Database || !Database->Connected() || Database->Dialect() != TSqlDialect::Sqlite)
+        return;
+    try {
+        fileMarker_ = OtherConnectionsMarker(*Database);
+    } catch (const EDatabaseError &) {
+    }
+}
+
+void TBillEditorFrm::changeEvent(QEvent *event)
+{
+    TaFrm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || fileMarker_.isEmpty()
+        || CurrentHead().Id < 1 || state_ == bsClosed)
+        return;
+    try {
+        const QString now = OtherConnectionsMarker(*Database);
+        if (now == fileMarker_)
+            return;
+        fileMarker_ = now;
+        RChangeNotice::Kind what = RChangeNotice::Kind::Saved;
+        if (BillStore::ChangedSince(TBillDescriptor::Of(Kind()), CurrentHead(), what))
+            changed_->ShowChange(what);
+    } catch (const EDatabaseError &) {
+        // Looked at again at the next activation.
+    }
 }
 
 void TBillEditorFrm::reloadCurrent()

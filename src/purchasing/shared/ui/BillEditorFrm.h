@@ -222,6 +222,10 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    // On the embedded file another program announces nothing: when the
+    // window comes to the front after the file changed, the document is
+    // looked at again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyLineReadOnly(bool readOnly);
@@ -254,4 +258,6 @@ private:
     // This editor's own save, delete or audit is under way: its notice is
     // no news.
     int ownWrite_ = 0;
+    QString fileMarker_; // the embedded file's change counter when shown
+    void noteFileMarker();
 };
