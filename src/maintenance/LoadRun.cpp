@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Exceptions.h"
 #include "data/FormatFloat.h"
+#include "data/MessageSink.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
 #include "payables/invoice/InvBill.h"
@@ -64,6 +65,14 @@ void withKind(int k, F &&f)
     }
 }
 
+// A workstation has no one to read its message boxes: a refusal shown
+// there is counted by the save that returned false.
+class TSilentSink : public TMessageSink {
+public:
+    void Show(const QString &, Icon) override {}
+    bool Ask(const QString &, Icon, Buttons) override { return false; }
+};
+
 template <class F>
 double timed(F &&work)
 {
@@ -75,6 +84,7 @@ double timed(F &&work)
 
 // One simulated workstation. Writes one record line per event:
 //   S <kind> ok|stale|refused <ms>   a save (audits and deletes included)
+//   B <ms>                           a save of a 50-line plan (again)
 //   O <kind> <ms>                    an open
 //   L <text>                         a lost update
 //   E <text>                         a database error
@@ -125,8 +135,11 @@ private:
     int pickDocument(int kind, const QString &where)
     {
         TMemDataSet ds;
+        TDBParameters params;
+        if (where.contains(QLatin1String(":me")))
+            params << DBParam(S("me"), login());
         Database->OpenQuery(S("select Id from %1 where %2 order by random() limit 1").arg(S(kTables[kind]), where),
-                            {DBParam(S("me"), login())}, ds);
+                            params, ds);
         return ds.IsEmpty() ? 0 : VariantToInt(ds.ValueAt(0, 0));
     }
 
@@ -166,7 +179,8 @@ private:
         p.PlanName = S("站%1计划%2").arg(station_).arg(seq_);
         p.DeptId = pick(depts_);
         p.BizDate = today();
-        const int lines = 5 + int(random_.bounded(46));
+        // One plan in four has 50 lines: its save is timed apart.
+        const int lines = random_.bounded(4) == 0 ? 50 : 5 + int(random_.bounded(45));
         for (int i = 0; i < lines; ++i) {
             RPlandl l;
             l.WareId = pick(wares_);
@@ -174,7 +188,9 @@ private:
             l.Price = RoundTo(1 + random_.bounded(50000) / 100.0, 2);
             p.Lines.append(l);
         }
-        save<TPlanBill2>("plan", p);
+        const double ms = timed([&] { save<TPlanBill2>("plan", p); });
+        if (lines == 50)
+            out_ << "B " << QString::number(ms, 'f', 3) << '\n';
     }
 
     void newApp()
@@ -546,6 +562,8 @@ void readRecords(const QString &file, LoadRun::TResult &result)
             else
                 ++result.Refused;
             result.SaveMs << p.value(3).toDouble();
+        } else if (tag == QLatin1String("B")) {
+            result.Save50Ms << p.value(1).toDouble();
         } else if (tag == QLatin1String("O")) {
             result.OpenMs << p.value(2).toDouble();
         } else if (tag == QLatin1String("L")) {
@@ -633,6 +651,7 @@ int RunStation(const QStringList &args)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return 3;
     QTextStream out(&file);
+    SetMessageSink(std::make_unique<TSilentSink>());
     InitDataAccess();
     QString error;
     int rc = 0;
@@ -682,7 +701,7 @@ QString TResult::Report() const
 {
     QString text;
     QTextStream out(&text);
-    out << "documents saved per kind\n";
+    out << "saves accepted per kind (audits, un-audits and deletes apart)\n";
     int total = 0;
     for (auto it = Saved.cbegin(); it != Saved.cend(); ++it) {
         out << QStringLiteral("  %1 %2\n").arg(it.key(), -12).arg(it.value(), 8);
@@ -696,20 +715,26 @@ QString TResult::Report() const
     out << QStringLiteral("errors                   %1\n").arg(Errors, 8);
     const auto line = [&out](const char *what, const QList<double> &ms) {
         out << QStringLiteral("%1 ms  p50 %2  p95 %3  p99 %4  (%5)\n")
-                   .arg(QString::fromLatin1(what), -8)
+                   .arg(QString::fromLatin1(what), -16)
                    .arg(Percentile(ms, 0.50), 0, 'f', 1)
                    .arg(Percentile(ms, 0.95), 0, 'f', 1)
                    .arg(Percentile(ms, 0.99), 0, 'f', 1)
                    .arg(ms.size());
     };
     line("save", SaveMs);
+    line("save of 50 lines", Save50Ms);
     line("open", OpenMs);
     out << QStringLiteral("duplicate codes          %1\n").arg(DuplicateCodes, 8);
     out << QStringLiteral("violations found         %1\n").arg(Violations.size(), 8);
     for (int i = 0; i < qMin<qsizetype>(Violations.size(), 20); ++i)
         out << "  " << Violations[i] << '\n';
-    for (int i = 0; i < qMin<qsizetype>(Problems.size(), 20); ++i)
-        out << "  problem: " << Problems[i] << '\n';
+    // Each kind of problem once, with how often it came.
+    QMap<QString, int> problems;
+    for (const QString &p : Problems)
+        ++problems[p];
+    int shown = 0;
+    for (auto it = problems.cbegin(); it != problems.cend() && shown < 20; ++it, ++shown)
+        out << "  problem (" << it.value() << "x): " << it.key() << '\n';
     return text;
 }
 

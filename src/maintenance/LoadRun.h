@@ -30,6 +30,7 @@ struct TResult {
     int Errors = 0;             // database errors and workstations that failed
     int Actions = 0;
     QList<double> SaveMs, OpenMs;
+    QList<double> Save50Ms;     // saves of 50-line plans (also in SaveMs)
     QStringList Violations;     // of the whole-database check
     int DuplicateCodes = 0;     // of those, document numbers used twice
     QStringList Problems;       // the errors' and lost updates' lines
