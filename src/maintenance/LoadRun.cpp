@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -159,6 +160,15 @@ private:
         return found;
     }
 
+    // Opens a random audited document of the kind: the source of the next
+    // step of the chain. False when there is none.
+    template <class Store, class Bill>
+    bool openAudited(int kind, Bill &bill)
+    {
+        const int id = pickDocument(kind, S("CheckTime is not null"));
+        return id > 0 && open<Store>(kKindNames[kind], id, bill);
+    }
+
     template <class Store, class Bill>
     bool save(const char *kind, Bill &bill, QString *refusal = nullptr)
     {
@@ -197,8 +207,7 @@ private:
     {
         RApp app;
         RPlan plan;
-        const int planId = pickDocument(Plan, S("CheckTime is not null"));
-        if (planId > 0 && open<TPlanBill2>("plan", planId, plan)) {
+        if (openAudited<TPlanBill2>(Plan, plan)) {
             TAppBill2::NewFromPlan(plan, app);
         } else {
             for (int i = 0; i < 5; ++i) {
@@ -220,14 +229,12 @@ private:
         RInquiry bill;
         if (random_.bounded(2) == 0) {
             RPlan plan;
-            const int id = pickDocument(Plan, S("CheckTime is not null"));
-            if (id < 1 || !open<TPlanBill2>("plan", id, plan))
+            if (!openAudited<TPlanBill2>(Plan, plan))
                 return;
             TInquiryBill2::NewFromPlan(plan, bill);
         } else {
             RApp app;
-            const int id = pickDocument(App, S("CheckTime is not null"));
-            if (id < 1 || !open<TAppBill2>("application", id, app))
+            if (!openAudited<TAppBill2>(App, app))
                 return;
             TInquiryBill2::NewFromApp(app, bill);
         }
@@ -271,8 +278,7 @@ private:
         ROrder bill;
         if (random_.bounded(3) > 0) {
             RInquiry inquiry;
-            const int id = pickDocument(Inquiry, S("CheckTime is not null"));
-            if (id < 1 || !open<TInquiryBill2>("inquiry", id, inquiry))
+            if (!openAudited<TInquiryBill2>(Inquiry, inquiry))
                 return;
             for (RInquirydl &line : inquiry.Lines)
                 if (!line.ExecutePrice.isNull())
@@ -280,8 +286,7 @@ private:
             TOrderBill2::NewFromInquiry(inquiry, bill);
         } else {
             RPlan plan;
-            const int id = pickDocument(Plan, S("CheckTime is not null"));
-            if (id < 1 || !open<TPlanBill2>("plan", id, plan))
+            if (!openAudited<TPlanBill2>(Plan, plan))
                 return;
             TOrderBill2::NewFromPlan(plan, bill);
         }
@@ -308,8 +313,7 @@ private:
     void newArrival()
     {
         ROrder order;
-        const int id = pickDocument(Order, S("CheckTime is not null"));
-        if (id < 1 || !open<TOrderBill2>("order", id, order))
+        if (!openAudited<TOrderBill2>(Order, order))
             return;
         RBuy bill;
         TBuyBill2::NewFromOrder(order, bill);
@@ -371,9 +375,13 @@ private:
         RBuy arrival;
         if (id < 1 || !open<TBuyBill2>("arrival", id, arrival))
             return;
-        const QList<int> covered = IntColumn(
-            *Database, S("select i.BuydlId from buinvfrmdl i inner join buydl d on i.BuydlId=d.dlId where d.MastId=%1")
-                           .arg(arrival.Id));
+        TMemDataSet invoiced;
+        Database->OpenQuery(S("select i.BuydlId from buinvfrmdl i inner join buydl d on i.BuydlId=d.dlId "
+                              "where d.MastId=:Id"),
+                            {DBParam(S("Id"), arrival.Id)}, invoiced);
+        QSet<int> covered;
+        for (int r = 0; r < invoiced.RecordCount(); ++r)
+            covered << VariantToInt(invoiced.ValueAt(r, 0));
         RInv bill;
         bill.SupplierId = arrival.SupplierId;
         bill.HandmanId = pick(employees_);
@@ -406,8 +414,7 @@ private:
             p.Prefund = double(random_.bounded(10, 60)) * 100;
         } else {
             RBuy arrival;
-            const int id = pickDocument(Arrival, S("CheckTime is not null"));
-            if (id < 1 || !open<TBuyBill2>("arrival", id, arrival))
+            if (!openAudited<TBuyBill2>(Arrival, arrival))
                 return;
             p.SupplierId = arrival.SupplierId;
             RPaymentdl line;
