@@ -84,7 +84,9 @@ double timed(F &&work)
 }
 
 // One simulated workstation. Writes one record line per event:
-//   S <kind> ok|stale|refused <ms>   a save (audits and deletes included)
+//   S <kind> ok|stale|refused <ms>   a save (audits and deletes included;
+//                                    an audit toggle of a copy whose state
+//                                    changed counts as stale)
 //   B <ms>                           a save of a 50-line plan (again)
 //   O <kind> <ms>                    an open
 //   L <text>                         a lost update
@@ -504,15 +506,24 @@ private:
         toggleAudit(kind, id, "unaudit");
     }
 
+    // One time in three a second copy, opened before the toggle, is
+    // toggled after it: that must be refused, or the first toggle is lost.
     void toggleAudit(int kind, int id, const char *what)
     {
+        const bool twice = random_.bounded(3) == 0;
         withKind(kind, [&]<class Store, class Bill>() {
-            Bill bill;
-            if (!open<Store>(kKindNames[kind], id, bill))
+            Bill bill, second;
+            if (!open<Store>(kKindNames[kind], id, bill) || (twice && !open<Store>(kKindNames[kind], id, second)))
                 return;
             bool ok = false;
             const double ms = timed([&] { ok = Store::CheckBill(bill); });
             record(what, ok ? "ok" : "refused", ms);
+            if (!ok || !twice)
+                return;
+            const double again = timed([&] { ok = Store::CheckBill(second); });
+            record(what, ok ? "ok" : "stale", again);
+            if (ok)
+                out_ << "L " << kKindNames[kind] << ' ' << id << ' ' << what << " taken twice from one state\n";
         });
     }
 
