@@ -9,7 +9,9 @@
 # sqlite3 .backup and pg_dump/pg_restore (the server when XIANGBO_TEST_PG is
 # set), and with
 # XIANGBO_TEST_PG the 60 s stress run of four workstations saving the same
-# plans.
+# plans; last the load run of the whole purchasing chain, four workstations
+# on the embedded file and, with XIANGBO_TEST_PG, twenty on the server
+# (XIANGBO_LOADRUN_SECONDS long, 60 s by default).
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" -DXIANGBO_BUILD_BENCH=ON >/dev/null
@@ -36,4 +38,10 @@ echo
 if [ -n "$XIANGBO_TEST_PG" ]; then
     echo
     "$ROOT/build/bench/xiangbo-plan-stress"
+fi
+echo
+"$ROOT/build/bench/xiangbo-loadrun" --workstations 4 --seconds "${XIANGBO_LOADRUN_SECONDS:-60}" --file ""
+if [ -n "$XIANGBO_TEST_PG" ]; then
+    echo
+    "$ROOT/build/bench/xiangbo-loadrun" --workstations 20 --seconds "${XIANGBO_LOADRUN_SECONDS:-60}"
 fi

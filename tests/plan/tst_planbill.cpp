@@ -421,6 +421,33 @@ private slots:
         QVERIFY(TPlanBill2::SaveBill(loaded, message));
     }
 
+    // Two copies of one plan on two auditors' screens: the second audit
+    // finds it audited already and leaves the first auditor's mark; an
+    // un-audit of a copy whose audit was taken back meanwhile changes
+    // nothing either.
+    void auditOfAStaleCopyIsRefused()
+    {
+        const RPlan p = savedPlan(1);
+        RPlan first = p, second = p;
+        LogIn(S("zhang"));
+        QVERIFY(TPlanBill2::CheckBill(first));
+        LogIn(S("li"));
+        QVERIFY(!TPlanBill2::CheckBill(second));
+        QVERIFY(sink->Last().startsWith(S("\r\n单据已经被用户zhang在")));
+        QVERIFY(second.Checkman.isEmpty());
+        QCOMPARE(storedCheckman(p.Id).toString(), S("zhang"));
+
+        LogIn(S("zhang"));
+        RPlan audited = first;
+        QVERIFY(TPlanBill2::CheckBill(first)); // un-audited
+        QVERIFY(TPlanBill2::CheckBill(first)); // audited again
+        QVERIFY(TPlanBill2::CheckBill(first)); // and un-audited
+        QVERIFY(!TPlanBill2::CheckBill(audited));
+        QCOMPARE(audited.Checkman, S("zhang"));
+        QCOMPARE(storedCheckman(p.Id).toString(), QString());
+        QCOMPARE(Count(S("select count(*) from buplanfrm where CheckTime is null")), 1);
+    }
+
     void auditNeedsTheRight()
     {
         RPlan p = savedPlan(1);

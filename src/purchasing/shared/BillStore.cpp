@@ -592,20 +592,37 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
     CheckRight(d.AuditRight);
     QString checkman;
     QVariant checkTime;
+    // The stored state must still be the one the copy shows: an audit
+    // only of a document nobody audited meanwhile, an un-audit only of one
+    // this operator audited and nobody un-audited since. Otherwise a second
+    // auditor would overwrite the first one's audit.
+    QString stateGuard;
     if (!bill.Checkman.isEmpty()) {
         if (bill.Checkman != CurOperator.LoginId) {
             ShowMsg(S("不能反审核该单据,因为您不是该单据的审核人."));
             return false;
         }
         checkman = QStringLiteral(""); // empty text, not NULL: audited once
+        stateGuard = S(" and Checkman=:Auditor and CheckTime is not null");
     } else {
         checkman = CurOperator.LoginId;
         checkTime = Database->ServerNow();
+        stateGuard = S(" and CheckTime is null");
     }
-    if (Database->ExecSql(QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id").arg(d.HeaderTable),
-                          {DBParam(S("Checkman"), checkman), DBParam(S("CheckTime"), checkTime), DBParam(S("Id"), bill.Id)})
-        != 1)
+    TDBParameters params{DBParam(S("Checkman"), checkman), DBParam(S("CheckTime"), checkTime), DBParam(S("Id"), bill.Id)};
+    if (!bill.Checkman.isEmpty())
+        params << DBParam(S("Auditor"), CurOperator.LoginId);
+    if (Database->ExecSql(QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id%2")
+                              .arg(d.HeaderTable, stateGuard),
+                          params)
+        != 1) {
+        // Say who audited it meanwhile; a document deleted or un-audited
+        // meanwhile is refused as before, without a word of its own.
+        const TGuardState s = readGuardState(d, bill.Id);
+        if (bill.Checkman.isEmpty() && s.Found && !s.CheckTime.isNull())
+            ShowMsg(S("单据已经被用户%1在%2时审核.").arg(s.Checkman, timeText(s.CheckTime)));
         return false;
+    }
     Database->NoteChange(d.HeaderTable, bill.Id, RChangeNotice::Kind::Audited);
     bill.Checkman = checkman;
     bill.CheckTime = checkTime;
