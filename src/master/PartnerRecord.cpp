@@ -1,5 +1,6 @@
 #include "master/PartnerRecord.h"
 
+#include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/TableClass.h"
 
