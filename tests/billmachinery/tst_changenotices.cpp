@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "purchasing/plan/PlanBill.h"
 #include "purchasing/plan/ui/PlanBillFrm.h"
+#include "purchasing/plan/ui/PlanPickerFrm.h"
 #include "purchasing/shared/ui/TrackingFrm.h"
 #include "purchasing/tracking/ui/PlanReportsFrm.h"
 #include "screens/ui/ChangeBar.h"
@@ -192,6 +193,24 @@ private slots:
         QVERIFY(editor.SaveBill());
         QVERIFY(!editor.ChangedBar()->isVisible());
         delete tracking.data();
+    }
+
+    // A picker beside an editor counts the documents changed since it read
+    // its rows; "刷新" reads them again.
+    void aPickerCountsChangedDocuments()
+    {
+        TbuPlanPickerFrm picker(nullptr);
+        picker.ShowPicker();
+        QVERIFY(!picker.Changes()->isVisible());
+        QString message;
+        for (const char *name : {"甲", "乙"}) {
+            RPlan plan = newPlan(QString::fromUtf8(name));
+            QVERIFY2(TPlanBill2::SaveBill(plan, message), qPrintable(message)); // another window
+        }
+        QVERIFY(picker.Changes()->isVisible());
+        QCOMPARE(picker.Changes()->Text()->text(), QStringLiteral("其他工作站修改了 2 张单据, 按刷新查看"));
+        picker.Changes()->RefreshButton()->click();
+        QVERIFY(!picker.Changes()->isVisible());
     }
 
     // Deleted elsewhere: the editor says so, and "重新载入" closes it.
