@@ -255,7 +255,7 @@ bool TColumnStore::Number(size_t row, size_t column, double &out) const
         out = c.kind == Kind::Int ? double(c.ints[row])
             : c.kind == Kind::Real ? c.reals[row]
             : c.kind == Kind::Bool ? double(c.bools[row])
-                                   : double(c.dates[row].toMSecsSinceEpoch());
+                                   : DateTimeKey(c.dates[row]);
         return true;
     default:
         return false;

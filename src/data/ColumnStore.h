@@ -48,9 +48,17 @@ public:
     bool IsNull(size_t row, size_t column) const;
     // The text of a text cell without a copy; null for NULL or another kind of column.
     const QString *Text(size_t row, size_t column) const;
-    // A number, flag or date-time (milliseconds) cell as a double; false when
+    // A number, flag or date-time (DateTimeKey) cell as a double; false when
     // NULL or not such a column.
     bool Number(size_t row, size_t column, double &out) const;
+    // An order key of a date and time as it reads (day and time of day):
+    // what QDateTime's own comparison gives for times of one zone, without
+    // its conversion through the time-zone database for every value, which
+    // made sorting a long list by a date column slow.
+    static double DateTimeKey(const QDateTime &value)
+    {
+        return double(value.date().toJulianDay()) * 86400000.0 + double(value.time().msecsSinceStartOfDay());
+    }
 
 private:
     enum class Kind : uint8_t { Int, Real, Bool, Text, Date, Bytes, Variant };

@@ -287,7 +287,7 @@ int compareCells(const QVariant &a, const QVariant &b, TFieldType type)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case TFieldType::DateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        const double x = TColumnStore::DateTimeKey(a.toDateTime()), y = TColumnStore::DateTimeKey(b.toDateTime());
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     default:
@@ -332,7 +332,7 @@ void TMemDataSet::sortView()
                 const QVariant v = store.Get(view_[i], size_t(field));
                 key.null[i] = v.isNull();
                 if (!key.null[i])
-                    key.number[i] = type == TFieldType::DateTime ? double(v.toDateTime().toMSecsSinceEpoch()) : v.toDouble();
+                    key.number[i] = type == TFieldType::DateTime ? TColumnStore::DateTimeKey(v.toDateTime()) : v.toDouble();
             }
             break;
         default:

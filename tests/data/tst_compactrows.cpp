@@ -1,3 +1,4 @@
+#include "data/ColumnStore.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/FilterExpr.h"
@@ -225,6 +226,23 @@ private slots:
         set.Open();
         set.DataSet()->SetSort(sort);
         QCOMPARE(ids(*set.DataSet()), order);
+    }
+
+    // The sort key of a date-time orders as the times do, without a
+    // time-zone conversion per value.
+    void dateKeysOrderAsTheTimes()
+    {
+        const QList<QDateTime> times{
+            QDateTime(QDate(1899, 12, 30), QTime(0, 0)),       QDateTime(QDate(1900, 3, 1), QTime(12, 0)),
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+            QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58)), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58, 1)),
+            QDateTime(QDate(2026, 1, 1), QTime(0, 0)),         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))};
+        for (int i = 0; i + 1 < times.size(); ++i) {
+            QVERIFY(times[i] < times[i + 1]);
+            QVERIFY2(TColumnStore::DateTimeKey(times[i]) < TColumnStore::DateTimeKey(times[i + 1]),
+                     qPrintable(times[i].toString(Qt::ISODateWithMs)));
+        }
+        QCOMPARE(TColumnStore::DateTimeKey(times[4]), TColumnStore::DateTimeKey(QDateTime(times[4])));
     }
 
     void filtersAsBefore_data()
