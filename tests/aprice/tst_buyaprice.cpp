@@ -138,6 +138,20 @@ private slots:
         QCOMPARE(valueOf(list, wareId, list.LdateFld).toDateTime().date(), QDate::fromString(date, Qt::ISODate));
     }
 
+    // Lines of an arrival without a date never give the latest price: a
+    // dated line of the same goods wins over them, goods with only undated
+    // lines have none.
+    void undatedLinesGiveNoLatestPrice()
+    {
+        exec(QStringLiteral("insert into buy(Id, Code, TypeId, Billman) values(9, 'AR9', 1, 'sa')"));
+        addLine(7, 9, 1, 1, 99); // ware 1: the highest dlId, but undated
+        addLine(8, 9, 4, 1, 50); // ware 4: undated only
+        TBuyAprice list;
+        list.OpenWhere();
+        QCOMPARE(valueOf(list, 1, list.LpriceFld).toDouble(), 12.0);
+        QVERIFY(valueOf(list, 4, list.LpriceFld).isNull());
+    }
+
     void neverPurchasedHasEmptyFigures()
     {
         TBuyAprice list;

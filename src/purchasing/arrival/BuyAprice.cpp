@@ -130,12 +130,14 @@ QString TBuyAprice::GoodsSql(const QString &where)
 
 QString TBuyAprice::LatestSql()
 {
+    // Per goods the first line by arrival date, latest first, then by dlId,
+    // highest first: one pass with a window function instead of a grouped
+    // maximum joined back twice. Undated lines sort last on either engine
+    // and never count.
     return QStringLiteral(
-        "select a4.WareId, a4.Price, m4.BizDate  from(       (select a2.WareId, Max(a2.dlId) as dlId         from "
-        "           (SELECT WareId, Max(BizDate) as Mdate from buydl d left join buy m on d.MastId=m.Id group by "
-        "WareId) d2              left join           (select WareId, BizDate, dlId from buydl d1  left join buy m1 "
-        "on d1.MastId=m1.Id) a2              on d2.WareId=a2.WareId and d2.Mdate=a2.BizDate         group by "
-        "a2.WareId       ) a3 left join buydl a4 on a3.dlId=a4.dlId) left join buy m4 on a4.MastId=m4.Id");
+        "select WareId, Price, BizDate from (select d.WareId, d.Price, m.BizDate, row_number() over (partition by "
+        "d.WareId order by case when m.BizDate is null then 1 else 0 end, m.BizDate desc, d.dlId desc) as Rn from buydl "
+        "d left join buy m on d.MastId=m.Id) l where Rn=1 and BizDate is not null");
 }
 
 void TBuyAprice::OpenWhere()
