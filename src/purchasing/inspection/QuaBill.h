@@ -58,9 +58,9 @@ class TQuaBill2 : public TBillStore<TQuaTraits>
   public:
     // Refuses before any database work what an inspection may not be: no
     // inspector ("\r\n必须填写以下项目: 经手"), and the line problems below,
-    // all in one message; else saves as every document does. An arrival
-    // line another inspection covers already is refused ("\r\n明细第 %1
-    // 行: 质检单%2已引用此到货记录, 不能重复检验.").
+    // all in one message; else saves as every document does. A line whose
+    // arrival line belongs to another inspection already is refused, the
+    // message naming the line and that inspection.
     static bool SaveBill(RQua &bill, QString &message);
 
     // The refusals of the lines: "\r\n明细不能为空,至少需要添加一条记录"
@@ -69,15 +69,15 @@ class TQuaBill2 : public TBillStore<TQuaTraits>
     // so each duplicate pair is named twice. Empty when the lines are fine.
     static QString LineProblems(const RQuadls &lines);
 
-    // "生成检验": a new, unsaved inspection of the lines of Arrival no
-    // inspection covers yet (today, the arrival's buyer as inspector, its
-    // remark, TotalFund 0; per line the arrival line as BuydlId with its
-    // goods, quantity, price, note and order and plan numbers, the arrival's
-    // date and supplier, UnQty empty). Inspected, when given, counts the
-    // lines left out. False (Bill untouched) when no line is left.
+    // Fills Bill as a new, unsaved inspection of Arrival's lines that no
+    // inspection holds yet: dated today, the arrival's buyer inspecting, its
+    // remark kept, each line pointing at its arrival line and showing that
+    // line's goods and figures, nothing found unqualified yet. Inspected,
+    // when given, gets the number of lines left out because they were
+    // inspected before. False, Bill untouched, when no line is left.
     static bool NewFromArrival(const RBuy &arrival, RQua &bill, int *inspected = nullptr);
 
-    // Which of the arrival lines Ids an inspection line covers already.
+    // The ids among BuydlIds that some inspection line points at already.
     static QSet<int> InspectedLines(const QList<int> &buydlIds);
 
     // The line the picker appends for an arrival line detail: its date,

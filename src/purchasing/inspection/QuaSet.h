@@ -19,8 +19,8 @@ class TQuaWhere : public TSupplierBillWhere
     TField *ChecksFld; // true: audited only, false: not audited only
 };
 
-// The inspections found by the finder, by Id; the editor's Prior/Next walk
-// through them.
+// The inspections the finder lists, in Id order; the editor steps back and
+// forth through them.
 class TQuaSet : public TBillListOf<TQuaWhere>
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ class TQuaSet : public TBillListOf<TQuaWhere>
     TField *HandmanNameFld;
     TField *NotesFld;
 
-    // Opens the inspections that meet every condition of Where(); returns
-    // the number of rows.
+    // Reads the inspections meeting all of Where()'s conditions; gives the
+    // number of rows read.
     int OpenWhere();
 };
