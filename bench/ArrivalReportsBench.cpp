@@ -5,11 +5,11 @@
 //   of them invoiced and a third checked;
 // - the average purchase price list (TBuyAprice::OpenWhere) over 300,000
 //   goods and the same 300,000 arrival lines.
-// The bare runs read every column of every row: through the SQLite C API
-// on the embedded file, as forward-only queries on the PostgreSQL
-// connection. The embedded file always; PostgreSQL too when
-// XIANGBO_TEST_PG names a server. Best of three. An embedded file named on
+// The bare runs read every column of every row through the engine's own
+// client library (BareRead.h). The embedded file always; PostgreSQL too
+// when XIANGBO_TEST_PG names a server. Medians of three. An embedded file named on
 // the command line is filled once and kept for later runs.
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -23,11 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace ArrivalReportsBench
 {
@@ -134,87 +130,6 @@ bool linesPresent()
     }
 }
 
-// Every column of every row of each statement; Rows counts the first
-// statement's rows.
-TTiming bareSqlite(const QString &file, const QStringList &sqls, int &rows)
-{
-    sqlite3 *raw = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &raw);
-    QList<QByteArray> texts;
-    for (const QString &sql : sqls)
-        texts << AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
-    const TTiming ms = BestOf(kRepeats, [&] {
-        double sink = 0;
-        for (const QByteArray &statement : texts) {
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(raw, statement.constData(), -1, &stmt, nullptr);
-            int n = 0;
-            const int columns = sqlite3_column_count(stmt);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                ++n;
-                for (int c = 0; c < columns; ++c)
-                    sink += sqlite3_column_type(stmt, c) == SQLITE_TEXT ? sqlite3_column_bytes(stmt, c)
-                                                                        : sqlite3_column_double(stmt, c);
-            }
-            sqlite3_finalize(stmt);
-            if (&statement == &texts.first())
-                rows = n;
-        }
-        if (sink == -1)
-            std::printf("-");
-    });
-    sqlite3_close(raw);
-    return ms;
-}
-
-TTiming barePg(const QStringList &sqls, int &rows)
-{
-    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
-    TTiming ms;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(text("QPSQL"), text("bare"));
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setDatabaseName(s.Database);
-        db.setUserName(s.User);
-        db.setPassword(s.Password);
-        if (!db.open()) {
-            std::fprintf(stderr, "bare connection failed\n");
-            return ms;
-        }
-        QStringList texts;
-        for (const QString &sql : sqls)
-            texts << AdaptSql(sql, TSqlDialect::Postgres).Text;
-        ms = BestOf(kRepeats, [&] {
-            for (const QString &statement : texts) {
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                q.exec(statement);
-                int n = 0;
-                const int columns = q.record().count();
-                QVariant keep;
-                while (q.next()) {
-                    ++n;
-                    for (int c = 0; c < columns; ++c)
-                        keep = q.value(c);
-                }
-                if (&statement == &texts.first())
-                    rows = n;
-            }
-        });
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(text("bare"));
-    return ms;
-}
-
-TTiming bare(const QStringList &sqls, int &rows)
-{
-    if (Database->Dialect() == TSqlDialect::Postgres)
-        return barePg(sqls, rows);
-    return bareSqlite(TDatabase::ParseConnectionString(Database->ConnectionString()).DataSource, sqls, rows);
-}
-
 void line(const char *what, const TTiming &t, int n)
 {
     std::printf("%-52s %10.1f %10.1f %8d\n", what, t.Wall, t.Cpu, n);
@@ -228,30 +143,28 @@ void run(const char *engine, bool fresh)
         fill();
     std::printf("%s: %d arrival lines over three months, %d goods (filled in %.1f s)\n", engine, kArrivalLines, kWares,
                 fillTimer.elapsed() / 1000.0);
-    std::printf("%-52s %10s %10s %8s\n", "arrival reports (best of 3)", "wall ms", "CPU ms", "rows");
+    std::printf("%-52s %10s %10s %8s\n", "arrival reports (median of 3)", "wall ms", "CPU ms", "rows");
 
     // February: the middle third of the arrivals.
-    int rows = 0, bareRows = 0;
+    int rows = 0;
     TBuyDetails details;
     details.Where()->BeginDateFld->SetValue(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
     details.Where()->EndDateFld->SetValue(QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
-    const TTiming month = BestOf(kRepeats, [&] { rows = details.OpenWhere(); });
+    const TTiming month = MedianOf(kRepeats, [&] { rows = details.OpenWhere(); });
     const QString february = text(" where m.BizDate>=%1 and m.BizDate<%2")
                                  .arg(Database->SqlDate(QDate(2026, 2, 1)), Database->SqlDate(QDate(2026, 3, 1)));
-    const TTiming monthBare = bare({TBuyDetails::StatementSql(february)}, bareRows);
+    const TBareTiming monthBare = BareRead(kRepeats, QStringList{TBuyDetails::StatementSql(february)});
     line("line details, one month, all joins", month, rows);
-    line("  the same statement bare", monthBare, bareRows);
-    std::printf("%-52s %10.2f %10.2f\n", "  ratio", month.Wall / monthBare.Wall, month.Cpu / monthBare.Cpu);
+    PrintBare(52, monthBare, month);
 
     TBuyAprice prices;
     int progress = 0;
     prices.OnProgress = [&](int, int) { ++progress; };
-    const TTiming average = BestOf(kRepeats, [&] { prices.OpenWhere(); });
-    const TTiming averageBare =
-        bare({TBuyAprice::GoodsSql(QString()), TBuyAprice::SumsSql(QString()), TBuyAprice::LatestSql()}, bareRows);
+    const TTiming average = MedianOf(kRepeats, [&] { prices.OpenWhere(); });
+    const TBareTiming averageBare = BareRead(
+        kRepeats, QStringList{TBuyAprice::GoodsSql(QString()), TBuyAprice::SumsSql(QString()), TBuyAprice::LatestSql()});
     line("average price list, all goods", average, prices.DataSet()->RecordCount());
-    line("  the same three statements bare", averageBare, bareRows);
-    std::printf("%-52s %10.2f %10.2f\n", "  ratio", average.Wall / averageBare.Wall, average.Cpu / averageBare.Cpu);
+    PrintBare(52, averageBare, average);
     std::printf("  (%d progress reports per run)\n", progress / kRepeats);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -91,4 +92,19 @@ bool RunOnBothEngines(const QString &existing, const std::function<void(const ch
     }
     std::printf("\n");
     return RunOnScratchPg(server, [&] { work("PostgreSQL", true); }) && ok;
+}
+
+TTiming MedianOf(int repeats, const std::function<void()> &work)
+{
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < repeats; ++i) {
+        const TTiming t = TimeOf(work);
+        walls.push_back(t.Wall);
+        cpus.push_back(t.Cpu);
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 1e300 : v[v.size() / 2];
+    };
+    return {median(walls), median(cpus)};
 }

@@ -28,3 +28,6 @@ bool RunOnScratchPg(const QString &server, const std::function<void()> &work);
 // gets the engine's name and whether its database was just created (and so
 // needs filling). False when a database could not be opened.
 bool RunOnBothEngines(const QString &existing, const std::function<void(const char *engine, bool fresh)> &work);
+
+// The median wall-clock and the median CPU time of Repeats runs.
+TTiming MedianOf(int repeats, const std::function<void()> &work);

@@ -1,14 +1,14 @@
 // Times order tracking (TOrderProgress::OpenWhere) over 100,000 order lines
 // with 300,000 arrival lines (one arrival in ten a return, one order line in
 // thirty terminated, a third of the lines without a discount) against the
-// same statements run bare (the order lines and the grouped arrivals):
-// through the SQLite C API on the embedded file, every column of every row
-// read, and as plain forward-only queries on the PostgreSQL connection. Then
-// the order summary by goods over the same data (20,000 distinct goods), and
+// same statements run bare (the order lines and the grouped arrivals, through
+// the engine's own client library, BareRead.h). Then the order summary by
+// goods over the same data (20,000 distinct goods; the same statements), and
 // opening, editing and saving an order of 3,000 lines.
 // The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
-// server. Best of three runs each. An embedded file named on the command
+// server. Medians of three runs (tracking, summary), best of three (the order). An embedded file named on the command
 // line is filled once and kept for later runs.
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -24,11 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace
 {
@@ -108,83 +104,6 @@ bool orderLinesPresent()
     }
 }
 
-// Every column of every row of each statement read, as a program doing the
-// least would; Rows counts the first statement's rows.
-TTiming bareSqlite(const QString &file, const QStringList &sqls, int &rows)
-{
-    sqlite3 *raw = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &raw);
-    QList<QByteArray> texts;
-    for (const QString &sql : sqls)
-        texts << AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
-    const TTiming ms = BestOf(kRepeats, [&] {
-        double sink = 0;
-        for (const QByteArray &text : texts) {
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
-            int n = 0;
-            const int columns = sqlite3_column_count(stmt);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                ++n;
-                for (int c = 0; c < columns; ++c) {
-                    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                        sink += sqlite3_column_bytes(stmt, c);
-                    else
-                        sink += sqlite3_column_double(stmt, c);
-                }
-            }
-            sqlite3_finalize(stmt);
-            if (&text == &texts.first())
-                rows = n;
-        }
-        if (sink == -1)
-            std::printf("-");
-    });
-    sqlite3_close(raw);
-    return ms;
-}
-
-TTiming barePg(const QStringList &sqls, int &rows)
-{
-    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
-    TTiming ms;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bare"));
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setDatabaseName(s.Database);
-        db.setUserName(s.User);
-        db.setPassword(s.Password);
-        if (!db.open()) {
-            std::fprintf(stderr, "bare connection failed\n");
-            return ms;
-        }
-        QStringList texts;
-        for (const QString &sql : sqls)
-            texts << AdaptSql(sql, TSqlDialect::Postgres).Text;
-        ms = BestOf(kRepeats, [&] {
-            for (const QString &text : texts) {
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                q.exec(text);
-                int n = 0;
-                const int columns = q.record().count();
-                QVariant keep;
-                while (q.next()) {
-                    ++n;
-                    for (int c = 0; c < columns; ++c)
-                        keep = q.value(c);
-                }
-                if (&text == &texts.first())
-                    rows = n;
-            }
-        });
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(S("bare"));
-    return ms;
-}
-
 ROrder bigOrder()
 {
     ROrder o;
@@ -228,27 +147,23 @@ int main(int argc, char *argv[])
         std::printf("%s: %d order lines, %d arrival lines, %d goods (filled in %.1f s)\n", engine, kOrderLines,
                     kArrivalLines, kWares, fillTimer.elapsed() / 1000.0);
 
-        int rows = 0, unfinishedRows = 0, bareRows = 0, sumRows = 0;
+        int rows = 0, unfinishedRows = 0, sumRows = 0;
         TOrderProgress tracking;
-        const TTiming all = BestOf(kRepeats, [&] { rows = tracking.OpenWhere(); });
+        const TTiming all = MedianOf(kRepeats, [&] { rows = tracking.OpenWhere(); });
         tracking.Where()->FinishedFld->SetValue(1);
         const TTiming unfinished = BestOf(kRepeats, [&] { unfinishedRows = tracking.OpenWhere(); });
-        TTiming bare;
-        if (Database->Dialect() == TSqlDialect::Postgres) {
-            bare = barePg(statements, bareRows);
-        } else {
-            const QString file = TDatabase::ParseConnectionString(Database->ConnectionString()).DataSource;
-            bare = bareSqlite(file, statements, bareRows);
-        }
+        const TBareTiming bare = BareRead(kRepeats, statements);
         TOrderWareSums sums;
-        const TTiming summary = BestOf(kRepeats, [&] { sumRows = sums.OpenWhere(); });
+        const TTiming summary = MedianOf(kRepeats, [&] { sumRows = sums.OpenWhere(); });
 
-        std::printf("%-48s %10s %10s %8s\n", "order tracking (best of 3)", "wall ms", "CPU ms", "rows");
+        std::printf("%-48s %10s %10s %8s\n", "order tracking (median of 3)", "wall ms", "CPU ms", "rows");
         line("TOrderProgress::OpenWhere, all lines", all, rows);
         line("TOrderProgress::OpenWhere, unfinished", unfinished, unfinishedRows);
-        line("the same statements bare", bare, bareRows);
-        std::printf("%-48s %10.2f %10.2f\n", "ratio all lines / bare", all.Wall / bare.Wall, all.Cpu / bare.Cpu);
+        std::printf("the same statements bare:\n");
+        PrintBare(48, bare, all);
+        // The summary reads the same two statements and groups their rows.
         line("TOrderWareSums::OpenWhere (summary by goods)", summary, sumRows);
+        PrintBareRatio(48, bare, summary);
 
         // An order of 3,000 lines: saved new, opened into the editor's line
         // set, 300 lines changed and saved.

@@ -2,12 +2,14 @@
 // arrival lines (100,000 arrivals, one in ten a return, 60 % of them
 // invoiced; 50,000 payments, some received back, with prepayments and
 // discounts; 10,000 other payables of both directions) against its
-// aggregate statements run bare, the summary of one department, the
+// own statements run bare (BareRead.h, the server with its default
+// settings), the summary of one department, the
 // statement of the one supplier with 20,000 documents, and the ageing of
 // what is owed by all suppliers.
 // The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
-// server. Best of three runs each. An embedded file named on the command
+// server. Medians of three runs each. An embedded file named on the command
 // line is filled once and kept for later runs.
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -15,6 +17,7 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/Utf8.h"
+#include "payables/invoice/InvFundCalc.h"
 #include "payables/statements/PayAgeing.h"
 #include "payables/statements/ShldoutBook.h"
 #include "payables/statements/ShldoutFundCalc.h"
@@ -23,10 +26,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace
 {
@@ -127,83 +128,21 @@ bool filled()
     }
 }
 
-// The statements of the summary as the calculators send them, each read
-// into a set and nothing else: the payables sources per period, and the
-// invoice split of the three periods (every arrival line by its day, the
-// invoiced lines under their first invoice).
-int bareStatements()
+// The statements the summary runs, as its calculators build them: the
+// payables sources of the three periods, the invoice split of the three
+// periods, the suppliers.
+QList<TBareStatement> summaryStatements()
 {
-    const QString b = Database->SqlDate(kBegin), before = Database->SqlDate(kBegin.addDays(-1)),
-                  e = Database->SqlDate(kEnd), endNext = Database->SqlDate(kEnd.addDays(1));
-    const QString v = S("t.Sign*d.Fund");
-    const auto sumWhen = [&v](const QString &condition) {
-        return S("sum(case when %1 then %2 end)").arg(condition, v);
-    };
-    const QString arrived =
-        S("select m.SupplierId, %1, %2, %3 from (buydl d inner join buy m on d.MastId=m.Id) left join buytype t on "
-          "m.TypeId=t.Id where 1=1 group by m.SupplierId")
-            .arg(sumWhen(S("m.BizDate<%1").arg(b)), sumWhen(S("m.BizDate>=%1 and m.BizDate<%2").arg(b, endNext)),
-                 sumWhen(S("m.BizDate<%1").arg(endNext)));
-    const QString byEnd = S("m.BizDate<%1 and im.InvDate<%1").arg(endNext);
-    const QString invoiced =
-        S("select m.SupplierId, %1, %2, %3, %4 from ((((select BuydlId, min(MastId) as InvId from buinvfrmdl group "
-          "by BuydlId) f inner join buydl d on d.dlId=f.BuydlId) inner join buy m on d.MastId=m.Id) left join "
-          "buytype t on m.TypeId=t.Id) inner join buinvfrm im on im.Id=f.InvId where 1=1 group by m.SupplierId")
-            .arg(sumWhen(S("m.BizDate<%1 and im.InvDate<%1").arg(b)),
-                 sumWhen(byEnd + S(" and (m.BizDate>=%1 or im.InvDate>=%1)").arg(b)), sumWhen(byEnd),
-                 sumWhen(S("m.BizDate>=%1 and m.BizDate<%2 and im.InvDate<%2").arg(b, endNext)));
-    const QStringList statements{
-        TShldoutFundCalc::StatementSql(S(" where BizDate<=%1").arg(before)),
-        TShldoutFundCalc::StatementSql(S(" where BizDate>=%1 and BizDate<=%2").arg(b, e)),
-        TShldoutFundCalc::StatementSql(S(" where BizDate<=%1").arg(e)),
-        arrived,
-        invoiced,
-    };
-    int rows = 0;
-    for (const QString &sql : statements) {
-        TMemDataSet ds;
-        Database->OpenQuery(sql, {}, ds);
-        rows += ds.RecordCount();
-    }
-    return rows;
+    QList<TBareStatement> out(3);
+    out[0].Sql = TShldoutFundCalc::PeriodsSql(0, kBegin, kEnd, out[0].Params);
+    out[1].Sql = TInvFundCalc::PeriodsSql(0, 0, kBegin, kEnd, true, out[1].Params);
+    out[2].Sql = S("select Id, Name, Addr, Linkman, Tel, Fax, Bank, AccName, BankId from supplier order by Id");
+    return out;
 }
 
-// The CPU time of the PostgreSQL server process serving this connection
-// (the server runs on this machine; the session runs without parallel
-// workers, so this process does all of its work), in milliseconds; 0 on
-// the embedded engine, whose work the program's own CPU time holds.
-double serverCpuMs()
+void line(const char *what, const TTiming &t, int n)
 {
-    if (Database->Dialect() != TSqlDialect::Postgres)
-        return 0;
-    const int pid = VariantToInt(Database->QueryValue(S("select pg_backend_pid()")));
-    QFile stat(S("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // Fields after the command's closing parenthesis: state is the 3rd,
-    // utime and stime the 14th and 15th of the whole line.
-    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// The best of Repeats runs, with the server's CPU time of the best run.
-TTiming bestOf(const std::function<void()> &work, double &server)
-{
-    TTiming best;
-    server = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        const double before = serverCpuMs();
-        KeepBest(best, TimeOf(work));
-        server = std::min(server, serverCpuMs() - before);
-    }
-    return best;
-}
-
-void line(const char *what, const TTiming &t, double server, int n)
-{
-    std::printf("%-56s %10.1f %10.1f %10.1f %8d\n", what, t.Wall, t.Cpu, server, n);
+    std::printf("%-56s %10.1f %10.1f %8d\n", what, t.Wall, t.Cpu, n);
 }
 
 } // namespace
@@ -219,57 +158,43 @@ int main(int argc, char *argv[])
         fillTimer.start();
         if (fresh || !filled())
             fill();
-        // The server's work in the one process measured: no parallel workers.
-        if (Database->Dialect() == TSqlDialect::Postgres)
-            exec(S("set max_parallel_workers_per_gather = 0"));
         std::printf("%s: %d suppliers, %d arrival lines, %d payments, %d other payables (filled in %.1f s)\n", engine,
                     kSuppliers, kArrivals * kLinesPerArrival, kPayments, kOthers, fillTimer.elapsed() / 1000.0);
-        std::printf("%-56s %10s %10s %10s %8s\n", "payables (best of 3)", "wall ms", "CPU ms", "server ms", "rows");
+        std::printf("%-56s %10s %10s %8s\n", "payables (median of 3)", "wall ms", "CPU ms", "rows");
 
         int rows = 0, reports = 0;
-        double server = 0;
         TShldoutFundSet summary;
         summary.OnProgress = [&reports](int, int) { ++reports; };
         summary.Where()->BeginDateFld->SetValue(QDateTime(kBegin, QTime(0, 0)));
         summary.Where()->EndDateFld->SetValue(QDateTime(kEnd, QTime(0, 0)));
-        const TTiming all = bestOf(
-            [&] {
-                summary.OpenWhere();
-                rows = summary.DataSet()->RecordCount();
-            },
-            server);
-        line("fund summary, all suppliers, one quarter", all, server, rows);
-        const double allServer = server;
-        int bareRows = 0;
-        const TTiming bare = bestOf([&] { bareRows = bareStatements(); }, server);
-        line("... its aggregate statements bare", bare, server, bareRows);
-        std::printf("%-56s %10.2f %10.2f %10.2f\n", "... ratio", all.Wall / bare.Wall, all.Cpu / bare.Cpu,
-                    server > 0 ? allServer / server : 0.0);
+        const TTiming all = MedianOf(kRepeats, [&] {
+            summary.OpenWhere();
+            rows = summary.DataSet()->RecordCount();
+        });
+        line("fund summary, all suppliers, one quarter", all, rows);
+        std::printf("its own three statements bare (rows: the first one's):\n");
+        PrintBare(56, BareRead(kRepeats, summaryStatements()), all);
         std::printf("%-56s %10d\n", "  progress reports over the three runs", reports);
 
         summary.Where()->DeptIdFld->SetValue(2);
-        const TTiming dept = bestOf(
-            [&] {
-                summary.OpenWhere();
-                rows = summary.DataSet()->RecordCount();
-            },
-            server);
-        line("fund summary, one department", dept, server, rows);
+        const TTiming dept = MedianOf(kRepeats, [&] {
+            summary.OpenWhere();
+            rows = summary.DataSet()->RecordCount();
+        });
+        line("fund summary, one department", dept, rows);
 
         TShldoutBook book;
         book.Where()->Set(1, kFirstDay, kFirstDay.addDays(kDays));
-        const TTiming statement = bestOf([&] { rows = book.OpenWhere(); }, server);
-        line("statement of the supplier with 20,000 documents", statement, server, rows);
+        const TTiming statement = MedianOf(kRepeats, [&] { rows = book.OpenWhere(); });
+        line("statement of the supplier with 20,000 documents", statement, rows);
 
         TPayAgeing ageing;
         ageing.Where()->AsOfDateFld->SetValue(QDateTime(kEnd, QTime(0, 0)));
-        const TTiming aged = bestOf(
-            [&] {
-                ageing.OpenWhere();
-                rows = ageing.DataSet()->RecordCount();
-            },
-            server);
-        line("ageing of what is owed, all suppliers", aged, server, rows);
+        const TTiming aged = MedianOf(kRepeats, [&] {
+            ageing.OpenWhere();
+            rows = ageing.DataSet()->RecordCount();
+        });
+        line("ageing of what is owed, all suppliers", aged, rows);
     });
     DoneDataAccess();
     return ok ? 0 : 1;

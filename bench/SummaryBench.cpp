@@ -2,12 +2,12 @@
 // arrival lines in 50,000 arrivals (one in ten a return, one in five not
 // audited) of 20,000 goods in 20 catalogues over two years, without
 // conditions and with a catalogue branch, against the same statements run
-// bare: through the SQLite C API on the program's own connection to the
-// embedded file (it provides year() and month()), every column of every row
-// read, and as plain forward-only queries on a second PostgreSQL
-// connection. The embedded file always; PostgreSQL too when
-// XIANGBO_TEST_PG names a server. Best of five runs each. An embedded
+// bare through the engine's own client library on the program's connection
+// (BareRead.h; on the embedded file it provides year() and month()); "bare"
+// is the better of its one- and two-thread reads. The embedded file always;
+// PostgreSQL too when XIANGBO_TEST_PG names a server. Medians of five runs. An embedded
 // file named on the command line is filled once and kept for later runs.
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "analysis/BuySumObjects.h"
 #include "analysis/BuySumSet.h"
@@ -21,13 +21,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
 #include <memory>
-#include <sqlite3.h>
 
 namespace
 {
@@ -102,63 +97,10 @@ bool linesPresent()
     }
 }
 
-// The SQL with its parameters written in as literals (the bare runs bind
-// nothing): only the catalogue's like-value is a parameter here.
-QString literalSql(QString sql, const TDBParameters &params)
-{
-    for (const TDBParameter &p : params)
-        sql.replace(QLatin1Char(':') + p.Name, QLatin1Char('\'') + p.Value.toString() + QLatin1Char('\''));
-    return sql;
-}
-
-TTiming bareSqlite(sqlite3 *raw, const QString &sql, int &rows)
-{
-    const QByteArray text = AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
-    return BestOf(kRepeats, [&] {
-        double sink = 0;
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
-        int n = 0;
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++n;
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                    sink += sqlite3_column_bytes(stmt, c);
-                else
-                    sink += sqlite3_column_double(stmt, c);
-            }
-        }
-        sqlite3_finalize(stmt);
-        rows = n;
-        if (sink == -1)
-            std::printf("-");
-    });
-}
-
-TTiming barePg(QSqlDatabase &db, const QString &sql, int &rows)
-{
-    const QString text = AdaptSql(sql, TSqlDialect::Postgres).Text;
-    return BestOf(kRepeats, [&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(text))
-            std::fprintf(stderr, "bare statement failed: %s\n", qPrintable(q.lastError().text()));
-        int n = 0;
-        const int columns = q.record().count();
-        QVariant keep;
-        while (q.next()) {
-            ++n;
-            for (int c = 0; c < columns; ++c)
-                keep = q.value(c);
-        }
-        rows = n;
-    });
-}
-
 void header(const char *title)
 {
-    std::printf("%-34s %9s %9s %9s %9s %7s %7s\n", title, "wall ms", "CPU ms", "bare ms", "bare CPU", "ratio", "rows");
+    std::printf("%-34s %9s %9s %9s %9s %7s %7s %7s\n", title, "wall ms", "CPU ms", "bare ms", "bare CPU", "wall x",
+                "CPU x", "rows");
 }
 
 } // namespace
@@ -176,49 +118,25 @@ int main(int argc, char *argv[])
             fill();
         std::printf("%s: %d arrival lines, %d goods (ready in %.1f s)\n", engine, kArrivalLines, kWares,
                     fillTimer.elapsed() / 1000.0);
-        const bool pg = Database->Dialect() == TSqlDialect::Postgres;
-        sqlite3 *raw = nullptr;
-        std::unique_ptr<QSqlDatabase> bare;
-        const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
-        if (pg) {
-            bare = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(S("QPSQL"), S("bare")));
-            bare->setHostName(s.Host);
-            bare->setPort(s.Port);
-            bare->setDatabaseName(s.Database);
-            bare->setUserName(s.User);
-            bare->setPassword(s.Password);
-            if (!bare->open())
-                std::fprintf(stderr, "bare connection failed\n");
-        } else {
-            // The program's own connection: year() and month() are its functions.
-            const QVariant handle = Database->DriverHandle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                raw = *static_cast<sqlite3 *const *>(handle.data());
-        }
-
         RBuyWhere all;
         RBuyWhere branch;
         branch.CataCode = S("2.");
         for (const auto &[title, where] :
-             {std::pair{"no condition (best of 5)", all}, std::pair{"catalogue branch 2. (best of 5)", branch}}) {
+             {std::pair{"no condition (median of 5)", all}, std::pair{"catalogue branch 2. (median of 5)", branch}}) {
             header(title);
             for (int o = 0; o < BuySumObjects::Count; ++o) {
                 const auto object = BuySumObjects::TObject(o);
                 std::unique_ptr<TBuySumSet> set(BuySumObjects::Make(object, nullptr));
-                int rows = 0, bareRows = 0;
-                const TTiming t = BestOf(kRepeats, [&] { rows = set->Search(where); });
-                TDBParameters params;
-                const QString sql = literalSql(set->StatementSql(where, params), params);
-                const TTiming b = pg ? barePg(*bare, sql, bareRows) : bareSqlite(raw, sql, bareRows);
-                std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2f %7d%s\n", qPrintable(BuySumObjects::KeyOf(object)),
-                            t.Wall, t.Cpu, b.Wall, b.Cpu, t.Wall / b.Wall, rows,
-                            rows == bareRows ? "" : "  (bare rows differ)");
+                int rows = 0;
+                const TTiming t = MedianOf(kRepeats, [&] { rows = set->Search(where); });
+                TBareStatement statement;
+                statement.Sql = set->StatementSql(where, statement.Params);
+                const TBareTiming bare = BareRead(kRepeats, {statement});
+                const TTiming b = bare.Best();
+                std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7d%s\n",
+                            qPrintable(BuySumObjects::KeyOf(object)), t.Wall, t.Cpu, b.Wall, b.Cpu, t.Wall / b.Wall,
+                            t.Cpu / b.Cpu, rows, rows == bare.Rows ? "" : "  (bare rows differ)");
             }
-        }
-        if (bare) {
-            bare->close();
-            bare.reset();
-            QSqlDatabase::removeDatabase(S("bare"));
         }
     });
     DoneDataAccess();

@@ -1,12 +1,12 @@
 // Times plan tracking (TPlanProgress::Query) over 100,000 plan lines with
 // 200,000 downstream lines (applications, orders, arrivals, some of them
 // returns and some lines terminated), against the same statements run bare
-// (the plan lines and the grouped executed quantities): through the SQLite
-// C API on the embedded file (every column of every row read), and as plain
-// forward-only queries on the PostgreSQL connection.
+// (the plan lines and the grouped executed quantities) through the engine's
+// own client library (BareRead.h).
 // The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
-// server. Best of three runs each. An embedded file named on the command
+// server. Medians of three runs each. An embedded file named on the command
 // line is filled once and kept for later runs.
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -21,11 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -102,7 +98,7 @@ TTiming ours(const QVariant &completion, int &rows)
 {
     TPlanProgress set;
     set.Where()->ArriveFld->SetValue(completion);
-    return BestOf(kRepeats, [&] {
+    return MedianOf(kRepeats, [&] {
         set.Query();
         rows = set.DataSet()->RecordCount();
     });
@@ -116,83 +112,6 @@ QStringList trackingStatements()
     for (const QString &sums : TPlanProgress::SumsSql())
         sqls << sums.mid(1, sums.size() - 2);
     return sqls;
-}
-
-// Every column of every row of each statement read, as a program doing the
-// least would; Rows counts the first statement's rows.
-TTiming bareSqlite(const QString &file, const QStringList &sqls, int &rows)
-{
-    sqlite3 *raw = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &raw);
-    QList<QByteArray> texts;
-    for (const QString &sql : sqls)
-        texts << AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
-    const TTiming ms = BestOf(kRepeats, [&] {
-                          double sink = 0;
-                          for (const QByteArray &text : texts) {
-                              sqlite3_stmt *stmt = nullptr;
-                              sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr);
-                              int n = 0;
-                              const int columns = sqlite3_column_count(stmt);
-                              while (sqlite3_step(stmt) == SQLITE_ROW) {
-                                  ++n;
-                                  for (int c = 0; c < columns; ++c) {
-                                      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                                          sink += sqlite3_column_bytes(stmt, c);
-                                      else
-                                          sink += sqlite3_column_double(stmt, c);
-                                  }
-                              }
-                              sqlite3_finalize(stmt);
-                              if (&text == &texts.first())
-                                  rows = n;
-                          }
-                          if (sink == -1)
-                              std::printf("-");
-                      });
-    sqlite3_close(raw);
-    return ms;
-}
-
-TTiming barePg(const QStringList &sqls, int &rows)
-{
-    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
-    TTiming ms;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bare"));
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setDatabaseName(s.Database);
-        db.setUserName(s.User);
-        db.setPassword(s.Password);
-        if (!db.open()) {
-            std::fprintf(stderr, "bare connection failed\n");
-            return ms;
-        }
-        QStringList texts;
-        for (const QString &sql : sqls)
-            texts << AdaptSql(sql, TSqlDialect::Postgres).Text;
-        ms = BestOf(kRepeats, [&] {
-                 for (const QString &text : texts) {
-                     QSqlQuery q(db);
-                     q.setForwardOnly(true);
-                     q.exec(text);
-                     int n = 0;
-                     const int columns = q.record().count();
-                     QVariant keep;
-                     while (q.next()) {
-                         ++n;
-                         for (int c = 0; c < columns; ++c)
-                             keep = q.value(c);
-                     }
-                     if (&text == &texts.first())
-                         rows = n;
-                 }
-             });
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(S("bare"));
-    return ms;
 }
 
 // The executed quantities as one correlated sub-query per plan line (the
@@ -230,35 +149,28 @@ int main(int argc, char *argv[])
             fill();
         std::printf("%s: %d plan lines, %d downstream lines (filled in %.1f s)\n", engine, kPlanLines,
                     kAppLines + kOrderLines + kArrivalLines, fillTimer.elapsed() / 1000.0);
-        int rows = 0, bareRows = 0, unfinishedRows = 0, correlatedRows = 0;
+        int rows = 0, unfinishedRows = 0;
         const TTiming all = ours(QVariant(), rows);
         const TTiming unfinished = ours(QVariant(1), unfinishedRows);
         // Of which reading the results into memory, before the rows are built.
-        const TTiming read = BestOf(kRepeats, [&] {
+        const TTiming read = MedianOf(kRepeats, [&] {
             for (const QString &sql : statements) {
                 TMemDataSet ds;
                 Database->OpenQuery(sql, {}, ds);
             }
         });
-        TTiming bare, correlated;
-        if (Database->Dialect() == TSqlDialect::Postgres) {
-            bare = barePg(statements, bareRows);
-            correlated = barePg({correlatedSql()}, correlatedRows);
-        } else {
-            const QString file = TDatabase::ParseConnectionString(Database->ConnectionString()).DataSource;
-            bare = bareSqlite(file, statements, bareRows);
-            correlated = bareSqlite(file, {correlatedSql()}, correlatedRows);
-        }
-        std::printf("%-46s %10s %10s %8s\n", "plan tracking (best of 3)", "wall ms", "CPU ms", "rows");
+        const TBareTiming bare = BareRead(kRepeats, statements);
+        const TBareTiming correlated = BareRead(kRepeats, QStringList{correlatedSql()});
+        std::printf("%-46s %10s %10s %8s\n", "plan tracking (median of 3)", "wall ms", "CPU ms", "rows");
         auto line = [](const char *what, const TTiming &t, int n) {
             std::printf("%-46s %10.1f %10.1f %8d\n", what, t.Wall, t.Cpu, n);
         };
         line("TPlanProgress::Query, all lines", all, rows);
         line("TPlanProgress::Query, unfinished", unfinished, unfinishedRows);
         line("  of which reading the results (OpenQuery)", read, rows);
-        line("the same statements bare", bare, bareRows);
-        line("correlated sub-queries instead, bare", correlated, correlatedRows);
-        std::printf("%-46s %10.2f %10.2f\n", "ratio all lines / bare", all.Wall / bare.Wall, all.Cpu / bare.Cpu);
+        std::printf("the same statements bare, all lines:\n");
+        PrintBare(46, bare, all);
+        line("correlated sub-queries instead, bare", correlated.Plain, correlated.Rows);
     });
     DoneDataAccess();
     return ok ? 0 : 1;

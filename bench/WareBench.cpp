@@ -3,9 +3,12 @@
 // opening all goods, the in-memory searches of the goods screens by code,
 // name and look-up code, the catalogue branch filter, and the same searches
 // as database queries, and a reopening with no goods changed. Best of
-// three runs each. Also the resident memory the loaded list adds, and a
+// three runs each (the opening: the median, beside its statement read bare,
+// BareRead.h). Also the resident memory the list adds after each of three
+// opens and the peak while opening, without trimming the heap, and a
 // five-key typed search in the goods screen's way (each key narrows the
 // rows the previous text kept).
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/KeywordFilter.h"
@@ -20,7 +23,8 @@
 #include <QFile>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,17 +33,19 @@ constexpr int kRepeats = 3;
 
 TTiming bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work); }
 
-// Resident memory of the program in MB: all of it, and the part not backed
-// by files (the embedded engine maps the database file, whose pages count
-// as resident while they are read); freed memory is given back first.
+// Resident memory of the program in MB: all of it, the part not backed by
+// files (the embedded engine maps the database file, whose pages count as
+// resident while they are read), and the peak of all of it since the last
+// ResetPeak. Read as it is: the heap is not trimmed first, so memory the
+// allocator keeps after a close counts.
 struct TResident {
     double All = 0.0;
     double Anonymous = 0.0;
+    double Peak = 0.0;
 };
 
 TResident resident()
 {
-    malloc_trim(0);
     TResident r;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -52,8 +58,18 @@ TResident resident()
             r.All = parts[1].toDouble() / 1024.0;
         else if (parts[0] == "RssAnon:")
             r.Anonymous = parts[1].toDouble() / 1024.0;
+        else if (parts[0] == "VmHWM:")
+            r.Peak = parts[1].toDouble() / 1024.0;
     }
     return r;
+}
+
+// Starts the peak anew from what is resident now (Linux: "5" to clear_refs).
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 void line(const char *step, const TTiming &t, int rows)
@@ -78,16 +94,33 @@ void run(const char *engine)
     TWareSet set;
     set.KeepsRows = true; // as the goods screen's set: the opening notes the change marker
     int rows = 0;
+    resetPeak();
     const TResident before = resident();
-    TTiming openMs = TimeOf([&] { rows = set.OpenWhere(); });
-    const TResident after = resident();
-    for (int i = 1; i < kRepeats; ++i)
-        KeepBest(openMs, TimeOf([&] { rows = set.OpenWhere(); }));
-    line("open all goods (OpenWhere)", openMs, rows);
-    const double added = after.Anonymous - before.Anonymous;
-    std::printf("  %-44s %9.0f MB (%.0f bytes a row; %.0f MB with the mapped file)\n",
-                "resident memory the open list adds", added, rows > 0 ? added * 1024.0 * 1024.0 / rows : 0.0,
-                after.All - before.All);
+    std::vector<TTiming> opens;
+    std::vector<TResident> afterOpen;
+    for (int i = 0; i < kRepeats; ++i) {
+        opens.push_back(TimeOf([&] { rows = set.OpenWhere(); }));
+        afterOpen.push_back(resident());
+    }
+    std::vector<double> walls, cpus;
+    for (const TTiming &t : opens) {
+        walls.push_back(t.Wall);
+        cpus.push_back(t.Cpu);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    const TTiming openMs{walls[walls.size() / 2], cpus[cpus.size() / 2]};
+    line("open all goods (OpenWhere), median", openMs, rows);
+    // The same statement read by the engine's own client library.
+    PrintBare(46, BareRead(kRepeats, QStringList{set.SqlText()}), openMs);
+    for (int i = 0; i < kRepeats; ++i) {
+        const double added = afterOpen[size_t(i)].Anonymous - before.Anonymous;
+        std::printf("  %-44s %9.0f MB (%.0f bytes a row; %.0f MB with the mapped file)\n",
+                    QStringLiteral("resident memory added after open %1").arg(i + 1).toUtf8().constData(), added,
+                    rows > 0 ? added * 1024.0 * 1024.0 / rows : 0.0, afterOpen[size_t(i)].All - before.All);
+    }
+    std::printf("  %-44s %9.0f MB above the resident memory before\n", "peak while opening",
+                afterOpen.back().Peak - before.All);
 
     // Closing the goods list and opening it again with no goods changed:
     // the tables' change marker is read at the close and at the reopen, and

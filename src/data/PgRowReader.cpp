@@ -6,10 +6,17 @@
 #include "data/SqlEngine.h"
 
 #include <QDateTime>
+#include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +125,160 @@ struct TResultDeleter {
     void operator()(PGresult *r) const { PQclear(r); }
 };
 
+// The server's rows as they came (one result per row in single-row mode),
+// decoded a batch at a time. Small results are decoded on the calling
+// thread; once a result reaches kWorkerFrom rows a second thread decodes
+// the batches while this one takes the next rows from the connection, as
+// the embedded reader steps the library on one thread and builds values on
+// another. The batches hand the library's results over as they are: no
+// cell is copied on the way.
+class TDecoder {
+public:
+    using Decode = std::function<void(const std::vector<PGresult *> &)>;
+
+    explicit TDecoder(Decode decode) : decode_(std::move(decode)) {}
+    ~TDecoder()
+    {
+        stop();
+        clear(current_);
+    }
+    TDecoder(const TDecoder &) = delete;
+    TDecoder &operator=(const TDecoder &) = delete;
+
+    // Takes Result over.
+    void Add(PGresult *result)
+    {
+        current_.push_back(result);
+        rows_ += PQntuples(result);
+        if (current_.size() < kBatchResults && rows_ < kBatchRows)
+            return;
+        rows_ = 0;
+        if (!worker_.joinable()) {
+            seen_ += current_.size();
+            if (seen_ < kWorkerFrom) {
+                decodeHere(current_);
+                return;
+            }
+            worker_ = std::thread([this] { run(); });
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return ready_.size() < kQueued; });
+        ready_.push_back(std::move(current_));
+        current_ = {};
+        current_.reserve(kBatchResults);
+        filled_.notify_one();
+    }
+
+    // Decodes what is left and waits for the second thread; rethrows what
+    // failed there.
+    void Finish()
+    {
+        if (worker_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!current_.empty())
+                    ready_.push_back(std::move(current_));
+                current_ = {};
+            }
+            stop();
+        } else {
+            decodeHere(current_);
+        }
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    static constexpr size_t kBatchResults = 256;
+    static constexpr int kBatchRows = 256;
+    static constexpr size_t kWorkerFrom = 2048; // results read before a second thread pays
+    static constexpr size_t kQueued = 8;
+
+    static void clear(std::vector<PGresult *> &results)
+    {
+        for (PGresult *r : results)
+            PQclear(r);
+        results.clear();
+    }
+
+    void decodeHere(std::vector<PGresult *> &results)
+    {
+        try {
+            decode_(results);
+        } catch (...) {
+            clear(results);
+            throw;
+        }
+        clear(results);
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<PGresult *> batch;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                filled_.wait(lock, [this] { return !ready_.empty() || done_; });
+                if (ready_.empty())
+                    return;
+                batch = std::move(ready_.front());
+                ready_.pop_front();
+                room_.notify_one();
+            }
+            if (!failure_) {
+                try {
+                    decode_(batch);
+                } catch (...) {
+                    failure_ = std::current_exception(); // the rest is only cleared
+                }
+            }
+            clear(batch);
+        }
+    }
+
+    void stop()
+    {
+        if (!worker_.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        filled_.notify_one();
+        worker_.join();
+        for (std::vector<PGresult *> &batch : ready_)
+            clear(batch);
+        ready_.clear();
+    }
+
+    Decode decode_;
+    std::vector<PGresult *> current_;
+    int rows_ = 0;
+    size_t seen_ = 0;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable filled_, room_;
+    std::deque<std::vector<PGresult *>> ready_;
+    bool done_ = false;
+    std::exception_ptr failure_; // written by the worker, read after it stopped
+};
+
+// A number as the server writes it, without the C library's locale look-ups.
+inline double realOf(const char *v, int size)
+{
+    double out = 0;
+    if (std::from_chars(v, v + size, out).ec != std::errc())
+        out = std::strtod(v, nullptr); // "NaN", "Infinity"
+    return out;
+}
+
+inline long long integerOf(const char *v, int size)
+{
+    long long out = 0;
+    std::from_chars(v, v + size, out);
+    return out;
+}
+
 } // namespace
 
 QByteArray TPgRowReader::NumberedPlaceholders(const QString &sql)
@@ -188,12 +349,10 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
         shared = std::vector<TColumnTexts>(static_cast<size_t>(columns));
         begun = true;
     };
-    auto load = [&](const PGresult *res) {
+    // One result's rows into the rows from First on.
+    auto load = [&](const PGresult *res, size_t first) {
         TColumnStore &store = target.LoadedColumns();
         const int rows = PQntuples(res);
-        if (rows == 0)
-            return;
-        const size_t first = target.AppendLoadedRows(size_t(rows));
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const int slot = targets[size_t(c)];
@@ -213,7 +372,7 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
                     continue;
                 case TFieldType::Integer:
                     if (oid == kInt2 || oid == kInt4 || oid == kInt8 || oid == kOid) {
-                        store.SetInt(row, size_t(slot), int(std::strtoll(v, nullptr, 10)));
+                        store.SetInt(row, size_t(slot), int(integerOf(v, size)));
                         continue;
                     }
                     break;
@@ -221,7 +380,7 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
                 case TFieldType::Currency:
                     if (oid != kBool && oid != kBytea && typeOfOid(oid) != TFieldType::String
                         && typeOfOid(oid) != TFieldType::DateTime) {
-                        store.SetReal(row, size_t(slot), std::strtod(v, nullptr));
+                        store.SetReal(row, size_t(slot), realOf(v, size));
                         continue;
                     }
                     break;
@@ -269,6 +428,19 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
             }
         }
     };
+    // A batch of results: its rows appended at once, then filled.
+    TDecoder decoder([&](const std::vector<PGresult *> &results) {
+        size_t count = 0;
+        for (const PGresult *res : results)
+            count += size_t(PQntuples(res));
+        if (count == 0)
+            return;
+        size_t first = target.AppendLoadedRows(count);
+        for (const PGresult *res : results) {
+            load(res, first);
+            first += size_t(PQntuples(res));
+        }
+    });
     try {
         while (PGresult *next = PQgetResult(conn)) {
             std::unique_ptr<PGresult, TResultDeleter> res(next);
@@ -278,7 +450,7 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
             if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                 if (!begun)
                     begin(next);
-                load(next);
+                decoder.Add(res.release());
                 continue;
             }
             const char *code = PQresultErrorField(next, PG_DIAG_SQLSTATE);
@@ -289,6 +461,7 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
                 failure.Text = QStringLiteral("statement returned no rows");
             failed = true;
         }
+        decoder.Finish();
     } catch (...) {
         while (PGresult *rest = PQgetResult(conn))
             PQclear(rest);

@@ -5,6 +5,7 @@
 #include "FundFixtures.h"
 
 #include "data/Field.h"
+#include "payables/statements/ShldoutFundCalc.h"
 #include "payables/statements/ShldoutFundSet.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -153,6 +154,51 @@ class TestFundSummary : public QObject
         TShldoutFundSet set;
         open(set, begin, end);
         QCOMPARE(rowOf(set, supplier), amounts(expected));
+    }
+
+    // The summary's one statement over the three periods gives what three
+    // single calculations give (opening to the day before Begin, the
+    // period, the closing to End), for every supplier and every bound.
+    void periodsInOnePassEqualSingleCalculations_data()
+    {
+        QTest::addColumn<int>("dept");
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("March") << 0 << QDate(2026, 3, 1) << QDate(2026, 3, 31);
+        QTest::newRow("one day") << 0 << QDate(2026, 3, 6) << QDate(2026, 3, 6);
+        QTest::newRow("no begin") << 0 << QDate() << QDate(2026, 3, 31);
+        QTest::newRow("no end") << 0 << QDate(2026, 3, 5) << QDate();
+        QTest::newRow("no bounds") << 0 << QDate() << QDate();
+        QTest::newRow("begin after end") << 0 << QDate(2026, 3, 10) << QDate(2026, 3, 4);
+        QTest::newRow("department 2") << 2 << QDate(2026, 3, 1) << QDate(2026, 3, 31);
+    }
+    void periodsInOnePassEqualSingleCalculations()
+    {
+        QFETCH(int, dept);
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        AddArrival(2, QDate(2026, 3, 4), {300, 200}, 2);
+        AddPayment(2, QDate(2026, 3, 16), {100, 7, 40, 3}, 2);
+        AddOther(2, QDate(2026, 3, 17), 5, -1, 2);
+        TShldoutFundCalc opening, period, closing;
+        TShldoutFundCalc::CalcPeriods(dept, begin, end, opening, period, closing);
+        TShldoutFundCalc single[3];
+        if (begin.isValid())
+            single[0].Calc(0, dept, begin.addDays(-1), QDate());
+        single[1].Calc(0, dept, end, begin);
+        single[2].Calc(0, dept, end, QDate());
+        const TShldoutFundCalc *periods[3] = {&opening, &period, &closing};
+        bool anyAmount = false;
+        for (int p = 0; p < 3; ++p) {
+            for (int s = 1; s <= 3; ++s) {
+                const TShldoutFundCalc::TFunds f = periods[p]->Funds(s), g = single[p].Funds(s);
+                QCOMPARE(f.Prefund, g.Prefund);
+                QCOMPARE(f.Payables, g.Payables);
+                QCOMPARE(f.Payments, g.Payments);
+                anyAmount = anyAmount || f.Prefund != 0 || f.Payables != 0 || f.Payments != 0;
+            }
+        }
+        QVERIFY(anyAmount);
     }
 
     void everySupplierListedWithItsDetailsAndProgress()

@@ -35,13 +35,13 @@ double difference(double arrived, double invoiced)
 
 } // namespace InvFundCalcParts
 
-void TInvFundCalc::calc(int supplierId, int deptId, const QDate &begin, const QDate &end, TInvFundCalc *opening,
-                        TInvFundCalc &period, TInvFundCalc &closing)
+QString TInvFundCalc::PeriodsSql(int supplierId, int deptId, const QDate &begin, const QDate &end, bool opening,
+                                 TDBParameters &params)
 {
     using namespace InvFundCalcParts;
     // Days bound as their first moment (End as the day after it), so that a
     // date stored with a time of day belongs to its day.
-    TDBParameters params;
+    params.clear();
     QString where;
     if (supplierId >= 1) {
         where += S(" and m.SupplierId=:Sup");
@@ -61,51 +61,53 @@ void TInvFundCalc::calc(int supplierId, int deptId, const QDate &begin, const QD
     };
     const QString arrivedInPeriod = allOf({begin.isValid() ? S("m.BizDate>=:Begin") : QString(), byEnd("m.BizDate")});
     const QString arrivedByEnd = byEnd("m.BizDate");
-    const QString invoicedByEnd = allOf({arrivedByEnd, byEnd("im.InvDate")});
+    // An invoiced line is one the join found its first invoice for: the
+    // test is on the join column, so the server joins by hash in one pass.
+    const QString invoiced = S("im.Id is not null");
+    const QString invoicedByEnd = allOf({invoiced, arrivedByEnd, byEnd("im.InvDate")});
 
-    // Every arrival line, by the day it arrived.
-    TMemDataSet arrived;
-    Database->OpenQuery(S("select m.SupplierId, %1, %2, %3 from (buydl d inner join buy m on d.MastId=m.Id) left join "
-                          "buytype t on m.TypeId=t.Id where 1=1%4 group by m.SupplierId")
-                            .arg(hasBegin ? sumWhen(S("m.BizDate<:Begin")) : S("null"), sumWhen(arrivedInPeriod),
-                                 sumWhen(arrivedByEnd), where),
-                        params, arrived);
-    // The invoiced lines only, each under its first invoice: invoiced by
-    // the day before Begin, in the period (by End, and arrived or invoiced
-    // from Begin on), by End; and the period's arrivals invoiced by End.
-    TMemDataSet invoiced;
-    Database->OpenQuery(
-        S("select m.SupplierId, %1, %2, %3, %4 from ((((select BuydlId, min(MastId) as InvId from buinvfrmdl group by "
-          "BuydlId) f inner join buydl d on d.dlId=f.BuydlId) inner join buy m on d.MastId=m.Id) left join buytype t "
-          "on m.TypeId=t.Id) inner join buinvfrm im on im.Id=f.InvId where 1=1%5 group by m.SupplierId")
-            .arg(hasBegin ? sumWhen(S("m.BizDate<:Begin and im.InvDate<:Begin")) : S("null"),
-                 sumWhen(allOf({invoicedByEnd,
-                                begin.isValid() ? S("(m.BizDate>=:Begin or im.InvDate>=:Begin)") : QString()})),
-                 sumWhen(invoicedByEnd), sumWhen(allOf({arrivedInPeriod, byEnd("im.InvDate")})), where),
-        params, invoiced);
+    // Every arrival line once, by the day it arrived, with the first
+    // invoice made over it when there is one: arrived by the day before
+    // Begin, in the period, by End; invoiced by the day before Begin, in
+    // the period (by End, and arrived or invoiced from Begin on), by End;
+    // and the period's arrivals invoiced by End.
+    return S("select m.SupplierId, %1, %2, %3, %4, %5, %6, %7 from ((((buydl d inner join buy m on d.MastId=m.Id) "
+             "left join buytype t on m.TypeId=t.Id) left join (select BuydlId, min(MastId) as InvId from buinvfrmdl "
+             "group by BuydlId) f on f.BuydlId=d.dlId) left join buinvfrm im on im.Id=f.InvId) where 1=1%8 group by "
+             "m.SupplierId")
+        .arg(hasBegin ? sumWhen(S("m.BizDate<:Begin")) : S("null"), sumWhen(arrivedInPeriod), sumWhen(arrivedByEnd),
+             hasBegin ? sumWhen(allOf({invoiced, S("m.BizDate<:Begin and im.InvDate<:Begin")})) : S("null"),
+             sumWhen(allOf({invoicedByEnd,
+                            begin.isValid() ? S("(m.BizDate>=:Begin or im.InvDate>=:Begin)") : QString()})),
+             sumWhen(invoicedByEnd), sumWhen(allOf({invoiced, arrivedInPeriod, byEnd("im.InvDate")})), where);
+}
 
-    QHash<int, int> invoicedRow;
-    invoicedRow.reserve(invoiced.RecordCount());
-    for (int r = 0; r < invoiced.RecordCount(); ++r)
-        invoicedRow.insert(VariantToInt(invoiced.ValueAt(r, 0)), r);
+void TInvFundCalc::calc(int supplierId, int deptId, const QDate &begin, const QDate &end, TInvFundCalc *opening,
+                        TInvFundCalc &period, TInvFundCalc &closing)
+{
+    using namespace InvFundCalcParts;
+    const bool hasBegin = begin.isValid() && opening;
+    TDBParameters params;
+    TMemDataSet sums;
+    Database->OpenQuery(PeriodsSql(supplierId, deptId, begin, end, opening != nullptr, params), params, sums);
     for (TInvFundCalc *c : {opening, &period, &closing})
         if (c) {
             c->invoiced_.clear();
             c->uninvoiced_.clear();
         }
-    for (int r = 0; r < arrived.RecordCount(); ++r) {
-        const int supplier = VariantToInt(arrived.ValueAt(r, 0));
-        const int i = invoicedRow.value(supplier, -1);
-        const auto inv = [&](int column) { return i < 0 ? 0.0 : VariantToDouble(invoiced.ValueAt(i, column)); };
-        const auto arr = [&](int column) { return VariantToDouble(arrived.ValueAt(r, column)); };
+    for (int r = 0; r < sums.RecordCount(); ++r) {
+        const int supplier = VariantToInt(sums.ValueAt(r, 0));
+        const auto value = [&](int column) { return VariantToDouble(sums.ValueAt(r, column)); };
+        // Columns: arrived A, 1, Z (1-3), invoiced A, 1, Z (4-6), the
+        // period's arrivals invoiced by End (7).
         if (hasBegin) {
-            opening->invoiced_.insert(supplier, inv(1));
-            opening->uninvoiced_.insert(supplier, difference(arr(1), inv(1)));
+            opening->invoiced_.insert(supplier, value(4));
+            opening->uninvoiced_.insert(supplier, difference(value(1), value(4)));
         }
-        period.invoiced_.insert(supplier, inv(2));
-        period.uninvoiced_.insert(supplier, difference(arr(2), inv(4)));
-        closing.invoiced_.insert(supplier, inv(3));
-        closing.uninvoiced_.insert(supplier, difference(arr(3), inv(3)));
+        period.invoiced_.insert(supplier, value(5));
+        period.uninvoiced_.insert(supplier, difference(value(2), value(7)));
+        closing.invoiced_.insert(supplier, value(6));
+        closing.uninvoiced_.insert(supplier, difference(value(3), value(6)));
     }
 }
 

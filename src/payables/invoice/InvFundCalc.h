@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DBParameter.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -38,6 +40,13 @@ class TInvFundCalc
     // Period equal to Closing.
     static void CalcPeriods(int deptId, const QDate &begin, const QDate &end, TInvFundCalc &opening,
                             TInvFundCalc &period, TInvFundCalc &closing);
+
+    // The one statement of Calc and CalcPeriods, with its parameters
+    // (Opening false: no opening columns): SupplierId, then the amounts
+    // arrived by the day before Begin, in the period and by End, those
+    // invoiced by the same three, and the period's arrivals invoiced by End.
+    static QString PeriodsSql(int supplierId, int deptId, const QDate &begin, const QDate &end, bool opening,
+                              TDBParameters &params);
 
     // The rule for a screen that classifies arrival lines one by one: a
     // line that has arrived by Day counts as invoiced by Day when the date

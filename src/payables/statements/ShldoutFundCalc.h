@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DBParameter.h"
+
 #include <QDate>
 #include <QHash>
 
@@ -31,6 +33,18 @@ public:
     // when below 1) dated from From to To, each bound only when valid.
     // A NULL amount counts 0.
     void Calc(int supplierId, int deptId, const QDate &to, const QDate &from = QDate());
+
+    // The fund summary's three calculations over all suppliers (Opening up
+    // to the day before Begin, Period from Begin to End, Closing up to End)
+    // in one statement that reads each source once, instead of three
+    // statements of four. An invalid Begin leaves Opening empty and Period
+    // equal to Closing; an invalid End bounds nothing above.
+    static void CalcPeriods(int deptId, const QDate &begin, const QDate &end, TShldoutFundCalc &opening,
+                            TShldoutFundCalc &period, TShldoutFundCalc &closing);
+    // The statement CalcPeriods runs, with its parameters: SupplierId, then
+    // prepayments, payables and payments of the opening, the period and
+    // the closing, one row per source and supplier.
+    static QString PeriodsSql(int deptId, const QDate &begin, const QDate &end, TDBParameters &params);
 
     // The figures of one supplier from the last Calc.
     void GetFunds(int supplierId, double &prefund, double &payables, double &payments) const;

@@ -104,13 +104,10 @@ double TShldoutFundSet::OpenWhere()
     const int dept = where_->DeptIdFld->AsInteger();
 
     // Opening (up to the day before the period), period and closing, each
-    // over all suppliers at once. Without a begin date nothing comes before
-    // the period.
+    // over all suppliers at once, in one pass over each source. Without a
+    // begin date nothing comes before the period.
     TShldoutFundCalc fundA, fund1, fundZ;
-    if (begin.isValid())
-        fundA.Calc(0, dept, begin.addDays(-1), QDate());
-    fund1.Calc(0, dept, end, begin);
-    fundZ.Calc(0, dept, end, QDate());
+    TShldoutFundCalc::CalcPeriods(dept, begin, end, fundA, fund1, fundZ);
     // The invoice split reads every arrival line: its three periods in one
     // pass.
     TInvFundCalc invA, inv1, invZ;
