@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
 #include <cstdio>
 #include <functional>
 #include <algorithm>
@@ -100,6 +101,8 @@ void run(const char *engine)
     std::vector<TResident> afterOpen;
     for (int i = 0; i < kRepeats; ++i) {
         opens.push_back(TimeOf([&] { rows = set.OpenWhere(); }));
+        // Once the rows of the opening before are freed (by a pool thread).
+        QThreadPool::globalInstance()->waitForDone();
         afterOpen.push_back(resident());
     }
     std::vector<double> walls, cpus;

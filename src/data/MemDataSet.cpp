@@ -4,6 +4,9 @@
 
 #include <QThreadPool>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 TMemDataSet::TMemDataSet(QObject *parent) : QObject(parent) {}
 
@@ -19,7 +22,16 @@ void TMemDataSet::releaseRows()
         // while the screen goes on.
         auto released = std::make_shared<TColumnStore>();
         released->Swap(store_);
-        QThreadPool::globalInstance()->start([released = std::move(released)]() mutable { released.reset(); });
+        // The allocator keeps what was freed for later; a list read anew
+        // while these rows were being freed could not reuse it, so every
+        // reopening would add the whole list again. The freed pages go back
+        // to the system instead.
+        QThreadPool::globalInstance()->start([released = std::move(released)]() mutable {
+            released.reset();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        });
     }
     deleted_.clear();
     deleted_.shrink_to_fit();
