@@ -3,9 +3,9 @@
 // opening all goods, the in-memory searches of the goods screens by code,
 // name and look-up code, the catalogue branch filter, and the same searches
 // as database queries, and a reopening with no goods changed. Best of
-// three runs each (the opening: the median, beside its statement read bare,
-// BareRead.h). Also the resident memory the list adds after each of three
-// opens and the peak while opening, without trimming the heap, and a
+// three runs each (the opening: the median of five, beside its statement
+// read bare, BareRead.h). Also the resident memory the list adds after each
+// of five opens and the peak while opening, without trimming the heap, and a
 // five-key typed search in the goods screen's way (each key narrows the
 // rows the previous text kept).
 #include "BareRead.h"
@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kScale = 300;
 constexpr int kRepeats = 3;
+constexpr int kOpens = 5; // memory after each of them
 
 TTiming bestOf(const std::function<void()> &work) { return BestOf(kRepeats, work); }
 
@@ -99,7 +100,7 @@ void run(const char *engine)
     const TResident before = resident();
     std::vector<TTiming> opens;
     std::vector<TResident> afterOpen;
-    for (int i = 0; i < kRepeats; ++i) {
+    for (int i = 0; i < kOpens; ++i) {
         opens.push_back(TimeOf([&] { rows = set.OpenWhere(); }));
         // Once the rows of the opening before are freed (by a pool thread).
         QThreadPool::globalInstance()->waitForDone();
@@ -116,7 +117,7 @@ void run(const char *engine)
     line("open all goods (OpenWhere), median", openMs, rows);
     // The same statement read by the engine's own client library.
     PrintBare(46, BareRead(kRepeats, QStringList{set.SqlText()}), openMs);
-    for (int i = 0; i < kRepeats; ++i) {
+    for (int i = 0; i < kOpens; ++i) {
         const double added = afterOpen[size_t(i)].Anonymous - before.Anonymous;
         std::printf("  %-44s %9.0f MB (%.0f bytes a row; %.0f MB with the mapped file)\n",
                     QStringLiteral("resident memory added after open %1").arg(i + 1).toUtf8().constData(), added,

@@ -5,7 +5,9 @@
 # over 100,000 plan lines, price management over 200,000 inquiry lines (all
 # four also on PostgreSQL when XIANGBO_TEST_PG is set), order tracking over
 # 100,000 order lines with its summary by goods and an order of 3,000 lines
-# (also on PostgreSQL), backup and restore of a scale-30 demo database beside
+# (also on PostgreSQL), the arrival reports, the purchase summaries and the
+# payables fund summary against their statements read bare (bench/README.md;
+# PostgreSQL too), backup and restore of a scale-30 demo database beside
 # sqlite3 .backup and pg_dump/pg_restore (the server when XIANGBO_TEST_PG is
 # set), and with
 # XIANGBO_TEST_PG the 60 s stress run of four workstations saving the same
@@ -33,6 +35,13 @@ echo
 "$ROOT/build/bench/xiangbo-inquiry-bench"
 echo
 "$ROOT/build/bench/xiangbo-order-bench"
+echo
+# The other benchmarks with a bare statement (ours / bare on both engines).
+"$ROOT/build/bench/xiangbo-arrivalreports-bench"
+echo
+"$ROOT/build/bench/xiangbo-summary-bench"
+echo
+"$ROOT/build/bench/xiangbo-payables-bench"
 echo
 "$ROOT/build/bench/xiangbo-backup-bench" 30
 if [ -n "$XIANGBO_TEST_PG" ]; then
