@@ -7,16 +7,11 @@
 
 #include <QDateTime>
 #include <charconv>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -126,22 +121,18 @@ struct TResultDeleter {
 };
 
 // The server's rows as they came (one result per row in single-row mode),
-// decoded a batch at a time. Small results are decoded on the calling
-// thread; once a result reaches kWorkerFrom rows a second thread decodes
-// the batches while this one takes the next rows from the connection, as
-// the embedded reader steps the library on one thread and builds values on
-// another. The batches hand the library's results over as they are: no
-// cell is copied on the way.
+// decoded a batch at a time: the data set grows once per batch instead of
+// once per row, and no cell is copied on the way. Decoding on a second
+// thread, as the embedded reader does, was measured slower here (order
+// tracking over 100,000 lines: 870-980 ms against 760-780 ms on one
+// thread): taking a row from the library is little work next to decoding
+// it, so the hand-over cost more than the overlap gained.
 class TDecoder {
 public:
     using Decode = std::function<void(const std::vector<PGresult *> &)>;
 
-    explicit TDecoder(Decode decode) : decode_(std::move(decode)) {}
-    ~TDecoder()
-    {
-        stop();
-        clear(current_);
-    }
+    explicit TDecoder(Decode decode) : decode_(std::move(decode)) { current_.reserve(kBatchResults); }
+    ~TDecoder() { clear(); }
     TDecoder(const TDecoder &) = delete;
     TDecoder &operator=(const TDecoder &) = delete;
 
@@ -150,117 +141,39 @@ public:
     {
         current_.push_back(result);
         rows_ += PQntuples(result);
-        if (current_.size() < kBatchResults && rows_ < kBatchRows)
-            return;
-        rows_ = 0;
-        if (!worker_.joinable()) {
-            seen_ += current_.size();
-            if (seen_ < kWorkerFrom) {
-                decodeHere(current_);
-                return;
-            }
-            worker_ = std::thread([this] { run(); });
-        }
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return ready_.size() < kQueued; });
-        ready_.push_back(std::move(current_));
-        current_ = {};
-        current_.reserve(kBatchResults);
-        filled_.notify_one();
+        if (current_.size() >= kBatchResults || rows_ >= kBatchRows)
+            Finish();
     }
 
-    // Decodes what is left and waits for the second thread; rethrows what
-    // failed there.
+    // Decodes what is held.
     void Finish()
     {
-        if (worker_.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (!current_.empty())
-                    ready_.push_back(std::move(current_));
-                current_ = {};
-            }
-            stop();
-        } else {
-            decodeHere(current_);
+        rows_ = 0;
+        if (current_.empty())
+            return;
+        try {
+            decode_(current_);
+        } catch (...) {
+            clear();
+            throw;
         }
-        if (failure_)
-            std::rethrow_exception(failure_);
+        clear();
     }
 
 private:
     static constexpr size_t kBatchResults = 256;
     static constexpr int kBatchRows = 256;
-    static constexpr size_t kWorkerFrom = 2048; // results read before a second thread pays
-    static constexpr size_t kQueued = 8;
 
-    static void clear(std::vector<PGresult *> &results)
+    void clear()
     {
-        for (PGresult *r : results)
+        for (PGresult *r : current_)
             PQclear(r);
-        results.clear();
-    }
-
-    void decodeHere(std::vector<PGresult *> &results)
-    {
-        try {
-            decode_(results);
-        } catch (...) {
-            clear(results);
-            throw;
-        }
-        clear(results);
-    }
-
-    void run()
-    {
-        for (;;) {
-            std::vector<PGresult *> batch;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                filled_.wait(lock, [this] { return !ready_.empty() || done_; });
-                if (ready_.empty())
-                    return;
-                batch = std::move(ready_.front());
-                ready_.pop_front();
-                room_.notify_one();
-            }
-            if (!failure_) {
-                try {
-                    decode_(batch);
-                } catch (...) {
-                    failure_ = std::current_exception(); // the rest is only cleared
-                }
-            }
-            clear(batch);
-        }
-    }
-
-    void stop()
-    {
-        if (!worker_.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        filled_.notify_one();
-        worker_.join();
-        for (std::vector<PGresult *> &batch : ready_)
-            clear(batch);
-        ready_.clear();
+        current_.clear();
     }
 
     Decode decode_;
     std::vector<PGresult *> current_;
     int rows_ = 0;
-    size_t seen_ = 0;
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable filled_, room_;
-    std::deque<std::vector<PGresult *>> ready_;
-    bool done_ = false;
-    std::exception_ptr failure_; // written by the worker, read after it stopped
 };
 
 // A number as the server writes it, without the C library's locale look-ups.
