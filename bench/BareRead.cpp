@@ -155,6 +155,35 @@ double touchBatch(const TBatch &b)
     return sum;
 }
 
+// Reads on this thread and touches on a second one: Fill reads every row
+// into the current batch (Batch) and calls Hand when a batch is full; the
+// toucher touches each batch, clears the library's rows in it and gives it
+// back. Returns what Fill returns.
+template <class TFill>
+int readOnTwoThreads(TFill fill)
+{
+    TBatchQueue queue;
+    std::thread toucher([&] {
+        double sum = 0;
+        while (TBatch *b = queue.Take()) {
+            sum += touchBatch(*b);
+            for (PGresult *res : b->Results)
+                PQclear(res);
+            queue.Give(b);
+        }
+        sink += sum;
+    });
+    TBatch *batch = queue.Free();
+    const int rows = fill(batch, [&] {
+        queue.Push(batch);
+        batch = queue.Free();
+    });
+    queue.Push(batch);
+    queue.Close();
+    toucher.join();
+    return rows;
+}
+
 // ---- the embedded engine ----
 
 class TSqliteBare {
@@ -235,50 +264,37 @@ private:
 
     static int readTwo(sqlite3_stmt *stmt)
     {
-        TBatchQueue queue;
-        std::thread toucher([&] {
-            double sum = 0;
-            while (TBatch *b = queue.Take()) {
-                sum += touchBatch(*b);
-                queue.Give(b);
+        return readOnTwoThreads([stmt](TBatch *&b, const auto &hand) {
+            const int columns = sqlite3_column_count(stmt);
+            int rows = 0;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                ++rows;
+                for (int c = 0; c < columns; ++c) {
+                    TCell cell;
+                    cell.Type = sqlite3_column_type(stmt, c);
+                    switch (cell.Type) {
+                    case SQLITE_INTEGER:
+                        cell.Int = sqlite3_column_int64(stmt, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        cell.Real = sqlite3_column_double(stmt, c);
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default: {
+                        const char *t = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                        cell.Size = uint32_t(sqlite3_column_bytes(stmt, c));
+                        cell.Offset = uint32_t(b->Bytes.size());
+                        b->Bytes.append(t ? t : "", cell.Size);
+                    }
+                    }
+                    b->Cells.push_back(cell);
+                }
+                if (rows % kRowsPerBatch == 0)
+                    hand();
             }
-            sink += sum;
+            return rows;
         });
-        const int columns = sqlite3_column_count(stmt);
-        int rows = 0;
-        TBatch *b = queue.Free();
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                TCell cell;
-                cell.Type = sqlite3_column_type(stmt, c);
-                switch (cell.Type) {
-                case SQLITE_INTEGER:
-                    cell.Int = sqlite3_column_int64(stmt, c);
-                    break;
-                case SQLITE_FLOAT:
-                    cell.Real = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default: {
-                    const char *t = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-                    cell.Size = uint32_t(sqlite3_column_bytes(stmt, c));
-                    cell.Offset = uint32_t(b->Bytes.size());
-                    b->Bytes.append(t ? t : "", cell.Size);
-                }
-                }
-                b->Cells.push_back(cell);
-            }
-            if (rows % kRowsPerBatch == 0) {
-                queue.Push(b);
-                b = queue.Free();
-            }
-        }
-        queue.Push(b);
-        queue.Close();
-        toucher.join();
-        return rows;
     }
 
     sqlite3 *db_;
@@ -337,32 +353,17 @@ private:
     // touches and clears them.
     int readTwo()
     {
-        TBatchQueue queue;
-        std::thread toucher([&] {
-            double sum = 0;
-            while (TBatch *b = queue.Take()) {
-                sum += touchBatch(*b);
-                for (PGresult *res : b->Results)
-                    PQclear(res);
-                queue.Give(b);
+        return readOnTwoThreads([this](TBatch *&b, const auto &hand) {
+            int rows = 0;
+            while (PGresult *res = PQgetResult(conn_)) {
+                failed(res);
+                rows += PQntuples(res);
+                b->Results.push_back(res);
+                if (b->Results.size() == size_t(kRowsPerBatch))
+                    hand();
             }
-            sink += sum;
+            return rows;
         });
-        int rows = 0;
-        TBatch *b = queue.Free();
-        while (PGresult *res = PQgetResult(conn_)) {
-            failed(res);
-            rows += PQntuples(res);
-            b->Results.push_back(res);
-            if (b->Results.size() == size_t(kRowsPerBatch)) {
-                queue.Push(b);
-                b = queue.Free();
-            }
-        }
-        queue.Push(b);
-        queue.Close();
-        toucher.join();
-        return rows;
     }
 
     PGconn *conn_;
