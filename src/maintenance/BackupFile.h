@@ -35,6 +35,12 @@ using TProgress = std::function<void(double)>;
 // connection. Throws EDatabaseError; Part may then be left behind.
 void Write(TDatabase &db, const QString &part);
 
+// Writes a page copy of the embedded database Db (indexes and all, as an
+// older program's backup) to the new file Part, readable by its owner only:
+// what a restore keeps of the data it replaces, in a fraction of the time
+// of Write. Throws EDatabaseError.
+void WritePageCopy(TDatabase &db, const QString &part);
+
 // Checks the whole file (every page, the header and the checksum of the
 // rows); false with Why (the user's words) when it is no complete backup
 // of this system's data. A newer schema is not checked here.

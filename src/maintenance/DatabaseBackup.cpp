@@ -173,8 +173,13 @@ bool inspectDump(TDatabase &db, const QString &file, TBackupInfo &info, QString 
     return true;
 }
 
-// Backs up the data a restore is about to replace; the safety backups of
-// earlier restores go (the one restored from stays).
+// Writes a backup of Db to FileName with Write, through a part file that
+// replaces FileName only when complete.
+void writeBackup(TDatabase &db, const QString &fileName, void (*write)(TDatabase &, const QString &));
+
+// Backs up the data a restore is about to replace (on the embedded file a
+// page copy, restorable as an older program's backup); the safety backups
+// of earlier restores go (the one restored from stays).
 QString writeSafetyBackup(TDatabase &db, const QString &restoredFrom)
 {
     const QString folder = TDatabaseBackup::BackupFolder(db);
@@ -182,7 +187,7 @@ QString writeSafetyBackup(TDatabase &db, const QString &restoredFrom)
     const QString safety = QDir(folder).filePath(
         kSafetyPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak"));
     try {
-        TDatabaseBackup::BackupTo(db, safety);
+        writeBackup(db, safety, db.Dialect() == TSqlDialect::Postgres ? BackupFile::Write : BackupFile::WritePageCopy);
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("恢复前没能先备份当前的数据(%1),没有恢复,数据库没有改动.\r\n%2")
                                  .arg(native(safety), e.Message()));
@@ -234,14 +239,19 @@ QString TDatabaseBackup::TargetProblem(TDatabase &db, const QString &fileName)
 
 void TDatabaseBackup::BackupTo(TDatabase &db, const QString &fileName)
 {
+    backupimpl::writeBackup(db, fileName, BackupFile::Write);
+}
+
+void backupimpl::writeBackup(TDatabase &db, const QString &fileName, void (*write)(TDatabase &, const QString &))
+{
     const QString target = QFileInfo(fileName).absoluteFilePath();
-    const QString problem = TargetProblem(db, target);
+    const QString problem = TDatabaseBackup::TargetProblem(db, target);
     if (!problem.isEmpty())
         throw EDatabaseError(problem);
     const QString part = backupimpl::partFile(target);
     QFile::remove(part);
     try {
-        BackupFile::Write(db, part);
+        write(db, part);
     } catch (const EDatabaseError &e) {
         QFile::remove(part);
         throw EDatabaseError(backupimpl::kCopyFailed + QStringLiteral("\r\n") + e.Message());
