@@ -5,6 +5,7 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/ServerRoles.h"
+#include "maintenance/Sha256.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -42,12 +43,13 @@ constexpr int kLargeCacheKiB = 262144;
     throw EDatabaseError(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
-// An sqlite3 connection of its own, closed on every way out.
+// An sqlite3 connection of its own, closed on every way out. Each serves
+// one thread, so it goes without the engine's lock around every call.
 class TRawSqlite {
 public:
     TRawSqlite(const QString &path, int flags)
     {
-        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags, nullptr);
+        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc_ == SQLITE_OK)
             sqlite3_busy_timeout(handle_, 10000);
     }
@@ -273,16 +275,16 @@ void addCanonical(QByteArray &out, sqlite3_stmt *stmt, int column, TColumnType t
 
 QByteArray tableChecksum(sqlite3 *handle, const TTableCopy &t)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TSha256 hash;
     TStatement rows(handle, QStringLiteral("select %1 from %2 order by rowid").arg(t.ColumnList(), quoted(t.Def->Name)));
     QByteArray row;
     while (rows.Next()) {
         row.clear();
         for (int c = 0; c < t.Columns.size(); ++c)
             addCanonical(row, *rows, c, t.Columns[c].Type);
-        hash.addData(row);
+        hash.AddData(row);
     }
-    return hash.result();
+    return hash.Result();
 }
 
 // The checksum of each table's rows in File, in the schema's order. Two

@@ -18,6 +18,9 @@ struct TBackupInfo {
     QString Engine;  // "sqlite" or "postgresql": where the rows came from
     QString Company; // the company name of the backed-up data
     QDateTime Created;
+    // The file as it was when checked (device, inode, size, change time):
+    // a restore of the same unchanged file needs no second check.
+    QByteArray Stamp;
 };
 
 // The program's own backup file, the same for both engines: an SQLite file
