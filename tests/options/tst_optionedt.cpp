@@ -80,8 +80,9 @@ class TestOptionEdt : public QObject
     {
         TOptionEdtFrm frm;
         QCOMPARE(frm.windowTitle(), QStringLiteral("选项"));
-        // A page without options ("采购选项" has none yet) is not shown.
-        const QStringList expected{QStringLiteral("小数位"), QStringLiteral("标签定义"), QStringLiteral("下拉选项")};
+        // "采购选项" holds the limits of the invoices' match.
+        const QStringList expected{QStringLiteral("采购选项"), QStringLiteral("小数位"), QStringLiteral("标签定义"),
+                                   QStringLiteral("下拉选项")};
         QStringList pages;
         for (int i = 0; i < frm.Tabs()->count(); ++i)
             pages << frm.Tabs()->tabText(i);

@@ -1,0 +1,158 @@
+#include "payables/invoice/InvMatchStore.h"
+
+#include "data/ChunkedQuery.h"
+#include "data/DataAccess.h"
+#include "data/Database.h"
+#include "data/MemDataSet.h"
+#include "data/Utf8.h"
+#include "purchasing/shared/TrackingSupport.h"
+
+namespace InvMatchStoreParts
+{
+
+// The columns of an arrival line every read below selects first, in the
+// order readArrival takes them.
+const QString kArrivalColumns =
+    S("d.dlId, m.Code, m.BizDate, m.SupplierId, p.Name, m.TaxRate, t.Sign, d.WareId, w.Code, w.Name, d.Qty, d.Price, "
+      "d.Fund, d.MastId");
+const QString kArrivalTables = S("((((buydl d inner join buy m on m.Id=d.MastId) left join buytype t on "
+                                 "t.Id=m.TypeId) left join ware w on w.Id=d.WareId) left join supplier p on "
+                                 "p.Id=m.SupplierId)");
+
+RMatchArrivalLine readArrival(const TMemDataSet &rows, int r)
+{
+    RMatchArrivalLine a;
+    a.BuydlId = VariantToInt(rows.ValueAt(r, 0));
+    a.BuyCode = rows.ValueAt(r, 1).toString();
+    a.BuyDate = Tracking::DayOf(rows.ValueAt(r, 2));
+    a.SupplierId = VariantToInt(rows.ValueAt(r, 3));
+    a.SupplierName = rows.ValueAt(r, 4).toString();
+    a.TaxRate = VariantToInt(rows.ValueAt(r, 5));
+    a.Sign = VariantToInt(rows.ValueAt(r, 6)) < 0 ? -1 : 1;
+    a.WareId = VariantToInt(rows.ValueAt(r, 7));
+    a.WareCode = rows.ValueAt(r, 8).toString();
+    a.WareName = rows.ValueAt(r, 9).toString();
+    a.Qty = VariantToDouble(rows.ValueAt(r, 10));
+    a.Price = rows.ValueAt(r, 11);
+    a.Fund = rows.ValueAt(r, 12);
+    a.BuyId = VariantToInt(rows.ValueAt(r, 13));
+    return a;
+}
+
+} // namespace InvMatchStoreParts
+
+QHash<int, RMatchArrivalLine> TInvMatchStore::ArrivalLines(const QList<int> &buydlIds)
+{
+    using namespace InvMatchStoreParts;
+    QHash<int, RMatchArrivalLine> out;
+    out.reserve(buydlIds.size());
+    OpenInChunks(*Database,
+                 S("select ") + kArrivalColumns +
+                     S(", d.OrdlId, om.Code, od.Price, od.Discount, om.TaxRate from (") + kArrivalTables +
+                     S(" left join buorderfrmdl od on od.dlId=d.OrdlId) left join buorderfrm om on om.Id=od.MastId "
+                       "where d.dlId in (%1)"),
+                 buydlIds, {}, [&out](const TMemDataSet &rows, int r) {
+                     RMatchArrivalLine a = readArrival(rows, r);
+                     // An order line that is gone leaves the arrival without one.
+                     if (!rows.ValueAt(r, 15).isNull()) {
+                         a.OrdlId = VariantToInt(rows.ValueAt(r, 14));
+                         a.OrderCode = rows.ValueAt(r, 15).toString();
+                         a.OrderPrice = rows.ValueAt(r, 16);
+                         a.OrderDiscount = rows.ValueAt(r, 17);
+                         a.OrderTaxRate = VariantToInt(rows.ValueAt(r, 18));
+                     }
+                     out.insert(a.BuydlId, a);
+                 });
+    return out;
+}
+
+QHash<int, double> TInvMatchStore::Received(const QList<int> &ordlIds)
+{
+    QHash<int, double> out;
+    OpenInChunks(*Database,
+                 S("select d.OrdlId, sum(t.Sign*d.Qty) from (buydl d inner join buy m on m.Id=d.MastId) left join "
+                   "buytype t on t.Id=m.TypeId where d.OrdlId in (%1) group by d.OrdlId"),
+                 ordlIds, {}, [&out](const TMemDataSet &rows, int r) {
+                     out.insert(VariantToInt(rows.ValueAt(r, 0)), VariantToDouble(rows.ValueAt(r, 1)));
+                 });
+    return out;
+}
+
+QList<RMatchInvoiced> TInvMatchStore::Invoiced(const QList<int> &ordlIds)
+{
+    QList<RMatchInvoiced> out;
+    OpenInChunks(*Database,
+                 S("select d.OrdlId, i.MastId, im.InvDate, i.dlId, i.BuydlId, d.Qty, t.Sign from (((buinvfrmdl i "
+                   "inner join buydl d on d.dlId=i.BuydlId) inner join buy m on m.Id=d.MastId) left join buytype t "
+                   "on t.Id=m.TypeId) inner join buinvfrm im on im.Id=i.MastId where d.OrdlId in (%1)"),
+                 ordlIds, {}, [&out](const TMemDataSet &rows, int r) {
+                     RMatchInvoiced v;
+                     v.OrdlId = VariantToInt(rows.ValueAt(r, 0));
+                     v.InvId = VariantToInt(rows.ValueAt(r, 1));
+                     v.InvDate = Tracking::DayOf(rows.ValueAt(r, 2));
+                     v.InvdlId = VariantToInt(rows.ValueAt(r, 3));
+                     v.BuydlId = VariantToInt(rows.ValueAt(r, 4));
+                     v.Qty = VariantToDouble(rows.ValueAt(r, 5));
+                     v.Sign = VariantToInt(rows.ValueAt(r, 6)) < 0 ? -1 : 1;
+                     out.append(v);
+                 });
+    return out;
+}
+
+QList<RMatchArrivalLine> TInvMatchStore::Uninvoiced(int supplierId, const QDate &lastDay, int exceptInvId)
+{
+    using namespace InvMatchStoreParts;
+    TDBParameters params{DBParam(S("InvId"), exceptInvId)};
+    QString sql = S("select ") + kArrivalColumns + S(" from ") + kArrivalTables +
+                  S(" where m.BizDate<=%1 and not exists (select 1 from buinvfrmdl i where i.BuydlId=d.dlId and "
+                    "i.MastId<>:InvId)")
+                      .arg(Database->SqlDate(lastDay));
+    if (supplierId > 0) {
+        sql += S(" and m.SupplierId=:SupplierId");
+        params << DBParam(S("SupplierId"), supplierId);
+    }
+    sql += S(" order by m.BizDate, d.dlId");
+    TMemDataSet rows;
+    Database->OpenQuery(sql, params, rows);
+    QList<RMatchArrivalLine> out;
+    out.reserve(rows.RecordCount());
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        out.append(readArrival(rows, r));
+    return out;
+}
+
+QList<RMatchInvoiceLine> TInvMatchStore::InvoiceLines(const QDate &from, const QDate &to, int supplierId)
+{
+    TDBParameters params;
+    QString sql = S("select im.Id, im.Code, im.InvNo, im.InvDate, im.SupplierId, p.Name, im.MatchMan, im.MatchTime, "
+                    "i.dlId, i.BuydlId from (buinvfrmdl i inner join buinvfrm im on im.Id=i.MastId) left join "
+                    "supplier p on p.Id=im.SupplierId where 1=1");
+    if (from.isValid())
+        sql += S(" and im.InvDate>=%1").arg(Database->SqlDate(from));
+    if (to.isValid())
+        sql += S(" and im.InvDate<=%1").arg(Database->SqlDate(to));
+    if (supplierId > 0) {
+        sql += S(" and im.SupplierId=:SupplierId");
+        params << DBParam(S("SupplierId"), supplierId);
+    }
+    sql += S(" order by im.InvDate, im.Id, i.dlId");
+    TMemDataSet rows;
+    Database->OpenQuery(sql, params, rows);
+    QList<RMatchInvoiceLine> out;
+    out.reserve(rows.RecordCount());
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        RMatchInvoiceLine l;
+        l.InvId = VariantToInt(rows.ValueAt(r, 0));
+        l.InvCode = rows.ValueAt(r, 1).toString();
+        l.InvNo = rows.ValueAt(r, 2).toString();
+        l.InvDate = Tracking::DayOf(rows.ValueAt(r, 3));
+        l.SupplierId = VariantToInt(rows.ValueAt(r, 4));
+        l.SupplierName = rows.ValueAt(r, 5).toString();
+        l.MatchMan = rows.ValueAt(r, 6).toString();
+        l.MatchTime = rows.ValueAt(r, 7);
+        l.InvdlId = VariantToInt(rows.ValueAt(r, 8));
+        l.BuydlId = VariantToInt(rows.ValueAt(r, 9));
+        out.append(l);
+    }
+    return out;
+}
