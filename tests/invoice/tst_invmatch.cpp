@@ -353,6 +353,8 @@ class TestInvMatch : public QObject
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
+        CurOperator.Clear();
+        db.reset();
         db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         Exec(S("insert into [operator](LoginId, [Password], Rights) values ('li', 'x', :Rights)"),
              {DBParam(S("Rights"), before)});
@@ -363,5 +365,5 @@ class TestInvMatch : public QObject
     }
 };
 
-XIANGBO_TEST(TestInvMatch)
+XIANGBO_TEST(TestInvMatch);
 #include "tst_invmatch.moc"

@@ -22,39 +22,48 @@ TInvMatchWhere::TInvMatchWhere(QObject *owner) : TCustomWhere(owner)
 
 TInvMatchSet::TInvMatchSet(QObject *owner) : TZqClientDataSet(owner), where_(new TInvMatchWhere(this))
 {
-    auto text = [this](const char *name, int size, const QString &label) {
-        return AddFieldDef(TFieldType::String, S(name), size, true, label);
+    // Widths in pixels: the differences stay in view beside the goods.
+    auto text = [this](const char *name, int size, const QString &label, int width) {
+        TField *f = AddFieldDef(TFieldType::String, S(name), size, true, label);
+        f->DisplayWidth = width;
+        return f;
     };
     auto number = [this](const char *name, const char *label, const QString &format) {
         TField *f = AddFieldDef(TFieldType::Float, S(name), 0, true, S(label));
         f->DisplayFormat = format;
+        f->DisplayWidth = 72;
+        return f;
+    };
+    auto date = [this](const char *name, const char *label, const QString &format) {
+        TField *f = AddFieldDef(TFieldType::DateTime, S(name), 0, true, S(label));
+        f->DisplayFormat = format;
+        f->DisplayWidth = format.size() > 10 ? 130 : 80;
         return f;
     };
     InvIdFld = AddFieldDef(TFieldType::Integer, S("InvId"), 0, false, QString());
-    CodeFld = text("Code", 20, S("编号"));
-    InvNoFld = text("InvNo", 50, S("发票号码"));
-    InvDateFld = AddFieldDef(TFieldType::DateTime, S("InvDate"), 0, true, S("开票日期"));
-    InvDateFld->DisplayFormat = S("yyyy-mm-dd");
-    SupplierNameFld = text("SupplierName", 50, S("供货商"));
-    PositionFld = AddFieldDef(TFieldType::Integer, S("Position"), 0, true, S("行号"));
-    BuyCodeFld = text("BuyCode", 20, S("收货单号"));
-    BuyDateFld = AddFieldDef(TFieldType::DateTime, S("BuyDate"), 0, true, S("到货日期"));
-    BuyDateFld->DisplayFormat = S("yyyy-mm-dd");
-    WareS01Fld = text("WareS01", 50, WareCaption(S("WareS01")));
-    WareS02Fld = text("WareS02", 50, WareCaption(S("WareS02")));
+    CodeFld = text("Code", 20, S("编号"), 90);
+    InvDateFld = date("InvDate", "开票日期", S("yyyy-mm-dd"));
+    SupplierNameFld = text("SupplierName", 50, S("供货商"), 100);
+    BuyCodeFld = text("BuyCode", 20, S("收货单号"), 90);
+    WareS01Fld = text("WareS01", 50, WareCaption(S("WareS01")), 70);
+    WareS02Fld = text("WareS02", 50, WareCaption(S("WareS02")), 90);
+    DiffersFld = text("Differs", 50, S("核对结果"), 120);
     QtyFld = number("Qty", "数量", QtyFormat);
     PriceFld = number("Price", "单价", PriceFormat);
-    OrderCodeFld = text("OrderCode", 20, S("订单号"));
+    OrderCodeFld = text("OrderCode", 20, S("订单号"), 90);
     OrderPriceFld = number("OrderPrice", "订单价", PriceFormat);
     PriceDiffFld = number("PriceDiff", "单价差异", PriceFormat);
     ReceivedFld = number("Received", "实收数量", QtyFormat);
     InvoicedFld = number("Invoiced", "已开票数量", QtyFormat);
     QtyOverFld = number("QtyOver", "超开数量", QtyFormat);
     DaysFld = AddFieldDef(TFieldType::Integer, S("Days"), 0, true, S("未开票天数"));
-    DiffersFld = text("Differs", 50, S("核对结果"));
-    MatchManFld = text("MatchMan", 50, S("确认人"));
-    MatchTimeFld = AddFieldDef(TFieldType::DateTime, S("MatchTime"), 0, true, S("确认时间"));
-    MatchTimeFld->DisplayFormat = S("yyyy-mm-dd hh:nn:ss");
+    DaysFld->DisplayWidth = 72;
+    MatchManFld = text("MatchMan", 50, S("确认人"), 60);
+    MatchTimeFld = date("MatchTime", "确认时间", S("yyyy-mm-dd hh:nn:ss"));
+    InvNoFld = text("InvNo", 50, S("发票号码"), 90);
+    PositionFld = AddFieldDef(TFieldType::Integer, S("Position"), 0, true, S("行号"));
+    PositionFld->DisplayWidth = 40;
+    BuyDateFld = date("BuyDate", "到货日期", S("yyyy-mm-dd"));
     BuydlIdFld = AddFieldDef(TFieldType::Integer, S("BuydlId"), 0, false, QString());
     BuyIdFld = AddFieldDef(TFieldType::Integer, S("BuyId"), 0, false, QString());
     KindsFld = AddFieldDef(TFieldType::Integer, S("Kinds"), 0, false, QString());
@@ -125,7 +134,8 @@ void TInvMatchSet::fill(const RInvMatchResult &result)
                 set(row, PriceDiffFld, l.PriceDiff);
             set(row, ReceivedFld, l.Received);
             set(row, InvoicedFld, l.Invoiced);
-            set(row, QtyOverFld, l.QtyOver);
+            if (l.QtyOver != 0)
+                set(row, QtyOverFld, l.QtyOver);
         }
         set(row, DiffersFld, KindsText(l.Kinds));
         set(row, KindsFld, l.Kinds);

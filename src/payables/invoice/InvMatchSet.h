@@ -36,14 +36,12 @@ class TInvMatchSet : public TZqClientDataSet
 
     TField *InvIdFld;        // hidden
     TField *CodeFld;         // "编号"
-    TField *InvNoFld;        // "发票号码"
     TField *InvDateFld;      // "开票日期"
     TField *SupplierNameFld; // "供货商"
-    TField *PositionFld;     // "行号"
     TField *BuyCodeFld;      // "收货单号"
-    TField *BuyDateFld;      // "到货日期"
     TField *WareS01Fld;      // goods code (label)
     TField *WareS02Fld;      // goods name (label)
+    TField *DiffersFld;      // "核对结果"
     TField *QtyFld;          // "数量"
     TField *PriceFld;        // "单价"
     TField *OrderCodeFld;    // "订单号"
@@ -53,9 +51,11 @@ class TInvMatchSet : public TZqClientDataSet
     TField *InvoicedFld;     // "已开票数量"
     TField *QtyOverFld;      // "超开数量"
     TField *DaysFld;         // "未开票天数"
-    TField *DiffersFld;      // "核对结果"
     TField *MatchManFld;     // "确认人"
     TField *MatchTimeFld;    // "确认时间"
+    TField *InvNoFld;        // "发票号码"
+    TField *PositionFld;     // "行号"
+    TField *BuyDateFld;      // "到货日期"
     TField *BuydlIdFld;      // hidden
     TField *BuyIdFld;        // hidden: the arrival
     TField *KindsFld;        // hidden: InvMatchKind flags

@@ -71,14 +71,14 @@ void TInvMatchFrm::Print()
 {
     TInvMatchSet *s = set_;
     PrintRows(TInvMatchSet::PrintGroup,
-              {s->CodeFld, s->InvNoFld, s->InvDateFld, s->SupplierNameFld, s->PositionFld, s->BuyCodeFld,
-               s->WareS01Fld, s->WareS02Fld, s->QtyFld, s->PriceFld, s->OrderCodeFld, s->OrderPriceFld,
-               s->ReceivedFld, s->QtyOverFld, s->DaysFld, s->DiffersFld},
+              {s->CodeFld, s->InvNoFld, s->InvDateFld, s->SupplierNameFld, s->BuyCodeFld, s->WareS01Fld,
+               s->WareS02Fld, s->DiffersFld, s->QtyFld, s->PriceFld, s->OrderCodeFld, s->OrderPriceFld,
+               s->PriceDiffFld, s->ReceivedFld, s->InvoicedFld, s->QtyOverFld, s->DaysFld},
               ConditionsOf(*conditions_, {{QStringLiteral("BeginDate"), QStringLiteral("时间段")},
                                           {QStringLiteral("EndDate"), QStringLiteral("至")},
                                           {QStringLiteral("Supplier"), InvMatchCaption::Supplier},
                                           {QStringLiteral("Result"), InvMatchCaption::Result}}),
-              {s->PriceFld, s->OrderPriceFld, s->ReceivedFld, s->DaysFld, s->PositionFld});
+              {s->PriceFld, s->OrderPriceFld, s->PriceDiffFld, s->ReceivedFld, s->InvoicedFld, s->DaysFld});
 }
 
 void TInvMatchFrm::OpenRowBill()
