@@ -8,6 +8,7 @@
 #include "InvFixtures.h"
 
 #include "data/Schema.h"
+#include "maintenance/AdminReport.h"
 #include "payables/invoice/InvMatchRules.h"
 #include "payables/invoice/InvMatchSet.h"
 #include "payables/invoice/InvMatcher.h"
@@ -301,6 +302,27 @@ class TestInvMatch : public QObject
             QCOMPARE(VariantToInt(ds.ValueAt(2, set.DaysFld->Index())), 39); // Feb 20 to Mar 31
             QVERIFY(ds.ValueAt(2, set.InvIdFld->Index()).isNull());
         }
+    }
+
+    // "xiangbo-admin report invoice-match": the list's rows as CSV, the
+    // screen's captions first; one supplier's with --supplier.
+    void adminReportGivesTheListAsCsv()
+    {
+        const QList<int> ord = AddOrder(1, 0, {{1, 10, 5.0, 1.0}});
+        const QList<int> a1 = AddArrival(1, 1, QDate(2026, 3, 2), {{1, 10, 5.5}}, true, 1, ord[0]);
+        SavedInv(NewInv(1, {InvLine(a1[0])}, QDate(2026, 3, 25)));
+        TAdminReportOptions options;
+        options.From = QDate(2026, 3, 1);
+        options.To = QDate(2026, 3, 31);
+        options.Supplier = S("西部五金");
+        QString problem;
+        QVERIFY2(AdminReport::Check(S("invoice-match"), options, problem), qPrintable(problem));
+        QCOMPARE(AdminReport::Run(S("invoice-match"), options).count('\n'), 1); // supplier 2 has none
+        options.Supplier.clear();
+        const QStringList lines = QString::fromUtf8(AdminReport::Run(S("invoice-match"), options)).split(u'\n');
+        QVERIFY2(lines[0].startsWith(S("编号,开票日期,供货商,收货单号,")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(S(",AR1,W001,钢板1,单价不符,10,5.5,OD1,5,0.5,10,10,")), qPrintable(lines[1]));
+        QCOMPARE(lines.size(), 3); // the header, one line, the final line break
     }
 
     // The limits are the company's: kept in the database, read back.

@@ -1,10 +1,12 @@
 #include "payables/invoice/InvMatchStore.h"
 
-#include "data/ChunkedQuery.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/MemDataSet.h"
+#include "data/SqlAdapter.h"
 #include "data/Utf8.h"
+
+#include <QSet>
 #include "purchasing/shared/TrackingSupport.h"
 
 namespace InvMatchStoreParts
@@ -18,6 +20,42 @@ const QString kArrivalColumns =
 const QString kArrivalTables = S("((((buydl d inner join buy m on m.Id=d.MastId) left join buytype t on "
                                  "t.Id=m.TypeId) left join ware w on w.Id=d.WareId) left join supplier p on "
                                  "p.Id=m.SupplierId)");
+
+// "Column is one of Ids", the ids bound as one parameter: one statement for
+// any number of lines, where an in-list took a statement per few hundred
+// ids, each planned anew. The server gets an array, whose length its
+// planner knows (it then reads the lines by their index); the embedded
+// engine a JSON array.
+QString oneOf(const QString &column, const QList<int> &ids, TDBParameters &params)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const int id : ids)
+        texts << QString::number(id);
+    const QString list = texts.join(QLatin1Char(','));
+    if (Database->Dialect() == TSqlDialect::Postgres) {
+        params << DBParam(S("Ids"), S("{") + list + S("}"));
+        // _int4 is integer[]: brackets would be read as a quoted name.
+        return column + S(" = any(cast(:Ids as _int4))");
+    }
+    params << DBParam(S("Ids"), S("[") + list + S("]"));
+    return column + S(" in (select value from json_each(:Ids))");
+}
+
+// Reads Sql, "%1" standing for Column being one of Ids, and hands on every
+// row.
+void openWithIds(const QString &sql, const QString &column, const QList<int> &ids,
+                 const std::function<void(const TMemDataSet &, int)> &row)
+{
+    if (ids.isEmpty())
+        return;
+    TDBParameters params;
+    const QString condition = oneOf(column, ids, params);
+    TMemDataSet rows;
+    Database->OpenQuery(sql.arg(condition), params, rows);
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        row(rows, r);
+}
 
 RMatchArrivalLine readArrival(const TMemDataSet &rows, int r)
 {
@@ -46,12 +84,11 @@ QHash<int, RMatchArrivalLine> TInvMatchStore::ArrivalLines(const QList<int> &buy
     using namespace InvMatchStoreParts;
     QHash<int, RMatchArrivalLine> out;
     out.reserve(buydlIds.size());
-    OpenInChunks(*Database,
-                 S("select ") + kArrivalColumns +
+    openWithIds(S("select ") + kArrivalColumns +
                      S(", d.OrdlId, om.Code, od.Price, od.Discount, om.TaxRate from (") + kArrivalTables +
                      S(" left join buorderfrmdl od on od.dlId=d.OrdlId) left join buorderfrm om on om.Id=od.MastId "
-                       "where d.dlId in (%1)"),
-                 buydlIds, {}, [&out](const TMemDataSet &rows, int r) {
+                       "where %1"),
+                S("d.dlId"), buydlIds, [&out](const TMemDataSet &rows, int r) {
                      RMatchArrivalLine a = readArrival(rows, r);
                      // An order line that is gone leaves the arrival without one.
                      if (!rows.ValueAt(r, 15).isNull()) {
@@ -66,36 +103,37 @@ QHash<int, RMatchArrivalLine> TInvMatchStore::ArrivalLines(const QList<int> &buy
     return out;
 }
 
-QHash<int, double> TInvMatchStore::Received(const QList<int> &ordlIds)
+TInvMatchStore::TOrderLines TInvMatchStore::OrderLines(const QList<int> &ordlIds)
 {
-    QHash<int, double> out;
-    OpenInChunks(*Database,
-                 S("select d.OrdlId, sum(t.Sign*d.Qty) from (buydl d inner join buy m on m.Id=d.MastId) left join "
-                   "buytype t on t.Id=m.TypeId where d.OrdlId in (%1) group by d.OrdlId"),
-                 ordlIds, {}, [&out](const TMemDataSet &rows, int r) {
-                     out.insert(VariantToInt(rows.ValueAt(r, 0)), VariantToDouble(rows.ValueAt(r, 1)));
-                 });
-    return out;
-}
-
-QList<RMatchInvoiced> TInvMatchStore::Invoiced(const QList<int> &ordlIds)
-{
-    QList<RMatchInvoiced> out;
-    OpenInChunks(*Database,
-                 S("select d.OrdlId, i.MastId, im.InvDate, i.dlId, i.BuydlId, d.Qty, t.Sign from (((buinvfrmdl i "
-                   "inner join buydl d on d.dlId=i.BuydlId) inner join buy m on m.Id=d.MastId) left join buytype t "
-                   "on t.Id=m.TypeId) inner join buinvfrm im on im.Id=i.MastId where d.OrdlId in (%1)"),
-                 ordlIds, {}, [&out](const TMemDataSet &rows, int r) {
-                     RMatchInvoiced v;
-                     v.OrdlId = VariantToInt(rows.ValueAt(r, 0));
-                     v.InvId = VariantToInt(rows.ValueAt(r, 1));
-                     v.InvDate = Tracking::DayOf(rows.ValueAt(r, 2));
-                     v.InvdlId = VariantToInt(rows.ValueAt(r, 3));
-                     v.BuydlId = VariantToInt(rows.ValueAt(r, 4));
-                     v.Qty = VariantToDouble(rows.ValueAt(r, 5));
-                     v.Sign = VariantToInt(rows.ValueAt(r, 6)) < 0 ? -1 : 1;
-                     out.append(v);
-                 });
+    TOrderLines out;
+    // An arrival line that an older database lets two invoice lines cover
+    // arrived once.
+    QSet<int> counted;
+    InvMatchStoreParts::openWithIds(
+        S("select d.OrdlId, d.dlId, d.Qty, t.Sign, i.MastId, im.InvDate, i.dlId from (((buydl d inner join buy m on "
+          "m.Id=d.MastId) left join buytype t on t.Id=m.TypeId) left join buinvfrmdl i on i.BuydlId=d.dlId) left "
+          "join buinvfrm im on im.Id=i.MastId where %1"),
+        S("d.OrdlId"), ordlIds, [&out, &counted](const TMemDataSet &rows, int r) {
+            const int ordlId = VariantToInt(rows.ValueAt(r, 0));
+            const int dlId = VariantToInt(rows.ValueAt(r, 1));
+            const double qty = VariantToDouble(rows.ValueAt(r, 2));
+            const int sign = VariantToInt(rows.ValueAt(r, 3)) < 0 ? -1 : 1;
+            if (!counted.contains(dlId)) {
+                counted.insert(dlId);
+                out.Received[ordlId] += sign * qty;
+            }
+            if (rows.ValueAt(r, 6).isNull())
+                return; // not invoiced
+            RMatchInvoiced v;
+            v.OrdlId = ordlId;
+            v.InvId = VariantToInt(rows.ValueAt(r, 4));
+            v.InvDate = Tracking::DayOf(rows.ValueAt(r, 5));
+            v.InvdlId = VariantToInt(rows.ValueAt(r, 6));
+            v.BuydlId = dlId;
+            v.Qty = qty;
+            v.Sign = sign;
+            out.Invoiced.append(v);
+        });
     return out;
 }
 

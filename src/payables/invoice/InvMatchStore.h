@@ -56,17 +56,21 @@ struct RMatchInvoiceLine {
 };
 
 // The statements of the three-way match of invoices against arrivals and
-// orders. Ids are bound in chunks, texts and keys as parameters, days as
+// orders. A list of ids is bound as one parameter, keys as parameters, days as
 // the dialect's date literals.
 class TInvMatchStore
 {
   public:
     // The arrival lines of BuydlIds with their order lines, by dlId.
     static QHash<int, RMatchArrivalLine> ArrivalLines(const QList<int> &buydlIds);
-    // What arrived for each order line, returns taken off (signed sum).
-    static QHash<int, double> Received(const QList<int> &ordlIds);
-    // Every invoice line covering an arrival line of the order lines.
-    static QList<RMatchInvoiced> Invoiced(const QList<int> &ordlIds);
+    // What arrived for each order line of OrdlIds, returns taken off
+    // (signed sum), and every invoice line covering one of their arrival
+    // lines: one reading of those arrival lines.
+    struct TOrderLines {
+        QHash<int, double> Received;
+        QList<RMatchInvoiced> Invoiced;
+    };
+    static TOrderLines OrderLines(const QList<int> &ordlIds);
     // The arrival lines dated LastDay or before that no invoice line points
     // at, those of invoice ExceptInvId aside (the invoice being edited, whose
     // stored lines it may have dropped); of one supplier when SupplierId > 0.

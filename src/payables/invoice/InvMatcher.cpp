@@ -65,9 +65,10 @@ void TInvMatcher::compare(QList<RInvMatchLine> &lines, int replacedInvId, const 
             ordlIds << ordlId;
         linesOf[ordlId] << i;
     }
-    const QHash<int, double> received = TInvMatchStore::Received(ordlIds);
+    const TInvMatchStore::TOrderLines stored = TInvMatchStore::OrderLines(ordlIds);
+    const QHash<int, double> &received = stored.Received;
     QHash<int, QList<TEntry>> entries;
-    for (const RMatchInvoiced &v : TInvMatchStore::Invoiced(ordlIds))
+    for (const RMatchInvoiced &v : stored.Invoiced)
         if (!editing || v.InvId != replacedInvId)
             entries[v.OrdlId].append({v.InvDate, v.InvId, v.InvdlId, v.Qty, v.Sign});
     if (editing)
