@@ -5,6 +5,7 @@
 // The list shows the period's lines with their differences and opens the
 // invoice of a row.
 #include "inquiryscreens/InquiryScreenFixture.h"
+#include "InvScreenFixture.h"
 #include "invoice/InvFixtures.h"
 
 #include "master/ui/UisComboBox.h"
@@ -43,16 +44,7 @@ namespace
 void pickLine(TbuInvBillFrm &f, int dlId)
 {
     f.AddLines();
-    TbuInvPickerFrm *picker = f.Picker();
-    QVERIFY(picker);
-    TMemDataSet *ds = picker->Details()->DataSet();
-    for (int r = 0; r < ds->RecordCount(); ++r)
-        if (VariantToInt(ds->ValueAt(r, picker->Details()->dlIdFld->Index())) == dlId) {
-            ds->SetRecNo(r);
-            picker->PickCurrent();
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("arrival line %1 not offered").arg(dlId)));
+    invscreens::PickArrivalLine(f.Picker(), dlId);
 }
 
 } // namespace

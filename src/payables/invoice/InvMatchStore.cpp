@@ -42,19 +42,35 @@ QString oneOf(const QString &column, const QList<int> &ids, TDBParameters &param
     return column + S(" in (select value from json_each(:Ids))");
 }
 
-// Reads Sql, "%1" standing for Column being one of Ids, and hands on every
-// row.
-void openWithIds(const QString &sql, const QString &column, const QList<int> &ids,
-                 const std::function<void(const TMemDataSet &, int)> &row)
+using TRowReader = std::function<void(const TMemDataSet &, int)>;
+
+// Reads Sql and hands on every row.
+void openRows(const QString &sql, const TDBParameters &params, const TRowReader &row)
+{
+    TMemDataSet rows;
+    Database->OpenQuery(sql, params, rows);
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        row(rows, r);
+}
+
+// Reads Sql, "%1" standing for Column being one of Ids.
+void openWithIds(const QString &sql, const QString &column, const QList<int> &ids, const TRowReader &row)
 {
     if (ids.isEmpty())
         return;
     TDBParameters params;
     const QString condition = oneOf(column, ids, params);
-    TMemDataSet rows;
-    Database->OpenQuery(sql.arg(condition), params, rows);
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        row(rows, r);
+    openRows(sql.arg(condition), params, row);
+}
+
+// " and <Column>=:SupplierId" when one supplier is asked for, then the order.
+void bySupplier(QString &sql, TDBParameters &params, const QString &column, int supplierId, const QString &order)
+{
+    if (supplierId > 0) {
+        sql += S(" and %1=:SupplierId").arg(column);
+        params << DBParam(S("SupplierId"), supplierId);
+    }
+    sql += S(" order by ") + order;
 }
 
 RMatchArrivalLine readArrival(const TMemDataSet &rows, int r)
@@ -145,17 +161,9 @@ QList<RMatchArrivalLine> TInvMatchStore::Uninvoiced(int supplierId, const QDate 
                   S(" where m.BizDate<=%1 and not exists (select 1 from buinvfrmdl i where i.BuydlId=d.dlId and "
                     "i.MastId<>:InvId)")
                       .arg(Database->SqlDate(lastDay));
-    if (supplierId > 0) {
-        sql += S(" and m.SupplierId=:SupplierId");
-        params << DBParam(S("SupplierId"), supplierId);
-    }
-    sql += S(" order by m.BizDate, d.dlId");
-    TMemDataSet rows;
-    Database->OpenQuery(sql, params, rows);
+    bySupplier(sql, params, S("m.SupplierId"), supplierId, S("m.BizDate, d.dlId"));
     QList<RMatchArrivalLine> out;
-    out.reserve(rows.RecordCount());
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        out.append(readArrival(rows, r));
+    openRows(sql, params, [&out](const TMemDataSet &rows, int r) { out.append(readArrival(rows, r)); });
     return out;
 }
 
@@ -169,16 +177,9 @@ QList<RMatchInvoiceLine> TInvMatchStore::InvoiceLines(const QDate &from, const Q
         sql += S(" and im.InvDate>=%1").arg(Database->SqlDate(from));
     if (to.isValid())
         sql += S(" and im.InvDate<=%1").arg(Database->SqlDate(to));
-    if (supplierId > 0) {
-        sql += S(" and im.SupplierId=:SupplierId");
-        params << DBParam(S("SupplierId"), supplierId);
-    }
-    sql += S(" order by im.InvDate, im.Id, i.dlId");
-    TMemDataSet rows;
-    Database->OpenQuery(sql, params, rows);
+    InvMatchStoreParts::bySupplier(sql, params, S("im.SupplierId"), supplierId, S("im.InvDate, im.Id, i.dlId"));
     QList<RMatchInvoiceLine> out;
-    out.reserve(rows.RecordCount());
-    for (int r = 0; r < rows.RecordCount(); ++r) {
+    InvMatchStoreParts::openRows(sql, params, [&out](const TMemDataSet &rows, int r) {
         RMatchInvoiceLine l;
         l.InvId = VariantToInt(rows.ValueAt(r, 0));
         l.InvCode = rows.ValueAt(r, 1).toString();
@@ -191,6 +192,6 @@ QList<RMatchInvoiceLine> TInvMatchStore::InvoiceLines(const QDate &from, const Q
         l.InvdlId = VariantToInt(rows.ValueAt(r, 8));
         l.BuydlId = VariantToInt(rows.ValueAt(r, 9));
         out.append(l);
-    }
+    });
     return out;
 }
