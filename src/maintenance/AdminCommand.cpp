@@ -66,6 +66,8 @@ const char *kUsage =
     "                     (the day it is computed for; today when missing);\n"
     "                     statement (one supplier's payables statement) takes\n"
     "                     --supplier CODE (look-up code or name), --from and --to\n"
+    "                     invoice-match (invoices against orders and arrivals) takes\n"
+    "                     --from and --to (invoice dates) and --supplier CODE\n"
     "  backup <database> <file>\n"
     "                     write a backup of the database to file (replaced when it\n"
     "                     exists; never the database itself or a file in use); the\n"

@@ -33,6 +33,7 @@ const TRightItems &RightsList()
         {1067, QStringLiteral("发票录入")},
         {1066, QStringLiteral("发票审核")},
         {1068, QStringLiteral("发票报表")},
+        {1074, QStringLiteral("发票核对")},
         {1024, QStringLiteral("采购付款单录入")},
         {1026, QStringLiteral("采购付款单审核")},
         {1023, QStringLiteral("其他应付单录入")},

@@ -59,6 +59,7 @@ public:
     void ShowShldoutFund(QWidget *owner);      // 1029
     void ShowShldoutBook(QWidget *owner);      // 1029
     void ShowPayAgeing(QWidget *owner);        // 1029
+    void ShowInvoiceMatch(QWidget *owner);     // 1074
     void ShowPriceManager(QWidget *owner);     // 1063
     void ShowBackup(QWidget *owner);           // 10005
     void ShowClearData(QWidget *owner);        // 1009
