@@ -1,6 +1,7 @@
 #include "payables/invoice/InvMatcher.h"
 
 #include "data/DataAccess.h"
+#include "data/Field.h"
 #include "data/FormatFloat.h"
 #include "data/Utf8.h"
 #include "session/CommonSettings.h"
