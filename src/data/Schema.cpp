@@ -258,25 +258,32 @@ void ensureUniqueIndex(TDatabase &db, const TTableDef &t, const TIndexDef &ix, Q
     createIndex(db, t, ix, true);
 }
 
-// The purchase summary has a right of its own now (1037); whoever could open
-// it before, with the arrival report right (1036), keeps it. The new number
-// goes right after 1036, the order of the rights list.
-void grantPurchaseSummaryRight(TDatabase &db)
+// A right new to the rights list, handed to every operator who holds Held:
+// the new number goes right after Held, the order of the rights list.
+void grantWithRight(TDatabase &db, int held, int granted)
 {
-    const QString reports = QStringLiteral(",1036,");
-    const QString summary = QStringLiteral(",1037,");
+    const QString heldToken = QStringLiteral(",%1,").arg(held);
+    const QString grantedToken = QStringLiteral(",%1,").arg(granted);
     TMemDataSet ds;
     db.OpenQuery(QStringLiteral("select LoginId, Rights from [operator]"), {}, ds);
     for (int i = 0; i < ds.RecordCount(); ++i) {
         QString rights = ds.ValueAt(i, 1).toString();
-        const qsizetype at = rights.indexOf(reports);
-        if (at < 0 || rights.contains(summary))
+        const qsizetype at = rights.indexOf(heldToken);
+        if (at < 0 || rights.contains(grantedToken))
             continue;
-        rights.insert(at + reports.size(), summary);
+        rights.insert(at + heldToken.size(), grantedToken);
         db.ExecSql(QStringLiteral("update [operator] set Rights=:Rights where LoginId=:LoginId"),
                    {DBParam(QStringLiteral("Rights"), rights), DBParam(QStringLiteral("LoginId"), ds.ValueAt(i, 0))});
     }
 }
+
+// The purchase summary has a right of its own now (1037); whoever could open
+// it before, with the arrival report right (1036), keeps it.
+void grantPurchaseSummaryRight(TDatabase &db) { grantWithRight(db, 1036, 1037); }
+
+// The supplier scorecard (1074) is a summary: whoever may open the purchase
+// summary (1037) may open it.
+void grantSupplierScoreRight(TDatabase &db) { grantWithRight(db, 1037, 1074); }
 
 // Steps for changes that adding missing tables and columns cannot express,
 // by the version they bring the database to.
@@ -284,7 +291,8 @@ const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
 {
     static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions},
                                                                                        {6, grantPurchaseSummaryRight},
-                                                                                       {7, StartIdCounters}};
+                                                                                       {7, StartIdCounters},
+                                                                                       {9, grantSupplierScoreRight}};
     return steps;
 }
 

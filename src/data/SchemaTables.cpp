@@ -120,7 +120,7 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 7: the id counters (idcounter), started past every id stored or named.
 // 8: one inspection line and one invoice line per arrival line (unique
 //    indexes, made once no arrival line is covered twice).
-int SchemaVersion() { return 8; }
+int SchemaVersion() { return 9; }
 
 const QList<TTableDef> &SchemaTables()
 {

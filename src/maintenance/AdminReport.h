@@ -29,7 +29,8 @@ namespace AdminReport {
 // "order-summary", "arrival-details" (the arrival line details, returns
 // negative; "arrivals" is the same report under its older name),
 // "fund-summary" (the payables fund summary), "ageing" (what is owed by age
-// on one day), "statement" (one supplier's payables statement, --supplier).
+// on one day), "statement" (one supplier's payables statement, --supplier),
+// "supplier-score" (the supplier scorecard of --from to --to).
 QStringList Names();
 bool IsName(const QString &name);
 // "unfinished" -> 1, "finished" -> 2, "terminated" -> 3; false otherwise.
