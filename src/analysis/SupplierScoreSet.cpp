@@ -1,5 +1,6 @@
 #include "analysis/SupplierScoreSet.h"
 
+#include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Utf8.h"
 
@@ -33,7 +34,7 @@ TSupplierScoreSet::TSupplierScoreSet(QObject *owner) : TQuerySet(owner)
     PassFld = AddField(TFieldType::Float, S("PassRate"), -1, true, S("检验合格率(%)"));
     PriceFld = AddField(TFieldType::Float, S("PriceChange"), -1, true, S("价格变动(%)"));
     PayDaysFld = AddField(TFieldType::Float, S("PayDays"), -1, true, S("付款天数"));
-    for (TField *f : Measures())
+    for (TField *f : {OnTimeFld, FillFld, ReturnFld, PassFld, PriceFld, PayDaysFld})
         f->DisplayFormat = S("0.0");
 }
 

@@ -83,14 +83,18 @@ class TestSupplierScore : public QObject
     }
 
     // A supplier with no order and no arrival in the period is not listed;
-    // the rows come by name.
+    // the rows come by name (in character order: 丁 U+4E01, 乙 U+4E59, 甲
+    // U+7532), each with its Id.
     void onlySuppliersActiveInThePeriod()
     {
         TSupplierScoreSet set;
         set.Search(kMarch);
         QCOMPARE(rowOf(set, S("丙供应商")), -1);
-        QCOMPARE(rowOf(set, S("甲供应商")), 0);
-        QCOMPARE(set.DataSet()->ValueAt(0, set.SupplierIdFld->Index()).toInt(), 1);
+        QStringList rows;
+        for (int r = 0; r < set.DataSet()->RecordCount(); ++r)
+            rows << set.DataSet()->ValueAt(r, set.SupplierNameFld->Index()).toString() + QLatin1Char('=')
+                        + QString::number(VariantToInt(set.DataSet()->ValueAt(r, set.SupplierIdFld->Index())));
+        QCOMPARE(rows, (QStringList{S("丁供应商=4"), S("乙供应商=2"), S("甲供应商=1")}));
     }
 
     // February: 甲's O0 and R0 (with its failed inspection), 乙's S0, 丙's

@@ -13,6 +13,7 @@
 #include "data/Field.h"
 #include "data/MemDataSet.h"
 #include "master/SupplierSet.h"
+#include "master/ui/UisComboBox.h"
 #include "print/Rep.h"
 #include "print/ui/ReporterFrm.h"
 #include "screens/ui/Mall.h"
@@ -199,16 +200,15 @@ class TestSupplierScoreScreens : public QObject
         QCOMPARE(page.PeriodLabel()->text(), S("上月: 2026-03-01 至 2026-03-31"));
         page.ShowSupplier(1);
         page.Load();
-        TSupplierScoreSet set;
-        QCOMPARE(page.Figure(set.OrdersFld), S("2"));
-        QCOMPARE(page.Figure(set.OnTimeFld), S("66.7"));
-        QCOMPARE(page.Figure(set.PriceFld), S("-5.4"));
-        QCOMPARE(page.Figure(set.PayDaysFld), S("30.0"));
+        QCOMPARE(page.Figure(S("Orders")), S("2"));
+        QCOMPARE(page.Figure(S("OnTimeRate")), S("66.7"));
+        QCOMPARE(page.Figure(S("PriceChange")), S("-5.4"));
+        QCOMPARE(page.Figure(S("PayDays")), S("30.0"));
         // 丙 had nothing in March.
         page.ShowSupplier(3);
         page.Load();
-        QCOMPARE(page.Figure(set.OrdersFld), S("0"));
-        QCOMPARE(page.Figure(set.OnTimeFld), S("-"));
+        QCOMPARE(page.Figure(S("Orders")), S("0"));
+        QCOMPARE(page.Figure(S("OnTimeRate")), S("-"));
     }
 
     void theEditorPageNeedsTheRight_data()
@@ -239,9 +239,8 @@ class TestSupplierScoreScreens : public QObject
             auto *scores = qobject_cast<TSupplierScorePage *>(editor.AddedPages().first());
             QVERIFY(scores);
             scores->Load();
-            TSupplierScoreSet set;
             // The real last month: no documents there, so nothing ordered.
-            QCOMPARE(scores->Figure(set.OrdersFld), S("0"));
+            QCOMPARE(scores->Figure(S("Orders")), S("0"));
         }
         Mall.Clear();
     }

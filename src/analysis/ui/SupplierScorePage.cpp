@@ -22,7 +22,7 @@ TSupplierScorePage::TSupplierScorePage(QWidget *parent, const QDate &today)
         auto *value = new QLabel(QStringLiteral("-"), this);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(f->Caption(), value);
-        figures_.insert(f, value);
+        figures_.insert(f->FieldName, value);
     }
     layout->addLayout(form);
     layout->addStretch(1);
@@ -45,16 +45,17 @@ void TSupplierScorePage::Load()
         return;
     set_->Search(period_, supplierId_);
     const TMemDataSet &ds = *set_->DataSet();
-    for (auto it = figures_.constBegin(); it != figures_.constEnd(); ++it) {
+    for (const TField *f : set_->Measures()) {
         // A supplier without orders or arrivals in the month has no row:
         // nothing ordered, nothing to rate.
-        const QVariant v = ds.RecordCount() > 0 ? ds.ValueAt(0, it.key()->Index()) : QVariant();
-        const bool count = it.key() == set_->OrdersFld || it.key() == set_->LinesFld;
-        it.value()->setText(v.isNull() ? (count ? QStringLiteral("0") : QStringLiteral("-")) : it.key()->FormatValue(v));
+        const QVariant v = ds.RecordCount() > 0 ? ds.ValueAt(0, f->Index()) : QVariant();
+        const bool count = f == set_->OrdersFld || f == set_->LinesFld;
+        figures_.value(f->FieldName)->setText(v.isNull() ? (count ? QStringLiteral("0") : QStringLiteral("-"))
+                                                         : f->FormatValue(v));
     }
 }
 
-QString TSupplierScorePage::Figure(const TField *measure) const
+QString TSupplierScorePage::Figure(const QString &measure) const
 {
     const QLabel *value = figures_.value(measure);
     return value ? value->text() : QString();

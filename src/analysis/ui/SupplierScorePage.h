@@ -21,8 +21,8 @@ class TSupplierScorePage : public TSupplierEditorPage
     void Load();
     TScorePeriod Period() const { return period_; }
     QLabel *PeriodLabel() const { return periodLabel_; }
-    // The figure of one measure of the set, as shown.
-    QString Figure(const TField *measure) const;
+    // The figure of one measure (by its field name), as shown.
+    QString Figure(const QString &measure) const;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -31,7 +31,7 @@ class TSupplierScorePage : public TSupplierEditorPage
     TSupplierScoreSet *set_;
     TScorePeriod period_;
     QLabel *periodLabel_;
-    QHash<const TField *, QLabel *> figures_;
+    QHash<QString, QLabel *> figures_; // by field name
     int supplierId_ = 0;
     bool loaded_ = false;
 };
