@@ -97,8 +97,8 @@ QString TSupplierScoreSet::StatementSql(const TScorePeriod &period, int supplier
           "where o.BizDate>=:Begin and o.BizDate<:End%2 group by o.SupplierId")
             .arg(greatest(S("0"), least(received, S("l.Qty"))), ofSupplier("o.SupplierId"));
 
-    // The arrival lines of the period and of the one before, per supplier
-    // and goods; returns are the lines of an arrival type of sign -1.
+    // The arrival lines of the period; returns are the lines of an arrival
+    // type of sign -1.
     // On-time rate: of the period's received lines that deliver an order
     // line whose order has a delivery deadline, the share that arrived on
     // or before the deadline's day. Lines without a deadline are not
@@ -107,37 +107,37 @@ QString TSupplierScoreSet::StatementSql(const TScorePeriod &period, int supplier
     // amount received in it (quantity x price).
     // Inspection pass rate: of the period's received lines that were
     // inspected, the share without unqualified units (none or 0).
-    // Price change: the goods received from the supplier in both periods,
-    // the period's quantities at its average prices against the same
-    // quantities at the previous period's average prices, as a change in
-    // percent (a weighted average of the price changes).
-    const QString now = S("m.BizDate>=:Begin");
-    const QString byWare =
-        S("select m.SupplierId, b.WareId, "
-          "sum(case when %1 then 1 else 0 end) as Arrived, "
-          "sum(case when %1 and t.Sign>0 then b.Qty else 0 end) as NowQty, "
-          "sum(case when %1 and t.Sign>0 then b.Qty*b.Price else 0 end) as Received, "
-          "sum(case when %1 and t.Sign<0 then b.Qty*b.Price else 0 end) as Returned, "
-          "sum(case when %1 and t.Sign>0 and o.TimeLimit is not null then 1 else 0 end) as Due, "
-          "sum(case when %1 and t.Sign>0 and date(m.BizDate)<=date(o.TimeLimit) then 1 else 0 end) as OnTime, "
-          "sum(case when %1 and t.Sign>0 and q.dlId is not null then 1 else 0 end) as Inspected, "
-          "sum(case when %1 and t.Sign>0 and q.dlId is not null and coalesce(q.UnQty, 0)=0 then 1 else 0 end) "
-          "as Passed, "
-          "sum(case when m.BizDate<:Begin and t.Sign>0 then b.Qty else 0 end) as ThenQty, "
-          "sum(case when m.BizDate<:Begin and t.Sign>0 then b.Qty*b.Price else 0 end) as ThenFund "
+    const QString arrivals =
+        S("select m.SupplierId, count(*) as Arrived, "
+          "sum(case when t.Sign>0 then b.Qty*b.Price else 0 end) as Received, "
+          "sum(case when t.Sign<0 then b.Qty*b.Price else 0 end) as Returned, "
+          "sum(case when t.Sign>0 and o.TimeLimit is not null then 1 else 0 end) as Due, "
+          "sum(case when t.Sign>0 and date(m.BizDate)<=date(o.TimeLimit) then 1 else 0 end) as OnTime, "
+          "sum(case when t.Sign>0 and q.dlId is not null then 1 else 0 end) as Inspected, "
+          "sum(case when t.Sign>0 and q.dlId is not null and coalesce(q.UnQty, 0)=0 then 1 else 0 end) as Passed "
           "from buy m inner join buytype t on t.Id=m.TypeId inner join buydl b on b.MastId=m.Id "
           "left join buorderfrmdl od on od.dlId=b.OrdlId left join buorderfrm o on o.Id=od.MastId "
           "left join buqualifrmdl q on q.BuydlId=b.dlId "
-          "where m.BizDate>=:PrevBegin and m.BizDate<:End%2 group by m.SupplierId, b.WareId")
-            .arg(now, ofSupplier("m.SupplierId"));
-    const QString arrivals =
-        S("select w.SupplierId, sum(w.Arrived) as Arrived, sum(w.Received) as Received, "
-          "sum(w.Returned) as Returned, sum(w.Due) as Due, sum(w.OnTime) as OnTime, "
-          "sum(w.Inspected) as Inspected, sum(w.Passed) as Passed, "
-          "sum(case when w.NowQty>0 and w.ThenQty>0 then w.Received else 0 end) as NowFund, "
-          "sum(case when w.NowQty>0 and w.ThenQty>0 then w.NowQty*w.ThenFund/w.ThenQty else 0 end) as ThenFund "
-          "from (%1) w group by w.SupplierId")
-            .arg(byWare);
+          "where m.BizDate>=:Begin and m.BizDate<:End%1 group by m.SupplierId")
+            .arg(ofSupplier("m.SupplierId"));
+
+    // Price change: the goods received from the supplier in both periods,
+    // the period's quantities at its average prices against the same
+    // quantities at the previous period's average prices, as a change in
+    // percent (a weighted average of the price changes). Only receipts
+    // count; each period is totalled per goods on its own and the two
+    // joined (cheaper than one pass that sorts both periods' lines).
+    auto receivedByWare = [&](const char *from, const char *to) {
+        return S("select m.SupplierId, b.WareId, sum(b.Qty) as Qty, sum(b.Qty*b.Price) as Fund "
+                 "from buy m inner join buytype t on t.Id=m.TypeId inner join buydl b on b.MastId=m.Id "
+                 "where t.Sign>0 and m.BizDate>=:%1 and m.BizDate<:%2%3 group by m.SupplierId, b.WareId")
+            .arg(QLatin1String(from), QLatin1String(to), ofSupplier("m.SupplierId"));
+    };
+    const QString prices =
+        S("select n.SupplierId, sum(n.Fund) as NowFund, sum(n.Qty*p.Fund/p.Qty) as ThenFund "
+          "from (%1) n inner join (%2) p on p.SupplierId=n.SupplierId and p.WareId=n.WareId "
+          "where n.Qty>0 and p.Qty>0 group by n.SupplierId")
+            .arg(receivedByWare("Begin", "End"), receivedByWare("PrevBegin", "Begin"));
 
     // Days to payment: per arrival received in the period and settled in
     // full (payment lines naming its number, paid plus discount, money
@@ -160,12 +160,12 @@ QString TSupplierScoreSet::StatementSql(const TScorePeriod &period, int supplier
              "case when o.Measured>0 then 100.0*o.Filled/o.Measured end as FillRate, "
              "case when a.Received>0 then 100.0*a.Returned/a.Received end as ReturnRate, "
              "case when a.Inspected>0 then 100.0*a.Passed/a.Inspected end as PassRate, "
-             "case when a.ThenFund>0 then 100.0*(a.NowFund/a.ThenFund-1) end as PriceChange, "
+             "case when c.ThenFund>0 then 100.0*(c.NowFund/c.ThenFund-1) end as PriceChange, "
              "case when g.Paid>0 then 1.0*g.PayDays/g.Paid end as PayDays "
              "from supplier p left join (%1) o on o.SupplierId=p.Id left join (%2) a on a.SupplierId=p.Id "
-             "left join (%3) g on g.SupplierId=p.Id "
-             "where (o.Orders>0 or a.Arrived>0)%4 order by p.Name, p.Id")
-        .arg(orders, arrivals, payments, ofSupplier("p.Id"));
+             "left join (%3) c on c.SupplierId=p.Id left join (%4) g on g.SupplierId=p.Id "
+             "where (o.Orders>0 or a.Arrived>0)%5 order by p.Name, p.Id")
+        .arg(orders, arrivals, prices, payments, ofSupplier("p.Id"));
 }
 
 int TSupplierScoreSet::Search(const TScorePeriod &period, int supplierId)
