@@ -34,8 +34,12 @@ TSupplierScoreSet::TSupplierScoreSet(QObject *owner) : TQuerySet(owner)
     PassFld = AddField(TFieldType::Float, S("PassRate"), -1, true, S("检验合格率(%)"));
     PriceFld = AddField(TFieldType::Float, S("PriceChange"), -1, true, S("价格变动(%)"));
     PayDaysFld = AddField(TFieldType::Float, S("PayDays"), -1, true, S("付款天数"));
-    for (TField *f : {OnTimeFld, FillFld, ReturnFld, PassFld, PriceFld, PayDaysFld})
+    // One decimal; wide enough for the captions.
+    for (TField *f : {OnTimeFld, FillFld, ReturnFld, PassFld, PriceFld, PayDaysFld}) {
         f->DisplayFormat = S("0.0");
+        f->DisplayWidth = 100;
+    }
+    SupplierNameFld->DisplayWidth = 160;
 }
 
 QList<TField *> TSupplierScoreSet::Measures() const
@@ -83,19 +87,38 @@ QString TSupplierScoreSet::StatementSql(const TScorePeriod &period, int supplier
     };
 
     // Orders: the orders dated in the period and their lines.
-    // Fill rate: per order line with a quantity, what arrived for it by the
-    // period's end (receipts less returns, never below 0) as a share of the
-    // ordered quantity, at most all of it; averaged over those lines, so
-    // lines of any unit weigh alike.
-    const QString received = S("coalesce((select sum(t.Sign*b.Qty) from buydl b inner join buy m on m.Id=b.MastId "
-                               "inner join buytype t on t.Id=m.TypeId where b.OrdlId=l.dlId and m.BizDate<:End), 0)");
+    // Fill rate: per order line with a quantity, what the period's arrivals
+    // delivered of it (receipts less returns, never below 0) as a share of
+    // the ordered quantity, at most all of it; averaged over those lines,
+    // so lines of any unit weigh alike.
+    // The embedded engine reads each line's deliveries through the index
+    // on buydl.OrdlId (it sorts no arrival lines); the server sums the
+    // period's deliveries per order line in one hashed pass instead of a
+    // lookup per line, and counts the orders after grouping per order.
+    auto filledOf = [](const QString &received) {
+        return greatest(S("0"), least(S("coalesce(%1, 0)").arg(received), S("l.Qty")));
+    };
     const QString orders =
-        S("select o.SupplierId, count(distinct o.Id) as Orders, count(l.dlId) as Lines, "
-          "sum(case when l.Qty>0 then 1 else 0 end) as Measured, "
-          "sum(case when l.Qty>0 then %1/l.Qty else 0 end) as Filled "
-          "from buorderfrm o left join buorderfrmdl l on l.MastId=o.Id "
-          "where o.BizDate>=:Begin and o.BizDate<:End%2 group by o.SupplierId")
-            .arg(greatest(S("0"), least(received, S("l.Qty"))), ofSupplier("o.SupplierId"));
+        onPostgres()
+            ? S("select s.SupplierId, count(*) as Orders, sum(s.Lines) as Lines, sum(s.Measured) as Measured, "
+                "sum(s.Filled) as Filled from (select o.Id, o.SupplierId, count(l.dlId) as Lines, "
+                "sum(case when l.Qty>0 then 1 else 0 end) as Measured, "
+                "sum(case when l.Qty>0 then %1/l.Qty else 0 end) as Filled "
+                "from buorderfrm o left join buorderfrmdl l on l.MastId=o.Id left join "
+                "(select b.OrdlId, sum(t.Sign*b.Qty) as Qty from buy m inner join buytype t on t.Id=m.TypeId "
+                "inner join buydl b on b.MastId=m.Id where m.BizDate>=:Begin and m.BizDate<:End%2 "
+                "group by b.OrdlId) r on r.OrdlId=l.dlId "
+                "where o.BizDate>=:Begin and o.BizDate<:End%3 group by o.Id, o.SupplierId) s group by s.SupplierId")
+                  .arg(filledOf(S("r.Qty")), ofSupplier("m.SupplierId"), ofSupplier("o.SupplierId"))
+            : S("select o.SupplierId, count(distinct o.Id) as Orders, count(l.dlId) as Lines, "
+                "sum(case when l.Qty>0 then 1 else 0 end) as Measured, "
+                "sum(case when l.Qty>0 then %1/l.Qty else 0 end) as Filled "
+                "from buorderfrm o left join buorderfrmdl l on l.MastId=o.Id "
+                "where o.BizDate>=:Begin and o.BizDate<:End%2 group by o.SupplierId")
+                  .arg(filledOf(S("(select sum(t.Sign*b.Qty) from buydl b inner join buy m on m.Id=b.MastId "
+                                  "inner join buytype t on t.Id=m.TypeId where b.OrdlId=l.dlId and "
+                                  "m.BizDate>=:Begin and m.BizDate<:End)")),
+                       ofSupplier("o.SupplierId"));
 
     // The arrival lines of the period; returns are the lines of an arrival
     // type of sign -1.
