@@ -99,7 +99,9 @@ void fill()
     exec(S("insert into paymentdl(dlId, MastId, BuyId, BuyCode, dlPayFund, dlDisFund) select p.Id, p.Id, b.Id, "
            "b.Code, b.TotalFund, 0 from payment p inner join buy b on b.Id=p.Id"));
     t.Commit();
-    exec(S("analyze"));
+    // Vacuumed now, so the server's own vacuum of the new rows does not run
+    // during the timing.
+    exec(S(Database->Dialect() == TSqlDialect::Postgres ? "vacuum analyze" : "analyze"));
 }
 
 bool present()
@@ -132,16 +134,21 @@ int main(int argc, char *argv[])
         const TScorePeriod year{QDate(2026, 1, 1), QDate(2026, 12, 31)};
         TSupplierScoreSet set;
         int rows = 0, bareRows = 0;
-        const TTiming ours = BestOf(kRepeats, [&] { rows = set.Search(year); });
         TDBParameters params;
         const QString sql = LiteralSql(set.StatementSql(year, 0, params), params);
-        const TTiming bare = BareStatements({sql}, kRepeats, bareRows);
+        // Ours and bare by turns, so that a busy moment of the machine
+        // weighs on both alike.
+        TTiming ours, bare;
+        for (int i = 0; i < kRepeats; ++i) {
+            KeepBest(ours, TimeOf([&] { rows = set.Search(year); }));
+            KeepBest(bare, BareStatements({sql}, 1, bareRows));
+        }
         const double goal = pg ? kPgGoalMs : kSqliteGoalMs;
         const double ratio = ours.Wall / bare.Wall;
         const bool met = ours.Wall < goal && ratio <= kBareRatioGoal && rows == bareRows;
         std::printf("%-28s %9s %9s %9s %9s %7s %7s\n", "supplier scorecard, 2026", "wall ms", "CPU ms", "bare ms",
                     "bare CPU", "ours/bare", "rows");
-        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %7.2f %7d%s\n", "(best of 5)", ours.Wall, ours.Cpu, bare.Wall,
+        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %7.2f %7d%s\n", "(best of 5, by turns)", ours.Wall, ours.Cpu, bare.Wall,
                     bare.Cpu, ratio, rows, rows == bareRows ? "" : "  (bare rows differ)");
         std::printf("goal: under %.0f ms and within %.1fx of bare: %s\n", goal, kBareRatioGoal, met ? "met" : "MISSED");
     });
