@@ -66,6 +66,8 @@ const char *kUsage =
     "                     (the day it is computed for; today when missing);\n"
     "                     statement (one supplier's payables statement) takes\n"
     "                     --supplier CODE (look-up code or name), --from and --to\n"
+    "                     invoice-match (invoices against orders and arrivals) takes\n"
+    "                     --from and --to (invoice dates) and --supplier CODE\n"
     "                     supplier-score (the supplier scorecard) takes --from and\n"
     "                     --to (the last whole month when missing)\n"
     "  backup <database> <file>\n"

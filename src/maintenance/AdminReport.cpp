@@ -8,6 +8,7 @@
 #include "data/Field.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
+#include "payables/invoice/InvMatchSet.h"
 #include "payables/statements/PayAgeing.h"
 #include "payables/statements/ShldoutBook.h"
 #include "payables/statements/ShldoutFundSet.h"
@@ -127,8 +128,10 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
     }
     // The payables statement is one supplier's.
     const bool statement = name == QLatin1String("statement");
-    const bool arrivalOptions =
-        (!options.Supplier.isEmpty() && !statement) || !options.InvType.isNull() || !options.QuaType.isNull();
+    // The invoice match may be one supplier's too.
+    const bool invoiceMatch = name == QLatin1String("invoice-match");
+    const bool arrivalOptions = (!options.Supplier.isEmpty() && !statement && !invoiceMatch) ||
+                                !options.InvType.isNull() || !options.QuaType.isNull();
     if (statement && options.Supplier.trimmed().isEmpty()) {
         problem = S("statement needs --supplier CODE (look-up code or name)");
     } else if (arrivalOptions && !isArrivalDetails(name)) {
@@ -150,7 +153,7 @@ QStringList AdminReport::Names()
 {
     return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary"),
             S("arrival-details"), S("arrivals"), S("fund-summary"), S("ageing"), S("statement"), S("summary"),
-            S("supplier-score")};
+            S("invoice-match"), S("supplier-score")};
 }
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
@@ -258,6 +261,14 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
         TPayAgeing set;
         set.Where()->AsOfDateFld->SetValue(options.Date.isValid() ? QVariant(QDateTime(options.Date, QTime(0, 0)))
                                                                   : QVariant());
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
+    if (name == QLatin1String("invoice-match")) {
+        TInvMatchSet set;
+        SetPeriod(*set.Where(), options);
+        if (!options.Supplier.isEmpty())
+            set.Where()->SupplierIdFld->SetValue(AdminReportParts::supplierIdOf(options.Supplier));
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }

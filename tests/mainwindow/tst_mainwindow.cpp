@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(frm->windowTitle(), QStringLiteral("单机版 3.01.130116 - 翔泊采购管理系统"));
         QCOMPARE(frm->windowTitle().count(QStringLiteral("翔泊采购管理系统")), 1);
         QCOMPARE(frm->VersionText(), QStringLiteral("单机版 3.01.130116"));
-        QCOMPARE(frm->Actions().size(), 28);
+        QCOMPARE(frm->Actions().size(), 30); // 发票核对 and 供应商评估 have actions, not desktop icons
         TActionListView *view = frm->ListView1();
         QCOMPARE(view->IconCount(), 21);
         QStringList captions;
@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(view->IconPosition(row), QPoint(10, 10));
         view->MoveIcon(row, QPoint(130, 60));
         closeWindow(frm);
-        QCOMPARE(GetMenus(QStringLiteral("li")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 28);
+        QCOMPARE(GetMenus(QStringLiteral("li")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 29);
 
         frm = openWindow();
         view = frm->ListView1();

@@ -215,7 +215,7 @@ class TestSupplierScoreScreens : public QObject
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<bool>("page");
-        QTest::newRow("scorecard") << S(",1010,,1074,") << true;
+        QTest::newRow("scorecard") << S(",1010,,1075,") << true;
         QTest::newRow("suppliers only") << S(",1010,,1037,") << false;
     }
     void theEditorPageNeedsTheRight()

@@ -220,14 +220,16 @@ class TestServerRoles : public QObject
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("arrival reports") << 5 << ",1016,,1036,,1071," << ",1016,,1036,,1037,,1074,,1071,";
-        QTest::newRow("arrival reports last") << 5 << ",1036," << ",1036,,1037,,1074,";
-        QTest::newRow("already held") << 5 << ",1036,,1037," << ",1036,,1037,,1074,";
+        QTest::newRow("arrival reports") << 5 << ",1016,,1036,,1071," << ",1016,,1036,,1037,,1075,,1071,";
+        QTest::newRow("arrival reports last") << 5 << ",1036," << ",1036,,1037,,1075,";
+        QTest::newRow("already held") << 5 << ",1036,,1037," << ",1036,,1037,,1075,";
         QTest::newRow("plan reports only") << 5 << ",1060," << ",1060,";
         QTest::newRow("none") << 5 << "" << "";
-        QTest::newRow("summary: scorecard") << 8 << ",1036,,1037,,1071," << ",1036,,1037,,1074,,1071,";
-        QTest::newRow("scorecard already held") << 8 << ",1037,,1074," << ",1037,,1074,";
-        QTest::newRow("arrival reports without the summary") << 8 << ",1036," << ",1036,";
+        QTest::newRow("summary: scorecard") << 9 << ",1036,,1037,,1071," << ",1036,,1037,,1075,,1071,";
+        QTest::newRow("scorecard already held") << 9 << ",1037,,1075," << ",1037,,1075,";
+        QTest::newRow("arrival reports without the summary") << 9 << ",1036," << ",1036,";
+        QTest::newRow("summary and invoice reports from 8")
+            << 8 << ",1037,,1068," << ",1037,,1075,,1068,,1074,";
     }
     void theUpgradeHandsOutThePurchaseSummaryRight()
     {

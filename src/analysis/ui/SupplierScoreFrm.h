@@ -15,7 +15,7 @@ class TSupplierScoreFrm : public TTrackingFrm
 {
     Q_OBJECT
   public:
-    static constexpr int Right = 1074;
+    static constexpr int Right = 1075;
 
     explicit TSupplierScoreFrm(QWidget *parent = nullptr);
 

@@ -47,6 +47,7 @@ const QHash<QString, TIconLook> &iconLooks()
         {QStringLiteral("ShldoutBookAction1"), {S::Report, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("PayAgeingAction1"), {S::Summary, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ByQuaBillAction1"), {S::Inspect, QColor(0x39, 0x49, 0xab)}},
+        {QStringLiteral("InvoiceMatchAction1"), {S::Inspect, QColor(0x54, 0x6e, 0x7a)}},
     };
     return looks;
 }

@@ -109,6 +109,8 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
               [](TmainBuFrm *f) { Mall.ShowPayAgeing(owner(f)); });
     defineAction(QStringLiteral("ByQuaBillAction1"), QStringLiteral("采购质检"), QString(),
               [](TmainBuFrm *f) { Mall.OpenBill(8, owner(f), -1); });
+    defineAction(QStringLiteral("InvoiceMatchAction1"), QStringLiteral("发票核对"),
+                 QStringLiteral("发票与订单、到货逐行核对"), [](TmainBuFrm *f) { Mall.ShowInvoiceMatch(owner(f)); });
 
     buildDesktop();
     loadNavPictures();
@@ -206,9 +208,8 @@ void TmainBuFrm::buildMenus()
         business->addAction(act(name));
     business->addSeparator();
     for (const char *name : {"InquiryDetailsAction1", "OrderDetailsAction1", "OrderSumAction1", "ArriveDetailsAction1",
-                             "ArriveSumAction1", "ArrivePriceAction1"})
+                             "ArriveSumAction1", "ArrivePriceAction1", "SupplierScoreAction1", "InvoiceMatchAction1"})
         business->addAction(act(name));
-    business->addAction(act("SupplierScoreAction1"));
 
     QMenu *accounts = bar->addMenu(QStringLiteral("帐务(&A)"));
     for (const char *name : {"PaymentBillAction1", "ShldoutBillAction1"})
