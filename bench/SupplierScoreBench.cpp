@@ -131,26 +131,34 @@ int main(int argc, char *argv[])
         std::printf("%s: %d suppliers, %d arrival lines, %d order lines (ready in %.1f s)\n", engine, kSuppliers,
                     kArrivalLines, kOrderLines, fillTimer.elapsed() / 1000.0);
         const bool pg = Database->Dialect() == TSqlDialect::Postgres;
-        const TScorePeriod year{QDate(2026, 1, 1), QDate(2026, 12, 31)};
-        TSupplierScoreSet set;
-        int rows = 0, bareRows = 0;
-        TDBParameters params;
-        const QString sql = LiteralSql(set.StatementSql(year, 0, params), params);
-        // Ours and bare by turns, so that a busy moment of the machine
-        // weighs on both alike.
-        TTiming ours, bare;
-        for (int i = 0; i < kRepeats; ++i) {
-            KeepBest(ours, TimeOf([&] { rows = set.Search(year); }));
-            KeepBest(bare, BareStatements({sql}, 1, bareRows));
+        std::printf("%-30s %9s %9s %9s %9s %9s %7s\n", "best of 5, by turns", "wall ms", "CPU ms",
+                    "bare ms", "bare CPU", "ours/bare", "rows");
+        // The goal's case: a year against the year before, every line read;
+        // and a quarter against the quarter before, as the screen is used.
+        const std::pair<const char *, TScorePeriod> periods[] = {
+            {"2026 (goal)", {QDate(2026, 1, 1), QDate(2026, 12, 31)}},
+            {"2026 Q4", {QDate(2026, 10, 1), QDate(2026, 12, 31)}}};
+        for (const auto &[title, period] : periods) {
+            TSupplierScoreSet set;
+            int rows = 0, bareRows = 0;
+            TDBParameters params;
+            const QString sql = LiteralSql(set.StatementSql(period, 0, params), params);
+            // By turns, so that a busy moment of the machine weighs on both
+            // alike.
+            TTiming ours, bare;
+            for (int i = 0; i < kRepeats; ++i) {
+                KeepBest(ours, TimeOf([&] { rows = set.Search(period); }));
+                KeepBest(bare, BareStatements({sql}, 1, bareRows));
+            }
+            std::printf("%-30s %9.1f %9.1f %9.1f %9.1f %9.2f %7d%s\n", title, ours.Wall, ours.Cpu, bare.Wall, bare.Cpu,
+                        ours.Wall / bare.Wall, rows, rows == bareRows ? "" : "  (bare rows differ)");
+            if (period.Begin.month() == 1) {
+                const double goal = pg ? kPgGoalMs : kSqliteGoalMs;
+                const bool met = ours.Wall < goal && ours.Wall / bare.Wall <= kBareRatioGoal && rows == bareRows;
+                std::printf("goal: under %.0f ms and within %.1fx of bare: %s\n", goal, kBareRatioGoal,
+                            met ? "met" : "MISSED");
+            }
         }
-        const double goal = pg ? kPgGoalMs : kSqliteGoalMs;
-        const double ratio = ours.Wall / bare.Wall;
-        const bool met = ours.Wall < goal && ratio <= kBareRatioGoal && rows == bareRows;
-        std::printf("%-28s %9s %9s %9s %9s %7s %7s\n", "supplier scorecard, 2026", "wall ms", "CPU ms", "bare ms",
-                    "bare CPU", "ours/bare", "rows");
-        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %7.2f %7d%s\n", "(best of 5, by turns)", ours.Wall, ours.Cpu, bare.Wall,
-                    bare.Cpu, ratio, rows, rows == bareRows ? "" : "  (bare rows differ)");
-        std::printf("goal: under %.0f ms and within %.1fx of bare: %s\n", goal, kBareRatioGoal, met ? "met" : "MISSED");
     });
     DoneDataAccess();
     return ok ? 0 : 1;
