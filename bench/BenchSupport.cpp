@@ -2,7 +2,16 @@
 
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "data/DBParameter.h"
+#include "data/Field.h"
 #include "data/Schema.h"
+#include "data/SqlAdapter.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -91,4 +100,114 @@ bool RunOnBothEngines(const QString &existing, const std::function<void(const ch
     }
     std::printf("\n");
     return RunOnScratchPg(server, [&] { work("PostgreSQL", true); }) && ok;
+}
+
+namespace {
+
+TTiming bareSqlite(sqlite3 *raw, const QStringList &sqls, int repeats, int &rows)
+{
+    QList<QByteArray> texts;
+    for (const QString &sql : sqls)
+        texts << AdaptSql(sql, TSqlDialect::Sqlite).Text.toUtf8();
+    return BestOf(repeats, [&] {
+        double sink = 0;
+        for (const QByteArray &text : texts) {
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(raw, text.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "bare statement failed: %s\n", sqlite3_errmsg(raw));
+            int n = 0;
+            const int columns = sqlite3_column_count(stmt);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                ++n;
+                for (int c = 0; c < columns; ++c) {
+                    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                        sink += sqlite3_column_bytes(stmt, c);
+                    else
+                        sink += sqlite3_column_double(stmt, c);
+                }
+            }
+            sqlite3_finalize(stmt);
+            if (&text == &texts.first())
+                rows = n;
+        }
+        if (sink == -1)
+            std::printf("-");
+    });
+}
+
+TTiming barePg(const QStringList &sqls, int repeats, int &rows)
+{
+    const TConnectionSettings s = TDatabase::ParseConnectionString(Database->ConnectionString());
+    const QString name = QStringLiteral("bare-statements");
+    TTiming ms;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.Host);
+        db.setPort(s.Port);
+        db.setDatabaseName(s.Database);
+        db.setUserName(s.User);
+        db.setPassword(s.Password);
+        if (db.open()) {
+            QStringList texts;
+            for (const QString &sql : sqls)
+                texts << AdaptSql(sql, TSqlDialect::Postgres).Text;
+            ms = BestOf(repeats, [&] {
+                for (const QString &text : texts) {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (!q.exec(text))
+                        std::fprintf(stderr, "bare statement failed: %s\n", qPrintable(q.lastError().text()));
+                    int n = 0;
+                    const int columns = q.record().count();
+                    QVariant keep;
+                    while (q.next()) {
+                        ++n;
+                        for (int c = 0; c < columns; ++c)
+                            keep = q.value(c);
+                    }
+                    if (&text == &texts.first())
+                        rows = n;
+                }
+            });
+            db.close();
+        } else {
+            std::fprintf(stderr, "bare connection failed\n");
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ms;
+}
+
+} // namespace
+
+TTiming BareStatements(const QStringList &sqls, int repeats, int &rows)
+{
+    if (Database->Dialect() == TSqlDialect::Postgres)
+        return barePg(sqls, repeats, rows);
+    const QVariant handle = Database->DriverHandle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        std::fprintf(stderr, "no SQLite handle\n");
+        return {};
+    }
+    return bareSqlite(*static_cast<sqlite3 *const *>(handle.constData()), sqls, repeats, rows);
+}
+
+QString LiteralSql(QString sql, const QList<TDBParameter> &params)
+{
+    // Longer names first, so that :Begin does not eat the start of :BeginX.
+    QList<TDBParameter> sorted = params;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TDBParameter &a, const TDBParameter &b) { return a.Name.size() > b.Name.size(); });
+    for (const TDBParameter &p : sorted) {
+        QString literal;
+        const QVariant &v = p.Value;
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+            literal = QLatin1Char('\'') + DateTimeToText(v.toDateTime()) + QLatin1Char('\'');
+        else if (v.typeId() == QMetaType::QString)
+            literal = QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        else
+            literal = v.toString();
+        sql.replace(QLatin1Char(':') + p.Name, literal);
+    }
+    return sql;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/DBParameter.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Wall-clock and CPU time of a piece of work, in milliseconds. The build
@@ -28,3 +32,16 @@ bool RunOnScratchPg(const QString &server, const std::function<void()> &work);
 // gets the engine's name and whether its database was just created (and so
 // needs filling). False when a database could not be opened.
 bool RunOnBothEngines(const QString &existing, const std::function<void(const char *engine, bool fresh)> &work);
+
+// The bare runs a benchmark compares the program with: each statement
+// (the program's SQL with its parameters written in as literals, see
+// LiteralSql) run Repeats times, every column of every row read, as a
+// program doing the least would. On the embedded engine through the SQLite
+// C API on the program's own connection (its SQL functions registered
+// there), on PostgreSQL as forward-only queries on a second connection to
+// the same database. Rows counts the first statement's rows; the best wall
+// and CPU times.
+TTiming BareStatements(const QStringList &sqls, int repeats, int &rows);
+// Sql with each named parameter replaced by its value as a literal of the
+// open engine: numbers as written, dates and texts quoted.
+QString LiteralSql(QString sql, const QList<TDBParameter> &params);

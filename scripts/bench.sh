@@ -5,8 +5,9 @@
 # over 100,000 plan lines, price management over 200,000 inquiry lines (all
 # four also on PostgreSQL when XIANGBO_TEST_PG is set), order tracking over
 # 100,000 order lines with its summary by goods and an order of 3,000 lines
-# (also on PostgreSQL), the three-way match of a 3,000-line invoice (also
-# on PostgreSQL), backup and restore of a million document lines beside
+# (also on PostgreSQL), the supplier scorecard over 20,000 suppliers and
+# 1,000,000 arrival lines (also on PostgreSQL), the three-way match of a
+# 3,000-line invoice (also on PostgreSQL), backup and restore of a million document lines beside
 # sqlite3 .backup and pg_dump/pg_restore (the server when XIANGBO_TEST_PG is
 # set), and with
 # XIANGBO_TEST_PG the 60 s stress run of four workstations saving the same
@@ -36,6 +37,8 @@ echo
 "$ROOT/build/bench/xiangbo-inquiry-bench"
 echo
 "$ROOT/build/bench/xiangbo-order-bench"
+echo
+"$ROOT/build/bench/xiangbo-supplierscore-bench"
 echo
 "$ROOT/build/bench/xiangbo-backup-bench" --lines 1000000 30
 echo

@@ -286,6 +286,10 @@ void grantPurchaseSummaryRight(TDatabase &db) { grantRightAfter(db, 1036, 0, 103
 // the invoice report right (1068) and the purchase summary right (1037).
 void grantInvoiceMatchRight(TDatabase &db) { grantRightAfter(db, 1068, 1037, 1074); }
 
+// The supplier scorecard has a right of its own (1075), for whoever may open
+// the purchase summary (1037).
+void grantSupplierScoreRight(TDatabase &db) { grantRightAfter(db, 1037, 0, 1075); }
+
 // Steps for changes that adding missing tables and columns cannot express,
 // by the version they bring the database to.
 const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
@@ -293,7 +297,8 @@ const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
     static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions},
                                                                                        {6, grantPurchaseSummaryRight},
                                                                                        {7, StartIdCounters},
-                                                                                       {9, grantInvoiceMatchRight}};
+                                                                                       {9, grantInvoiceMatchRight},
+                                                                                       {10, grantSupplierScoreRight}};
     return steps;
 }
 

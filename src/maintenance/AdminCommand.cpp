@@ -68,6 +68,8 @@ const char *kUsage =
     "                     --supplier CODE (look-up code or name), --from and --to\n"
     "                     invoice-match (invoices against orders and arrivals) takes\n"
     "                     --from and --to (invoice dates) and --supplier CODE\n"
+    "                     supplier-score (the supplier scorecard) takes --from and\n"
+    "                     --to (the last whole month when missing)\n"
     "  backup <database> <file>\n"
     "                     write a backup of the database to file (replaced when it\n"
     "                     exists; never the database itself or a file in use); the\n"

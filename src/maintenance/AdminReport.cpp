@@ -2,6 +2,7 @@
 
 #include "analysis/BuySumObjects.h"
 #include "analysis/BuySumSet.h"
+#include "analysis/SupplierScoreSet.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Field.h"
@@ -88,6 +89,14 @@ int supplierIdOf(const QString &text)
     return 0;
 }
 
+// The supplier scorecard's period: the last whole month where a bound is
+// missing.
+TScorePeriod scorePeriod(const TAdminReportOptions &options)
+{
+    const TScorePeriod last = TScorePeriod::LastMonth(QDate::currentDate());
+    return {options.From.isValid() ? options.From : last.Begin, options.To.isValid() ? options.To : last.End};
+}
+
 } // namespace AdminReportParts
 
 bool AdminReport::Check(const QString &name, const TAdminReportOptions &options, QString &problem)
@@ -102,6 +111,10 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
     }
     if (summary && BuySumObjects::FromKey(options.By) == BuySumObjects::Count) {
         problem = S("summary needs --by %1").arg(BuySumObjects::Keys().join(QLatin1Char('|')));
+        return false;
+    }
+    if (name == QLatin1String("supplier-score") && !AdminReportParts::scorePeriod(options).IsValid()) {
+        problem = S("supplier-score needs --from on or before --to (the last whole month when missing)");
         return false;
     }
     const bool ageing = name == QLatin1String("ageing");
@@ -140,7 +153,7 @@ QStringList AdminReport::Names()
 {
     return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary"),
             S("arrival-details"), S("arrivals"), S("fund-summary"), S("ageing"), S("statement"), S("summary"),
-            S("invoice-match")};
+            S("invoice-match"), S("supplier-score")};
 }
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
@@ -268,6 +281,11 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
             where.EndDate = QDateTime(options.To, QTime(0, 0));
         set->Search(where);
         return ToCsv(*set->DataSet());
+    }
+    if (name == QLatin1String("supplier-score")) {
+        TSupplierScoreSet set;
+        set.Search(AdminReportParts::scorePeriod(options));
+        return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("price-history")) {
         TInquiryPriceCurve set;

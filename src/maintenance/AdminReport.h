@@ -32,7 +32,8 @@ namespace AdminReport {
 // on one day), "statement" (one supplier's payables statement, --supplier),
 // "invoice-match" (every invoice line of the period against its order and
 // arrival lines, then the arrival lines left uninvoiced too long; --supplier
-// for one supplier).
+// for one supplier), "supplier-score" (the supplier scorecard of --from to
+// --to).
 QStringList Names();
 bool IsName(const QString &name);
 // "unfinished" -> 1, "finished" -> 2, "terminated" -> 3; false otherwise.

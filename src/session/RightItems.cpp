@@ -27,6 +27,7 @@ const TRightItems &RightsList()
         {1017, QStringLiteral("采购到货单审核")},
         {1036, QStringLiteral("采购到货报表")},
         {1037, QStringLiteral("采购收货汇总表")},
+        {1075, QStringLiteral("供应商评估")},
         {1071, QStringLiteral("采购检验录入")},
         {1070, QStringLiteral("采购检验审核")},
         {1072, QStringLiteral("采购检验报表")},

@@ -361,15 +361,16 @@ class TestInvMatch : public QObject
     }
 
     // The upgrade gives the list's own right to whoever holds the invoice
-    // report and the purchase summary rights, after the invoice report right.
+    // report and the purchase summary rights, after the invoice report right
+    // (and the supplier scorecard's after the purchase summary right).
     void theUpgradeHandsOutTheMatchRight_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("both") << ",1037,,1066,,1068,,1024," << ",1037,,1066,,1068,,1074,,1024,";
+        QTest::newRow("both") << ",1037,,1066,,1068,,1024," << ",1037,,1075,,1066,,1068,,1074,,1024,";
         QTest::newRow("invoice reports only") << ",1066,,1068," << ",1066,,1068,";
-        QTest::newRow("summary only") << ",1037," << ",1037,";
-        QTest::newRow("already held") << ",1037,,1068,,1074," << ",1037,,1068,,1074,";
+        QTest::newRow("summary only") << ",1037," << ",1037,,1075,";
+        QTest::newRow("already held") << ",1037,,1068,,1074," << ",1037,,1075,,1068,,1074,";
     }
     void theUpgradeHandsOutTheMatchRight()
     {

@@ -53,6 +53,7 @@ const TScreenRight kScreenRights[] = {
     {"PayAgeing", 1029},      {"PriceManager", 1063},    {"Backup", 10005},        {"ClearData", 1009},
     {"LinksSetup", 10007},    {"Feedback", 0},           {"InquiryDetails", 1061},
     {"InvoiceMatch", 1074},
+    {"SupplierScore", 1075},
     // Run by the closing sequence, not by a command: no entry point.
     {"BackupOnExit", 0},
 };

@@ -40,6 +40,7 @@ const QHash<QString, TIconLook> &iconLooks()
         {QStringLiteral("ArriveDetailsAction1"), {S::Report, QColor(0xf4, 0x51, 0x1e)}},
         {QStringLiteral("ArriveSumAction1"), {S::Summary, QColor(0xf4, 0x51, 0x1e)}},
         {QStringLiteral("ArrivePriceAction1"), {S::Price, QColor(0xf4, 0x51, 0x1e)}},
+        {QStringLiteral("SupplierScoreAction1"), {S::Summary, QColor(0x2e, 0x7d, 0x32)}},
         {QStringLiteral("PaymentBillAction1"), {S::Coin, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutBillAction1"), {S::Document, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutFundAction1"), {S::Summary, QColor(0x43, 0xa0, 0x47)}},

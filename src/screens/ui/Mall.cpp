@@ -119,6 +119,7 @@ void Tmall::ShowOrderDetails(QWidget *owner) { openScreen(1053, QStringLiteral("
 void Tmall::ShowOrderSum(QWidget *owner) { openScreen(1053, QStringLiteral("OrderSum"), owner); }
 void Tmall::ShowArriveDetails(QWidget *owner) { openScreen(1036, QStringLiteral("ArriveDetails"), owner); }
 void Tmall::ShowArriveSum(QWidget *owner) { openScreen(1037, QStringLiteral("ArriveSum"), owner); }
+void Tmall::ShowSupplierScore(QWidget *owner) { openScreen(1075, QStringLiteral("SupplierScore"), owner); }
 void Tmall::ShowArrivePrice(QWidget *owner) { openScreen(1036, QStringLiteral("ArrivePrice"), owner); }
 void Tmall::ShowShldoutFund(QWidget *owner) { openScreen(1029, QStringLiteral("ShldoutFund"), owner); }
 void Tmall::ShowShldoutBook(QWidget *owner) { openScreen(1029, QStringLiteral("ShldoutBook"), owner); }

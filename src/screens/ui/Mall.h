@@ -56,6 +56,7 @@ public:
     void ShowArriveDetails(QWidget *owner);    // 1036
     void ShowArriveSum(QWidget *owner);        // 1037
     void ShowArrivePrice(QWidget *owner);      // 1036
+    void ShowSupplierScore(QWidget *owner);    // 1075
     void ShowShldoutFund(QWidget *owner);      // 1029
     void ShowShldoutBook(QWidget *owner);      // 1029
     void ShowPayAgeing(QWidget *owner);        // 1029
