@@ -1,14 +1,15 @@
-// Backup and restore of a scale-30 demo database (about a million document
-// lines) on both engines, beside the engines' own tools on the same data in
+// Backup and restore of a demo database on both engines (a million document
+// lines with --lines 1000000), beside the engines' own tools on the same data in
 // the same run: "sqlite3 .backup"/".restore" for the embedded file, pg_dump
 // and pg_restore (custom format, into a new database) for the server (when
 // XIANGBO_TEST_PG names one). Aim: each under 30 s, and under twice the
 // tools. A restore here is all the user waits for: the whole check of the
 // backup, the safety backup of the data it replaces, and the rows.
 //
-// "xiangbo-backup-bench [scale] [demo.db]": another scale, or a demo
-// database generated before ("xiangbo-admin demo --scale 30 demo.db"),
-// copied so that it is left as it is.
+// "xiangbo-backup-bench [--lines N] [scale] [demo.db]": another scale, or a
+// demo database generated before ("xiangbo-admin demo --scale 30 demo.db"),
+// copied so that it is left as it is; --lines copies document lines until
+// there are about N (scale 30 generates about 17,000).
 #include "BenchSupport.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -39,6 +40,41 @@ long long documentLines(TDatabase &db)
         if (t.Name.endsWith(QLatin1String("dl"), Qt::CaseInsensitive))
             lines += db.QueryValue(QStringLiteral("select count(*) from %1").arg(t.Name)).toLongLong();
     return lines;
+}
+
+// Copies of every document line, their ids and the ids of the lines they
+// name moved past the stored ones alike, until the line tables hold about
+// Target rows: the volume of a large company without generating its
+// whole history (which takes far longer than the backup).
+void growLines(TDatabase &db, long long target)
+{
+    const long long have = documentLines(db);
+    if (have == 0 || have >= target)
+        return;
+    const long long copies = (target + have - 1) / have - 1;
+    QList<const TTableDef *> lineTables;
+    long long step = 1;
+    for (const TTableDef &t : SchemaTables())
+        if (t.Name.endsWith(QLatin1String("dl"), Qt::CaseInsensitive)) {
+            lineTables << &t;
+            step = qMax(step, db.QueryValue(QStringLiteral("select coalesce(max(dlId), 0) + 1 from %1").arg(t.Name)).toLongLong());
+        }
+    TTransaction transaction(db);
+    for (const TTableDef *t : std::as_const(lineTables)) {
+        QStringList columns, values;
+        for (const TColumnDef &c : t->Columns) {
+            columns << c.Name;
+            values << (c.Name.endsWith(QLatin1String("dlId"), Qt::CaseInsensitive)
+                           ? QStringLiteral("%1 + %2 * k.n").arg(c.Name).arg(step)
+                           : c.Name);
+        }
+        db.ExecDirect(QStringLiteral("insert into %1 (%2) select %3 from %1, (with recursive c(n) as (select 1 union all "
+                                     "select n + 1 from c where n < %4) select n from c) k where dlId < %5")
+                          .arg(t->Name, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+                          .arg(copies)
+                          .arg(step));
+    }
+    transaction.Commit();
 }
 
 bool runTool(const QString &program, const QStringList &arguments)
@@ -109,8 +145,14 @@ bool benchServer(const QString &filled, const QString &dir)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int scale = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
-    const QString existing = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QStringList args = QCoreApplication::arguments().mid(1);
+    long long lines = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--lines")); at >= 0 && at + 1 < args.size()) {
+        lines = args.at(at + 1).toLongLong();
+        args.remove(at, 2);
+    }
+    const int scale = !args.isEmpty() ? qMax(1, args.at(0).toInt()) : 30;
+    const QString existing = args.size() > 1 ? args.at(1) : QString();
     InitDataAccess();
     int rc = 0;
     {
@@ -131,6 +173,10 @@ int main(int argc, char *argv[])
         if (existing.isEmpty()) {
             const TTiming fill = TimeOf([&] { FillDemoData(*Database, scale); });
             std::printf("demo data, scale %d, generated in %.1f s\n", scale, seconds(fill));
+        }
+        if (lines > 0) {
+            const TTiming grow = TimeOf([&] { growLines(*Database, lines); });
+            std::printf("document lines copied up to %lld in %.1f s\n", lines, seconds(grow));
         }
         Database->ExecDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
         std::printf("SQLite: %lld document lines, file %.0f MB\n", documentLines(*Database),

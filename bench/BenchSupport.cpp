@@ -1,8 +1,12 @@
 #include "BenchSupport.h"
 
+#include "BareRead.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
+#include "data/DBParameter.h"
+#include "data/Field.h"
 #include "data/Schema.h"
+#include "data/SqlAdapter.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -92,6 +96,33 @@ bool RunOnBothEngines(const QString &existing, const std::function<void(const ch
     }
     std::printf("\n");
     return RunOnScratchPg(server, [&] { work("PostgreSQL", true); }) && ok;
+}
+
+TTiming BareStatements(const QStringList &sqls, int repeats, int &rows)
+{
+    const TBareTiming bare = BareRead(repeats, sqls);
+    rows = bare.Rows;
+    return bare.Best();
+}
+
+QString LiteralSql(QString sql, const QList<TDBParameter> &params)
+{
+    // Longer names first, so that :Begin does not eat the start of :BeginX.
+    QList<TDBParameter> sorted = params;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TDBParameter &a, const TDBParameter &b) { return a.Name.size() > b.Name.size(); });
+    for (const TDBParameter &p : sorted) {
+        QString literal;
+        const QVariant &v = p.Value;
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+            literal = QLatin1Char('\'') + DateTimeToText(v.toDateTime()) + QLatin1Char('\'');
+        else if (v.typeId() == QMetaType::QString)
+            literal = QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        else
+            literal = v.toString();
+        sql.replace(QLatin1Char(':') + p.Name, literal);
+    }
+    return sql;
 }
 
 TTiming MedianOf(int repeats, const std::function<void()> &work)

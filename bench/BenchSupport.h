@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/DBParameter.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Wall-clock and CPU time of a piece of work, in milliseconds. The build
@@ -28,6 +32,17 @@ bool RunOnScratchPg(const QString &server, const std::function<void()> &work);
 // gets the engine's name and whether its database was just created (and so
 // needs filling). False when a database could not be opened.
 bool RunOnBothEngines(const QString &existing, const std::function<void(const char *engine, bool fresh)> &work);
+
+// The bare runs a benchmark compares the program with: the shared baseline
+// of BareRead.h (the engine's own client library on the program's
+// connection, every value touched, on one thread and on two) over Sqls
+// (the program's SQL, its parameters written in as literals, see
+// LiteralSql), medians of Repeats runs. Rows counts the first statement's
+// rows; the better of the two reads' wall and CPU times.
+TTiming BareStatements(const QStringList &sqls, int repeats, int &rows);
+// Sql with each named parameter replaced by its value as a literal of the
+// open engine: numbers as written, dates and texts quoted.
+QString LiteralSql(QString sql, const QList<TDBParameter> &params);
 
 // The median wall-clock and the median CPU time of Repeats runs.
 TTiming MedianOf(int repeats, const std::function<void()> &work);

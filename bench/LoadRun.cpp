@@ -7,13 +7,14 @@
 // when it found anything, lost an update or met a database error. Not a
 // timed test: the figures are the output.
 //
-//   xiangbo-loadrun [--workstations N] [--seconds S | --rounds R]
+//   xiangbo-loadrun [--workstations N] [--seconds S | --rounds R] [--think MS]
 //                   [--server <connection string> | --file <path>]
 //
 // With --server (default: XIANGBO_TEST_PG) a scratch database is created on
 // that PostgreSQL server and dropped afterwards; with --file the run uses a
 // new embedded database file there (a temporary one when the path is
-// empty). Defaults: 20 workstations, 60 s.
+// empty). Defaults: 20 workstations, 60 s, no pause between actions (--think
+// gives each workstation a mean pause after each action, as a clerk has).
 #include "BenchSupport.h"
 
 #include "data/DataAccess.h"
@@ -60,6 +61,9 @@ int main(int argc, char *argv[])
                       QStringLiteral("60")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("actions per workstation instead of a time"),
                       QStringLiteral("n"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("think"),
+                      QStringLiteral("mean pause of a workstation after each action, in ms (0: back to back)"),
+                      QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("PostgreSQL connection string"), QStringLiteral("c")});
     parser.addOption({QStringLiteral("file"), QStringLiteral("embedded database file (empty: a temporary one)"),
                       QStringLiteral("path")});
@@ -69,6 +73,7 @@ int main(int argc, char *argv[])
     options.Stations = parser.value(QStringLiteral("workstations")).toInt();
     options.Seconds = parser.value(QStringLiteral("seconds")).toInt();
     options.Rounds = parser.value(QStringLiteral("rounds")).toInt();
+    options.ThinkMs = qMax(0, parser.value(QStringLiteral("think")).toInt());
     if (options.Stations <= 0 || (options.Seconds <= 0 && options.Rounds <= 0)) {
         std::fprintf(stderr, "xiangbo-loadrun: workstations and seconds or rounds must be positive\n");
         return 2;

@@ -8,7 +8,7 @@ libqt6sql6-psql qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
 cmake ninja-build g++ xvfb xauth fonts-wqy-microhei postgresql
 libquazip1-qt6-dev libfreexl-dev libxlsxwriter-dev qt6-httpserver-dev zlib1g-dev
 libzint-dev sqlite3 libsqlite3-dev poppler-utils libbenchmark-dev ccache
-qt6-translations-l10n dpkg-dev xdotool libpq-dev qtkeychain-qt6-dev gnome-keyring dbus-daemon
+qt6-translations-l10n dpkg-dev xdotool libpq-dev libssl-dev qtkeychain-qt6-dev gnome-keyring dbus-daemon
 openssl"
 
 missing=""

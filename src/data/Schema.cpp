@@ -258,25 +258,37 @@ void ensureUniqueIndex(TDatabase &db, const TTableDef &t, const TIndexDef &ix, Q
     createIndex(db, t, ix, true);
 }
 
-// The purchase summary has a right of its own now (1037); whoever could open
-// it before, with the arrival report right (1036), keeps it. The new number
-// goes right after 1036, the order of the rights list.
-void grantPurchaseSummaryRight(TDatabase &db)
+// A new right for every operator holding the rights After and Also (none:
+// After alone), placed right after After in the operator's rights string
+// (the order of the rights list); an operator holding it already is left
+// alone.
+void grantRightAfter(TDatabase &db, int after, int also, int granted)
 {
-    const QString reports = QStringLiteral(",1036,");
-    const QString summary = QStringLiteral(",1037,");
+    const auto token = [](int right) { return QStringLiteral(",%1,").arg(right); };
     TMemDataSet ds;
     db.OpenQuery(QStringLiteral("select LoginId, Rights from [operator]"), {}, ds);
     for (int i = 0; i < ds.RecordCount(); ++i) {
         QString rights = ds.ValueAt(i, 1).toString();
-        const qsizetype at = rights.indexOf(reports);
-        if (at < 0 || rights.contains(summary))
+        const qsizetype at = rights.indexOf(token(after));
+        if (at < 0 || (also > 0 && !rights.contains(token(also))) || rights.contains(token(granted)))
             continue;
-        rights.insert(at + reports.size(), summary);
+        rights.insert(at + token(after).size(), token(granted));
         db.ExecSql(QStringLiteral("update [operator] set Rights=:Rights where LoginId=:LoginId"),
                    {DBParam(QStringLiteral("Rights"), rights), DBParam(QStringLiteral("LoginId"), ds.ValueAt(i, 0))});
     }
 }
+
+// The purchase summary has a right of its own now (1037); whoever could open
+// it before, with the arrival report right (1036), keeps it.
+void grantPurchaseSummaryRight(TDatabase &db) { grantRightAfter(db, 1036, 0, 1037); }
+
+// The invoice match list has a right of its own (1074), for whoever holds
+// the invoice report right (1068) and the purchase summary right (1037).
+void grantInvoiceMatchRight(TDatabase &db) { grantRightAfter(db, 1068, 1037, 1074); }
+
+// The supplier scorecard has a right of its own (1075), for whoever may open
+// the purchase summary (1037).
+void grantSupplierScoreRight(TDatabase &db) { grantRightAfter(db, 1037, 0, 1075); }
 
 // Steps for changes that adding missing tables and columns cannot express,
 // by the version they bring the database to.
@@ -284,7 +296,9 @@ const QList<std::pair<int, std::function<void(TDatabase &)>>> &migrations()
 {
     static const QList<std::pair<int, std::function<void(TDatabase &)>>> steps{{3, fillLabelCaptions},
                                                                                        {6, grantPurchaseSummaryRight},
-                                                                                       {7, StartIdCounters}};
+                                                                                       {7, StartIdCounters},
+                                                                                       {9, grantInvoiceMatchRight},
+                                                                                       {10, grantSupplierScoreRight}};
     return steps;
 }
 

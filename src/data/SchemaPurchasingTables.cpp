@@ -157,7 +157,10 @@ void AddPurchasingTables(QList<TTableDef> &t)
                   {Int(S("Id"), true), Text(S("Code"), 20), Text(S("InvCode"), 50), Text(S("InvNo"), 50),
                    Date(S("InvDate")), Int(S("SupplierId")), Float(S("TotalFund")), Int(S("HandmanId")),
                    Text(S("Billman"), 50), Date(S("BillTime")), Text(S("Checkman"), 50), Date(S("CheckTime")),
-                   Text(S("Note"), 50), version},
+                   Text(S("Note"), 50), version,
+                   // Who let it be saved while it differed from its orders
+                   // or arrivals, and when.
+                   Text(S("MatchMan"), 50), Date(S("MatchTime"))},
                   {S("Id")},
                   {fk("SupplierId", "supplier"), fk("HandmanId", "employee")},
                   {index("Code", true), index("InvDate")},

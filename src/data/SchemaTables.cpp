@@ -120,7 +120,11 @@ void addMaintenanceTables(QList<TTableDef> &t)
 // 7: the id counters (idcounter), started past every id stored or named.
 // 8: one inspection line and one invoice line per arrival line (unique
 //    indexes, made once no arrival line is covered twice).
-int SchemaVersion() { return 8; }
+// 9: the match decision recorded on the invoice; the invoice match list's
+//    own right.
+// 10: the supplier scorecard's own right, given to the holders of the
+//    purchase summary right.
+int SchemaVersion() { return 10; }
 
 const QList<TTableDef> &SchemaTables()
 {

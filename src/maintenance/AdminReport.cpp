@@ -2,11 +2,13 @@
 
 #include "analysis/BuySumObjects.h"
 #include "analysis/BuySumSet.h"
+#include "analysis/SupplierScoreSet.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Field.h"
 #include "data/MemDataSet.h"
 #include "data/Utf8.h"
+#include "payables/invoice/InvMatchSet.h"
 #include "payables/statements/PayAgeing.h"
 #include "payables/statements/ShldoutBook.h"
 #include "payables/statements/ShldoutFundSet.h"
@@ -87,6 +89,14 @@ int supplierIdOf(const QString &text)
     return 0;
 }
 
+// The supplier scorecard's period: the last whole month where a bound is
+// missing.
+TScorePeriod scorePeriod(const TAdminReportOptions &options)
+{
+    const TScorePeriod last = TScorePeriod::LastMonth(QDate::currentDate());
+    return {options.From.isValid() ? options.From : last.Begin, options.To.isValid() ? options.To : last.End};
+}
+
 } // namespace AdminReportParts
 
 bool AdminReport::Check(const QString &name, const TAdminReportOptions &options, QString &problem)
@@ -103,6 +113,10 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
         problem = S("summary needs --by %1").arg(BuySumObjects::Keys().join(QLatin1Char('|')));
         return false;
     }
+    if (name == QLatin1String("supplier-score") && !AdminReportParts::scorePeriod(options).IsValid()) {
+        problem = S("supplier-score needs --from on or before --to (the last whole month when missing)");
+        return false;
+    }
     const bool ageing = name == QLatin1String("ageing");
     if (options.Date.isValid() && !ageing) {
         problem = S("--date applies to ageing only");
@@ -114,8 +128,10 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
     }
     // The payables statement is one supplier's.
     const bool statement = name == QLatin1String("statement");
-    const bool arrivalOptions =
-        (!options.Supplier.isEmpty() && !statement) || !options.InvType.isNull() || !options.QuaType.isNull();
+    // The invoice match may be one supplier's too.
+    const bool invoiceMatch = name == QLatin1String("invoice-match");
+    const bool arrivalOptions = (!options.Supplier.isEmpty() && !statement && !invoiceMatch) ||
+                                !options.InvType.isNull() || !options.QuaType.isNull();
     if (statement && options.Supplier.trimmed().isEmpty()) {
         problem = S("statement needs --supplier CODE (look-up code or name)");
     } else if (arrivalOptions && !isArrivalDetails(name)) {
@@ -136,7 +152,8 @@ bool AdminReport::Check(const QString &name, const TAdminReportOptions &options,
 QStringList AdminReport::Names()
 {
     return {S("plan-tracking"), S("app-tracking"), S("price-history"), S("order-tracking"), S("order-summary"),
-            S("arrival-details"), S("arrivals"), S("fund-summary"), S("ageing"), S("statement"), S("summary")};
+            S("arrival-details"), S("arrivals"), S("fund-summary"), S("ageing"), S("statement"), S("summary"),
+            S("invoice-match"), S("supplier-score")};
 }
 
 bool AdminReport::IsName(const QString &name) { return Names().contains(name); }
@@ -247,6 +264,14 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
         set.OpenWhere();
         return ToCsv(*set.DataSet());
     }
+    if (name == QLatin1String("invoice-match")) {
+        TInvMatchSet set;
+        SetPeriod(*set.Where(), options);
+        if (!options.Supplier.isEmpty())
+            set.Where()->SupplierIdFld->SetValue(AdminReportParts::supplierIdOf(options.Supplier));
+        set.OpenWhere();
+        return ToCsv(*set.DataSet());
+    }
     if (name == QLatin1String("summary")) {
         const std::unique_ptr<TBuySumSet> set(BuySumObjects::Make(BuySumObjects::FromKey(options.By), nullptr));
         RBuyWhere where;
@@ -256,6 +281,11 @@ QByteArray AdminReport::Run(const QString &name, const TAdminReportOptions &opti
             where.EndDate = QDateTime(options.To, QTime(0, 0));
         set->Search(where);
         return ToCsv(*set->DataSet());
+    }
+    if (name == QLatin1String("supplier-score")) {
+        TSupplierScoreSet set;
+        set.Search(AdminReportParts::scorePeriod(options));
+        return ToCsv(*set.DataSet());
     }
     if (name == QLatin1String("price-history")) {
         TInquiryPriceCurve set;

@@ -29,7 +29,11 @@ namespace AdminReport {
 // "order-summary", "arrival-details" (the arrival line details, returns
 // negative; "arrivals" is the same report under its older name),
 // "fund-summary" (the payables fund summary), "ageing" (what is owed by age
-// on one day), "statement" (one supplier's payables statement, --supplier).
+// on one day), "statement" (one supplier's payables statement, --supplier),
+// "invoice-match" (every invoice line of the period against its order and
+// arrival lines, then the arrival lines left uninvoiced too long; --supplier
+// for one supplier), "supplier-score" (the supplier scorecard of --from to
+// --to).
 QStringList Names();
 bool IsName(const QString &name);
 // "unfinished" -> 1, "finished" -> 2, "terminated" -> 3; false otherwise.

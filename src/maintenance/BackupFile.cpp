@@ -5,6 +5,7 @@
 #include "data/MemDataSet.h"
 #include "data/Schema.h"
 #include "data/ServerRoles.h"
+#include "maintenance/Sha256.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,6 +15,11 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <numeric>
+#include <thread>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -37,12 +43,13 @@ constexpr int kLargeCacheKiB = 262144;
     throw EDatabaseError(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
-// An sqlite3 connection of its own, closed on every way out.
+// An sqlite3 connection of its own, closed on every way out. Each serves
+// one thread, so it goes without the engine's lock around every call.
 class TRawSqlite {
 public:
     TRawSqlite(const QString &path, int flags)
     {
-        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags, nullptr);
+        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc_ == SQLITE_OK)
             sqlite3_busy_timeout(handle_, 10000);
     }
@@ -223,6 +230,12 @@ QString orderBy(const TTableCopy &t, bool server)
 
 // ---- checksum ----
 
+QString singleText(sqlite3 *handle, const QString &sql)
+{
+    TStatement s(handle, sql);
+    return s.Next() ? s.Text(0) : QString();
+}
+
 // The value of a column in one form whichever engine wrote it: a date at
 // midnight without its time, a whole number the same in an integer and a
 // real column.
@@ -262,30 +275,68 @@ void addCanonical(QByteArray &out, sqlite3_stmt *stmt, int column, TColumnType t
 
 QByteArray tableChecksum(sqlite3 *handle, const TTableCopy &t)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TSha256 hash;
     TStatement rows(handle, QStringLiteral("select %1 from %2 order by rowid").arg(t.ColumnList(), quoted(t.Def->Name)));
     QByteArray row;
     while (rows.Next()) {
         row.clear();
         for (int c = 0; c < t.Columns.size(); ++c)
             addCanonical(row, *rows, c, t.Columns[c].Type);
-        hash.addData(row);
+        hash.AddData(row);
     }
-    return hash.result();
+    return hash.Result();
 }
 
-QList<QPair<QString, QByteArray>> checksums(sqlite3 *handle)
+// The checksum of each table's rows in File, in the schema's order. Two
+// connections share the tables, the largest first: reading and hashing the
+// rows is the longest part of writing and of checking a backup.
+QList<QPair<QString, QByteArray>> checksums(const QString &file)
 {
-    QList<QPair<QString, QByteArray>> sums;
-    for (const TTableCopy &t : tablesIn(sqliteColumns(handle, QStringLiteral("main"))))
-        sums << qMakePair(t.Def->Name.toLower(), tableChecksum(handle, t));
-    return sums;
+    QList<TTableCopy> tables;
+    QList<qint64> rows;
+    {
+        TRawSqlite in(file, SQLITE_OPEN_READONLY);
+        if (!in.Ok())
+            throw EDatabaseError(in.Error());
+        tables = tablesIn(sqliteColumns(in.Handle(), QStringLiteral("main")));
+        for (const TTableCopy &t : std::as_const(tables))
+            rows << singleText(in.Handle(), QStringLiteral("select max(rowid) from %1").arg(quoted(t.Def->Name))).toLongLong();
+    }
+    QList<int> order(tables.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rows[a] > rows[b]; });
+    QList<QByteArray> sums(tables.size());
+    std::atomic<int> next{0};
+    std::mutex failure;
+    QString error;
+    const auto work = [&] {
+        try {
+            TRawSqlite in(file, SQLITE_OPEN_READONLY);
+            if (!in.Ok())
+                throw EDatabaseError(in.Error());
+            for (int i = next++; i < order.size(); i = next++)
+                sums[order[i]] = tableChecksum(in.Handle(), tables[order[i]]);
+        } catch (const EDatabaseError &e) {
+            const std::lock_guard<std::mutex> lock(failure);
+            error = e.Message();
+            next = int(order.size());
+        }
+    };
+    std::thread second(work);
+    work();
+    second.join();
+    if (!error.isEmpty())
+        throw EDatabaseError(error);
+    QList<QPair<QString, QByteArray>> result;
+    for (int i = 0; i < tables.size(); ++i)
+        result << qMakePair(tables[i].Def->Name.toLower(), sums[i]);
+    return result;
 }
 
-QByteArray totalChecksum(sqlite3 *handle)
+QByteArray totalChecksum(const QString &file)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const auto &[name, sum] : checksums(handle)) {
+    for (const auto &[name, sum] : checksums(file)) {
         hash.addData(name.toUtf8());
         hash.addData(QByteArrayView("\0", 1));
         hash.addData(sum);
@@ -293,15 +344,38 @@ QByteArray totalChecksum(sqlite3 *handle)
     return hash.result().toHex();
 }
 
-QString singleText(sqlite3 *handle, const QString &sql)
-{
-    TStatement s(handle, sql);
-    return s.Next() ? s.Text(0) : QString();
-}
-
 // ---- writing ----
 
-void writeHeader(sqlite3 *handle, const QString &engine)
+// Creates File readable by its owner only, before a byte is in it.
+void createPrivately(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+}
+
+// On the disk before it may replace anything.
+void syncToDisk(const QString &file)
+{
+    const int written = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = written >= 0 && ::fsync(written) == 0;
+    if (written >= 0)
+        ::close(written);
+    if (!synced)
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The connection of the embedded database Db.
+sqlite3 *fileHandle(TDatabase &db)
+{
+    const QVariant h = db.DriverHandle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw EDatabaseError(QStringLiteral("SQLite driver handle unavailable"));
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+void writeHeader(sqlite3 *handle, const QString &file, const QString &engine)
 {
     const QHash<QString, QSet<QString>> tables = sqliteColumns(handle, QStringLiteral("main"));
     const QString version = tables.contains(QStringLiteral("keyvalue"))
@@ -318,7 +392,7 @@ void writeHeader(sqlite3 *handle, const QString &engine)
         {QStringLiteral("engine"), engine},
         {QStringLiteral("company"), company},
         {QStringLiteral("created"), QDateTime::currentDateTime().toString(Qt::ISODate)},
-        {QStringLiteral("checksum"), QString::fromLatin1(totalChecksum(handle))}};
+        {QStringLiteral("checksum"), QString::fromLatin1(totalChecksum(file))}};
     for (const auto &[name, value] : values) {
         insert.BindText(1, name);
         insert.BindText(2, value);
@@ -588,12 +662,32 @@ void movePastRestoredRows(TDatabase &db, const QList<TTableCopy> &tables)
     }
 }
 
+// Drops the plain indexes of the emptied Tables for the load and returns the
+// statements that make them again: an index built once from sorted keys
+// costs a fraction of one filled row by row. Keys and unique constraints
+// (indexes without a statement of their own) stay and check every row.
+QStringList setAsideFileIndexes(sqlite3 *handle, const QList<TTableCopy> &tables)
+{
+    QStringList remake;
+    TStatement indexes(handle, QStringLiteral("select name, sql from main.sqlite_master where type='index' and sql is not null "
+                                              "and lower(tbl_name)=lower(?1)"));
+    for (const TTableCopy &t : tables) {
+        indexes.BindText(1, t.Def->Name);
+        QStringList names;
+        while (indexes.Next()) {
+            names << indexes.Text(0);
+            remake << indexes.Text(1);
+        }
+        sqlite3_reset(*indexes);
+        for (const QString &name : std::as_const(names))
+            exec(handle, QStringLiteral("drop index main.%1").arg(quoted(name)));
+    }
+    return remake;
+}
+
 void restoreToFile(TDatabase &db, const QString &file, const BackupFile::TProgress &progress)
 {
-    const QVariant h = db.DriverHandle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw EDatabaseError(QStringLiteral("SQLite driver handle unavailable"));
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+    sqlite3 *handle = fileHandle(db);
     const TAttached attached(handle, file);
     const QList<TTableCopy> tables = restoredTables(tablesIn(sqliteColumns(handle, QStringLiteral("xbsrc"))),
                                                     sqliteColumns(handle, QStringLiteral("main")));
@@ -619,6 +713,7 @@ void restoreToFile(TDatabase &db, const QString &file, const BackupFile::TProgre
     TTransaction transaction(db);
     for (auto t = tables.crbegin(); t != tables.crend(); ++t)
         exec(handle, QStringLiteral("delete from main.%1").arg(quoted(t->Def->Name)));
+    const QStringList remade = setAsideFileIndexes(handle, tables);
     for (int i = 0; i < tables.size(); ++i) {
         const TTableCopy &t = tables[i];
         exec(handle, QStringLiteral("insert into main.%1 (%2) select %2 from xbsrc.%1 order by rowid")
@@ -626,6 +721,8 @@ void restoreToFile(TDatabase &db, const QString &file, const BackupFile::TProgre
         if (progress)
             progress(double(i + 1) / tables.size());
     }
+    for (const QString &sql : remade)
+        exec(handle, sql);
     movePastRestoredRows(db, tables);
     transaction.Commit();
 }
@@ -803,6 +900,43 @@ void copyLinesIn(pg_conn *conn, const QString &sql, const QList<QByteArray> &lin
     });
 }
 
+// What the open backup File says about itself, its checksum checked; false
+// with Why when it is no backup of this system.
+bool readBackupInfo(sqlite3 *handle, const QString &file, TBackupInfo &info, QString &why)
+{
+    const QHash<QString, QSet<QString>> tables = sqliteColumns(handle, QStringLiteral("main"));
+    if (!tables.contains(QStringLiteral("keyvalue")) || !tables.contains(QStringLiteral("operator")))
+        return false;
+    if (!tables.contains(QLatin1String(kHeaderTable))) {
+        // A copy of the embedded file, as older programs wrote backups.
+        info.SchemaVersion =
+            singleText(handle, QStringLiteral("select Vint from keyvalue where KeyId=%1").arg(kSchemaVersionKey)).toInt();
+        info.Engine = QStringLiteral("sqlite");
+        if (tables.contains(QStringLiteral("company")))
+            info.Company = singleText(handle, QStringLiteral("select CompanyName from Company order by Id limit 1"));
+        info.Created = QFileInfo(file).lastModified();
+        return true;
+    }
+    QHash<QString, QString> header;
+    TStatement values(handle, QStringLiteral("select name, value from %1").arg(QLatin1String(kHeaderTable)));
+    while (values.Next())
+        header.insert(values.Text(0), values.Text(1));
+    info.Format = header.value(QStringLiteral("format")).toInt();
+    if (info.Format != kFormat) {
+        why = QStringLiteral("备份文件的格式(%1)不是本程序能读的(%2).").arg(info.Format).arg(kFormat);
+        return false;
+    }
+    info.SchemaVersion = header.value(QStringLiteral("schema")).toInt();
+    info.Engine = header.value(QStringLiteral("engine"));
+    info.Company = header.value(QStringLiteral("company"));
+    info.Created = QDateTime::fromString(header.value(QStringLiteral("created")), Qt::ISODate);
+    if (header.value(QStringLiteral("checksum")).toLatin1() != totalChecksum(file)) {
+        why = QStringLiteral("文件已损坏: 数据的校验和不符.");
+        return false;
+    }
+    return true;
+}
+
 } // namespace backupfileimpl
 
 namespace BackupFile {
@@ -812,11 +946,7 @@ using namespace backupfileimpl;
 
 void Write(TDatabase &db, const QString &part)
 {
-    // Created readable by its owner only before a byte is in it.
-    const int fd = ::open(QFile::encodeName(part).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(part, QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
+    createPrivately(part);
     {
         TRawSqlite out(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
         if (!out.Ok())
@@ -827,15 +957,31 @@ void Write(TDatabase &db, const QString &part)
             writeFromServer(db, out.Handle());
         else
             writeFromFile(db, out.Handle());
-        writeHeader(out.Handle(), server ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+        writeHeader(out.Handle(), part, server ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     }
-    // On the disk before it may replace anything.
-    const int written = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = written >= 0 && ::fsync(written) == 0;
-    if (written >= 0)
-        ::close(written);
-    if (!synced)
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(part, QString::fromLocal8Bit(std::strerror(errno))));
+    syncToDisk(part);
+}
+
+void WritePageCopy(TDatabase &db, const QString &part)
+{
+    createPrivately(part);
+    {
+        TRawSqlite out(part, SQLITE_OPEN_READWRITE);
+        if (!out.Ok())
+            throw EDatabaseError(out.Error());
+        sqlite3 *live = fileHandle(db);
+        sqlite3_backup *copy = sqlite3_backup_init(out.Handle(), "main", live, "main");
+        if (!copy)
+            fail(out.Handle(), QStringLiteral("backup"));
+        // All pages in one step: one read transaction, one consistent state.
+        const int rc = sqlite3_backup_step(copy, -1);
+        sqlite3_backup_finish(copy);
+        if (rc != SQLITE_DONE)
+            throw EDatabaseError(QStringLiteral("backup: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+        // One file, whatever journal the live database keeps.
+        exec(out.Handle(), QStringLiteral("pragma journal_mode=delete"));
+    }
+    syncToDisk(part);
 }
 
 bool Inspect(const QString &file, TBackupInfo &info, QString &why)
@@ -855,54 +1001,42 @@ bool Inspect(const QString &file, TBackupInfo &info, QString &why)
         why = in.Error();
         return false;
     }
+    // Every page, every index: a damaged file is found here, not halfway
+    // through the restore. On a connection of its own, beside the checksum
+    // (the engine reads a damaged file without harm; the verdict of this
+    // check comes first).
+    std::future<QStringList> integrity = std::async(std::launch::async, [file] {
+        TRawSqlite check(file, SQLITE_OPEN_READONLY);
+        if (!check.Ok())
+            return QStringList{check.Error()};
+        try {
+            exec(check.Handle(), QStringLiteral("pragma cache_size=-%1").arg(kLargeCacheKiB));
+            QStringList problems;
+            TStatement rows(check.Handle(), QStringLiteral("pragma integrity_check(20)"));
+            while (rows.Next())
+                problems << rows.Text(0);
+            return problems;
+        } catch (const EDatabaseError &e) {
+            return QStringList{e.Message()};
+        }
+    });
+    QString unreadable;
+    bool isBackup = false;
     try {
-        exec(in.Handle(), QStringLiteral("pragma cache_size=-%1").arg(kLargeCacheKiB));
-        // Every page, every index: a damaged file is found here, not halfway through the restore.
-        QStringList problems;
-        {
-            TStatement check(in.Handle(), QStringLiteral("pragma integrity_check(20)"));
-            while (check.Next())
-                problems << check.Text(0);
-        }
-        if (problems != QStringList{QStringLiteral("ok")}) {
-            why = QStringLiteral("文件已损坏: %1").arg(problems.join(QStringLiteral("\r\n")));
-            return false;
-        }
-        const QHash<QString, QSet<QString>> tables = sqliteColumns(in.Handle(), QStringLiteral("main"));
-        if (!tables.contains(QStringLiteral("keyvalue")) || !tables.contains(QStringLiteral("operator")))
-            return false;
-        if (tables.contains(QLatin1String(kHeaderTable))) {
-            QHash<QString, QString> header;
-            TStatement values(in.Handle(), QStringLiteral("select name, value from %1").arg(QLatin1String(kHeaderTable)));
-            while (values.Next())
-                header.insert(values.Text(0), values.Text(1));
-            info.Format = header.value(QStringLiteral("format")).toInt();
-            if (info.Format != kFormat) {
-                why = QStringLiteral("备份文件的格式(%1)不是本程序能读的(%2).").arg(info.Format).arg(kFormat);
-                return false;
-            }
-            info.SchemaVersion = header.value(QStringLiteral("schema")).toInt();
-            info.Engine = header.value(QStringLiteral("engine"));
-            info.Company = header.value(QStringLiteral("company"));
-            info.Created = QDateTime::fromString(header.value(QStringLiteral("created")), Qt::ISODate);
-            if (header.value(QStringLiteral("checksum")).toLatin1() != totalChecksum(in.Handle())) {
-                why = QStringLiteral("文件已损坏: 数据的校验和不符.");
-                return false;
-            }
-        } else {
-            // A copy of the embedded file, as older programs wrote backups.
-            info.SchemaVersion =
-                singleText(in.Handle(), QStringLiteral("select Vint from keyvalue where KeyId=%1").arg(kSchemaVersionKey)).toInt();
-            info.Engine = QStringLiteral("sqlite");
-            if (tables.contains(QStringLiteral("company")))
-                info.Company = singleText(in.Handle(), QStringLiteral("select CompanyName from Company order by Id limit 1"));
-            info.Created = QFileInfo(file).lastModified();
-        }
+        isBackup = readBackupInfo(in.Handle(), file, info, why);
     } catch (const EDatabaseError &e) {
-        why = QStringLiteral("文件已损坏: %1").arg(e.Message());
+        unreadable = e.Message();
+    }
+    const QStringList problems = integrity.get();
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        why = QStringLiteral("文件已损坏: %1").arg(problems.join(QStringLiteral("\r\n")));
         return false;
     }
-    return info.SchemaVersion > 0;
+    if (!unreadable.isEmpty()) {
+        why = QStringLiteral("文件已损坏: %1").arg(unreadable);
+        return false;
+    }
+    return isBackup && info.SchemaVersion > 0;
 }
 
 void Restore(TDatabase &db, const QString &file, const TProgress &progress)
@@ -915,10 +1049,7 @@ void Restore(TDatabase &db, const QString &file, const TProgress &progress)
 
 QList<QPair<QString, QByteArray>> TableChecksums(const QString &file)
 {
-    TRawSqlite in(file, SQLITE_OPEN_READONLY);
-    if (!in.Ok())
-        throw EDatabaseError(in.Error());
-    return checksums(in.Handle());
+    return checksums(file);
 }
 
 void RestoreDumpData(TDatabase &db, const QByteArray &script)

@@ -18,6 +18,9 @@ struct TBackupInfo {
     QString Engine;  // "sqlite" or "postgresql": where the rows came from
     QString Company; // the company name of the backed-up data
     QDateTime Created;
+    // The file as it was when checked (device, inode, size, change time):
+    // a restore of the same unchanged file needs no second check.
+    QByteArray Stamp;
 };
 
 // The program's own backup file, the same for both engines: an SQLite file
@@ -34,6 +37,12 @@ using TProgress = std::function<void(double)>;
 // on the server the tables are read in one snapshot through Db's own
 // connection. Throws EDatabaseError; Part may then be left behind.
 void Write(TDatabase &db, const QString &part);
+
+// Writes a page copy of the embedded database Db (indexes and all, as an
+// older program's backup) to the new file Part, readable by its owner only:
+// what a restore keeps of the data it replaces, in a fraction of the time
+// of Write. Throws EDatabaseError.
+void WritePageCopy(TDatabase &db, const QString &part);
 
 // Checks the whole file (every page, the header and the checksum of the
 // rows); false with Why (the user's words) when it is no complete backup

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
 
 namespace backupimpl {
@@ -173,31 +174,99 @@ bool inspectDump(TDatabase &db, const QString &file, TBackupInfo &info, QString 
     return true;
 }
 
-// Backs up the data a restore is about to replace; the safety backups of
-// earlier restores go (the one restored from stays).
-QString writeSafetyBackup(TDatabase &db, const QString &restoredFrom)
+// Writes a backup of Db to FileName with Write, through a part file that
+// replaces FileName only when complete.
+void writeBackup(TDatabase &db, const QString &fileName, void (*write)(TDatabase &, const QString &));
+
+// The file's identity and state: device, inode, size and change time.
+QByteArray stampOf(const QString &file)
+{
+    struct stat st {};
+    if (!statFile(file, st))
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+        + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}
+
+// What is known about File without reading it: it exists and is not the
+// live database.
+bool quickCheck(TDatabase &db, const QString &file, QString &problem)
+{
+    struct stat st {};
+    if (!QFileInfo(file).isFile() || !statFile(file, st)) {
+        problem = notABackup(file, QStringLiteral("文件不存在."));
+        return false;
+    }
+    if (isLive(db, st)) {
+        problem = QStringLiteral("文件 %1 就是正在使用的数据库,不能从它恢复,数据库没有改动.").arg(native(file));
+        return false;
+    }
+    return true;
+}
+
+// The whole check of a backup file of this program's own format (or a copy
+// of the embedded file); touches no database.
+bool checkFile(const QString &file, TBackupInfo &info, QString &problem)
+{
+    const QByteArray stamp = stampOf(file);
+    QString why;
+    if (!BackupFile::Inspect(file, info, why)) {
+        problem = notABackup(file, why);
+        return false;
+    }
+    if (info.SchemaVersion > SchemaVersion()) {
+        problem = QStringLiteral("备份文件的版本(%1)比程序新(%2),不能恢复,数据库没有改动.")
+                      .arg(info.SchemaVersion)
+                      .arg(SchemaVersion());
+        return false;
+    }
+    // Changed while it was read: the check says nothing of what is there now.
+    info.Stamp = stamp == stampOf(file) ? stamp : QByteArray();
+    return true;
+}
+
+// Writes a backup of Db to FileName with Write, through a part file that
+// replaces FileName only when complete.
+void writeBackup(TDatabase &db, const QString &fileName, void (*write)(TDatabase &, const QString &));
+
+// Backs up the data a restore is about to replace (on the embedded file a
+// page copy, restorable as an older program's backup).
+QString writeSafetyBackup(TDatabase &db)
 {
     const QString folder = TDatabaseBackup::BackupFolder(db);
     QDir().mkpath(folder);
-    const QString safety = QDir(folder).filePath(
-        kSafetyPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak"));
+    const QString stem =
+        QDir(folder).filePath(kSafetyPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    // Never the name of an earlier one (it may be the backup being restored).
+    QString safety = stem + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(safety); ++n)
+        safety = QStringLiteral("%1-%2.bak").arg(stem).arg(n);
     try {
-        TDatabaseBackup::BackupTo(db, safety);
+        writeBackup(db, safety, db.Dialect() == TSqlDialect::Postgres ? BackupFile::Write : BackupFile::WritePageCopy);
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("恢复前没能先备份当前的数据(%1),没有恢复,数据库没有改动.\r\n%2")
                                  .arg(native(safety), e.Message()));
     }
+    return safety;
+}
+
+// The safety backups of earlier restores go; Kept and the one restored from
+// (RestoredFrom) stay.
+void removeEarlierSafetyBackups(TDatabase &db, const QString &kept, const QString &restoredFrom)
+{
+    const QString folder = TDatabaseBackup::BackupFolder(db);
     struct stat source {};
     const bool sourceKnown = statFile(restoredFrom, source);
     const QDir dir(folder);
     for (const QString &name : dir.entryList({kSafetyPrefix + QStringLiteral("*.bak")}, QDir::Files)) {
         const QString earlier = dir.filePath(name);
         struct stat st {};
-        if (earlier == safety || (sourceKnown && statFile(earlier, st) && sameFile(st, source)))
+        if (earlier == kept || (sourceKnown && statFile(earlier, st) && sameFile(st, source)))
             continue;
         QFile::remove(earlier);
     }
-    return safety;
 }
 
 } // namespace backupimpl
@@ -234,14 +303,19 @@ QString TDatabaseBackup::TargetProblem(TDatabase &db, const QString &fileName)
 
 void TDatabaseBackup::BackupTo(TDatabase &db, const QString &fileName)
 {
+    backupimpl::writeBackup(db, fileName, BackupFile::Write);
+}
+
+void backupimpl::writeBackup(TDatabase &db, const QString &fileName, void (*write)(TDatabase &, const QString &))
+{
     const QString target = QFileInfo(fileName).absoluteFilePath();
-    const QString problem = TargetProblem(db, target);
+    const QString problem = TDatabaseBackup::TargetProblem(db, target);
     if (!problem.isEmpty())
         throw EDatabaseError(problem);
     const QString part = backupimpl::partFile(target);
     QFile::remove(part);
     try {
-        BackupFile::Write(db, part);
+        write(db, part);
     } catch (const EDatabaseError &e) {
         QFile::remove(part);
         throw EDatabaseError(backupimpl::kCopyFailed + QStringLiteral("\r\n") + e.Message());
@@ -256,25 +330,12 @@ bool TDatabaseBackup::Inspect(TDatabase &db, const QString &fileName, TBackupInf
 {
     info = TBackupInfo();
     problem.clear();
-    struct stat st {};
-    if (!QFileInfo(fileName).isFile() || !backupimpl::statFile(fileName, st)) {
-        problem = backupimpl::notABackup(fileName, QStringLiteral("文件不存在."));
+    if (!backupimpl::quickCheck(db, fileName, problem))
         return false;
-    }
-    if (backupimpl::isLive(db, st)) {
-        problem = QStringLiteral("文件 %1 就是正在使用的数据库,不能从它恢复,数据库没有改动.").arg(backupimpl::native(fileName));
+    if (!backupimpl::isDumpArchive(fileName))
+        return backupimpl::checkFile(fileName, info, problem);
+    if (!backupimpl::inspectDump(db, fileName, info, problem))
         return false;
-    }
-    if (backupimpl::isDumpArchive(fileName)) {
-        if (!backupimpl::inspectDump(db, fileName, info, problem))
-            return false;
-    } else {
-        QString why;
-        if (!BackupFile::Inspect(fileName, info, why)) {
-            problem = backupimpl::notABackup(fileName, why);
-            return false;
-        }
-    }
     if (info.SchemaVersion > SchemaVersion()) {
         problem = QStringLiteral("备份文件的版本(%1)比程序新(%2),不能恢复,数据库没有改动.")
                       .arg(info.SchemaVersion)
@@ -299,24 +360,53 @@ QString TDatabaseBackup::RestoreQuestion(const TBackupInfo &info)
              info.Created.isValid() ? info.Created.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QStringLiteral("不详"));
 }
 
-QString TDatabaseBackup::RestoreFrom(TDatabase &db, const QString &fileName, const TProgress &progress)
+QString TDatabaseBackup::RestoreFrom(TDatabase &db, const QString &fileName, const TProgress &progress,
+                                     const TBackupInfo *checked)
 {
     if (db.TransactionDepth() > 0)
         throw EDatabaseError(QStringLiteral("恢复不能在事务中进行."));
     TBackupInfo info;
     QString problem;
-    if (!Inspect(db, fileName, info, problem))
+    const bool dump = backupimpl::isDumpArchive(fileName);
+    const bool hadSchema = StoredSchemaVersion(db) > 0;
+    const bool checkedBefore =
+        !dump && checked && !checked->Stamp.isEmpty() && checked->Stamp == backupimpl::stampOf(fileName);
+    // The whole check of a file not checked before runs beside the safety
+    // backup of the data it would replace: the two take most of the time.
+    const bool checkBeside = !dump && !checkedBefore && hadSchema;
+    if (checkedBefore)
+        info = *checked;
+    if (checkedBefore || checkBeside ? !backupimpl::quickCheck(db, fileName, problem)
+                                     : !Inspect(db, fileName, info, problem))
         throw EDatabaseError(problem);
     // Replacing every table's rows is the owner's work on the server.
     const QString ownerProblem = ServerRoles::OwnerProblem(db);
     if (!ownerProblem.isEmpty())
         throw EDatabaseError(backupimpl::kRestoreFailed + QStringLiteral("\r\n") + ownerProblem);
-    const bool hadSchema = StoredSchemaVersion(db) > 0;
     QString safety;
-    if (hadSchema)
-        safety = backupimpl::writeSafetyBackup(db, fileName);
-    else
+    if (!hadSchema) {
         EnsureSchema(db); // a new database gets the tables the rows go into
+    } else if (!checkBeside) {
+        safety = backupimpl::writeSafetyBackup(db);
+    } else {
+        std::future<bool> check =
+            std::async(std::launch::async, [&] { return backupimpl::checkFile(fileName, info, problem); });
+        QString failure;
+        try {
+            safety = backupimpl::writeSafetyBackup(db);
+        } catch (const EDatabaseError &e) {
+            failure = e.Message();
+        }
+        if (!check.get()) {
+            if (!safety.isEmpty())
+                QFile::remove(safety);
+            throw EDatabaseError(problem);
+        }
+        if (!failure.isEmpty())
+            throw EDatabaseError(failure);
+    }
+    if (!safety.isEmpty())
+        backupimpl::removeEarlierSafetyBackups(db, safety, fileName);
     try {
         if (backupimpl::isDumpArchive(fileName))
             BackupFile::RestoreDumpData(db, backupimpl::dumpData(db, fileName));

@@ -30,8 +30,10 @@ public:
     // is brought up to date after the restore. Before replacing anything
     // the current data is backed up into the backup folder; returns that
     // file (empty when the database held no schema yet), which the next
-    // restore removes.
-    static QString RestoreFrom(TDatabase &db, const QString &fileName, const TProgress &progress = {});
+    // restore removes. Checked: what Inspect found in the file before (the
+    // question to the user); unchanged since, it is not checked again.
+    static QString RestoreFrom(TDatabase &db, const QString &fileName, const TProgress &progress = {},
+                               const TBackupInfo *checked = nullptr);
 
     // Checks the whole file for a restore into Db: false with Problem (the
     // user's words, saying that nothing was changed) when it cannot be

@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -646,13 +647,15 @@ TResult Run(TDatabase &db, const QString &program, const QStringList &childArgs,
         child->setProcessChannelMode(QProcess::ForwardedChannels);
         child->start(program, childArgs + QStringList{db.ConnectionString(), QString::number(s),
                                                      QString::number(options.Seconds),
-                                                     QString::number(options.Rounds), files.last()});
+                                                     QString::number(options.Rounds), files.last(),
+                                                     QString::number(options.ThinkMs)});
         children.push_back(std::move(child));
     }
     for (auto &child : children)
         if (!child->waitForFinished(options.Rounds > 0 ? -1 : (options.Seconds + 600) * 1000))
             child->kill();
     result.Seconds = double(clock.elapsed()) / 1000;
+    result.ThinkMs = options.ThinkMs;
     for (const QString &file : std::as_const(files))
         readRecords(file, result);
     result.Violations = TDatabaseCheck(db).Run();
@@ -684,9 +687,12 @@ int RunStation(const QStringList &args)
         const int seconds = args.value(2).toInt();
         const int rounds = args.value(3).toInt();
         QDeadlineTimer deadline(rounds > 0 ? QDeadlineTimer::Forever : QDeadlineTimer(qint64(seconds) * 1000));
+        const int thinkMs = qMax(0, args.value(5).toInt());
         TStation work(station, out);
         int done = 0;
         while (rounds > 0 ? done < rounds : !deadline.hasExpired()) {
+            if (done > 0 && thinkMs > 0)
+                QThread::msleep(QRandomGenerator::global()->bounded(2 * thinkMs + 1));
             ++done;
             try {
                 work.Act();
@@ -727,6 +733,8 @@ QString TResult::Report() const
     }
     out << QStringLiteral("  %1 %2\n").arg(QStringLiteral("all"), -12).arg(total, 8);
     out << QStringLiteral("actions                  %1 in %2 s\n").arg(Actions, 8).arg(Seconds, 0, 'f', 1);
+    if (ThinkMs > 0)
+        out << QStringLiteral("mean pause after each    %1 ms\n").arg(ThinkMs, 8);
     out << QStringLiteral("refused as stale         %1\n").arg(Stale, 8);
     out << QStringLiteral("other refusals           %1\n").arg(Refused, 8);
     out << QStringLiteral("lost updates             %1\n").arg(LostUpdates, 8);

@@ -19,6 +19,10 @@ struct TOptions {
     int Stations = 20;
     int Seconds = 60; // how long each workstation works; 0: Rounds decides
     int Rounds = 0;   // actions per workstation; 0: Seconds decides
+    // The mean pause of a workstation after each action, as a clerk reads
+    // and types between saves (drawn evenly from 0 to twice this); 0: none,
+    // every workstation acts back to back.
+    int ThinkMs = 0;
 };
 
 // What a run did and found.
@@ -35,6 +39,7 @@ struct TResult {
     int DuplicateCodes = 0;     // of those, document numbers used twice
     QStringList Problems;       // the errors' and lost updates' lines
     double Seconds = 0;         // wall time of the workstations
+    int ThinkMs = 0;            // the mean pause between actions
 
     bool Sound() const { return Violations.isEmpty() && LostUpdates == 0 && Errors == 0; }
     // The figures as printed: documents per kind, refusals, percentiles.
@@ -49,14 +54,15 @@ QString StationLogin(int station);
 void Prepare(TDatabase &db, int stations, const QString &key);
 
 // Starts Options.Stations copies of Program with ChildArgs followed by the
-// connection string, the station number, seconds, rounds and a record file,
+// connection string, the station number, seconds, rounds, a record file and
+// the think time,
 // waits for them, reads their records and checks Db. The children get Key
 // in the environment (XIANGBO_LOADRUN_KEY) to log in with.
 TResult Run(TDatabase &db, const QString &program, const QStringList &childArgs, const TOptions &options,
             const QString &key);
 
 // The workstation's side: Args are what Run appended (connection string,
-// station, seconds, rounds, record file). Returns the exit code.
+// station, seconds, rounds, record file, think time). Returns the exit code.
 int RunStation(const QStringList &args);
 
 // The value at Fraction (0..1) of the sorted Values; 0 when empty.

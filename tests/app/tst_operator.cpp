@@ -417,7 +417,7 @@ private slots:
     void rightsListOrder()
     {
         const TRightItems &items = RightsList();
-        QCOMPARE(items.size(), 46);
+        QCOMPARE(items.size(), 48);
         QSet<int> numbers;
         for (const TRightItem &item : items)
             numbers.insert(item.Number);
@@ -430,12 +430,19 @@ private slots:
         // The purchase summary's own right follows the arrival report right.
         QCOMPARE(items[23].Number, 1037);
         QCOMPARE(items[23].Caption, QStringLiteral("采购收货汇总表"));
-        QCOMPARE(items[24].Number, 1071);
-        QCOMPARE(items[24].Caption, QStringLiteral("采购检验录入"));
-        QCOMPARE(items[38].Number, 100001);
-        QCOMPARE(items[38].Caption, QStringLiteral("操作员及权限管理"));
-        QCOMPARE(items[45].Number, 10007);
-        QCOMPARE(items[45].Caption, QStringLiteral("工具菜单设置"));
+        // The supplier scorecard's right follows the purchase summary's.
+        QCOMPARE(items[24].Number, 1075);
+        QCOMPARE(items[24].Caption, QStringLiteral("供应商评估"));
+        QCOMPARE(items[25].Number, 1071);
+        QCOMPARE(items[25].Caption, QStringLiteral("采购检验录入"));
+        // The invoice match list's own right follows the invoice report right.
+        QCOMPARE(items[30].Number, 1068);
+        QCOMPARE(items[31].Number, 1074);
+        QCOMPARE(items[31].Caption, QStringLiteral("发票核对"));
+        QCOMPARE(items[40].Number, 100001);
+        QCOMPARE(items[40].Caption, QStringLiteral("操作员及权限管理"));
+        QCOMPARE(items[47].Number, 10007);
+        QCOMPARE(items[47].Caption, QStringLiteral("工具菜单设置"));
         for (int unlisted : {10001, 2013, 62, 10})
             QVERIFY(!numbers.contains(unlisted));
     }

@@ -534,6 +534,40 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(next).fileName()});
     }
 
+    void aRefusedRestoreKeepsTheEarlierSafetyBackup()
+    {
+        const QString folder = file(QStringLiteral("backups"));
+        TBackupSettings settings;
+        settings.BackDir = BackupDirWithSeparator(folder);
+        settings.Save(*Database);
+        TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
+        const QString safety = TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
+
+        // Checked for the question, then changed before the restore: checked again, and refused.
+        TBackupInfo info;
+        QString problem;
+        QVERIFY2(TDatabaseBackup::Inspect(*Database, file(QStringLiteral("a.bak")), info, problem), qPrintable(problem));
+        {
+            QFile f(file(QStringLiteral("a.bak")));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray all = f.readAll();
+            const qsizetype at = all.indexOf("PL13010002");
+            QVERIFY(at > 0);
+            QVERIFY(f.seek(at + 6));
+            QVERIFY(f.write("9999") == 4);
+        }
+        QTest::qWait(1100); // a new safety backup would have a name of its own
+        const QStringList before = Snapshot(*Database, ComparedTables());
+        try {
+            TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")), {}, &info);
+            QFAIL("a changed backup was restored unchecked");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("已损坏")), qPrintable(e.Message()));
+        }
+        QCOMPARE(Snapshot(*Database, ComparedTables()), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(safety).fileName()});
+    }
+
     void backupIsReadableByItsOwnerOnly()
     {
         ::umask(022);

@@ -4,6 +4,7 @@
 // save in one box, the finder, printing with the supplier's details and the
 // facade's entry points.
 #include "inquiryscreens/InquiryScreenFixture.h"
+#include "InvScreenFixture.h"
 #include "invoice/InvFixtures.h"
 
 #include "master/ui/UisComboBox.h"
@@ -51,14 +52,7 @@ QList<int> offered(TbuInvPickerFrm *picker)
 // Makes the row of arrival line dlId current and picks it.
 void pick(TbuInvPickerFrm *picker, int dlId)
 {
-    TMemDataSet *ds = picker->Details()->DataSet();
-    for (int r = 0; r < ds->RecordCount(); ++r)
-        if (VariantToInt(ds->ValueAt(r, picker->Details()->dlIdFld->Index())) == dlId) {
-            ds->SetRecNo(r);
-            picker->PickCurrent();
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("arrival line %1 not offered").arg(dlId)));
+    invscreens::PickArrivalLine(picker, dlId);
 }
 
 } // namespace

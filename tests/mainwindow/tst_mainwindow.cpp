@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(frm->windowTitle(), QStringLiteral("单机版 3.01.130116 - 翔泊采购管理系统"));
         QCOMPARE(frm->windowTitle().count(QStringLiteral("翔泊采购管理系统")), 1);
         QCOMPARE(frm->VersionText(), QStringLiteral("单机版 3.01.130116"));
-        QCOMPARE(frm->Actions().size(), 28);
+        QCOMPARE(frm->Actions().size(), 30); // 发票核对 and 供应商评估 have actions, not desktop icons
         TActionListView *view = frm->ListView1();
         QCOMPARE(view->IconCount(), 21);
         QStringList captions;
@@ -190,6 +190,7 @@ private slots:
         QTest::newRow("price manager") << QStringLiteral("扩展(X)") << QStringLiteral("采购定价") << QStringLiteral("PriceManager") << 1063;
         QTest::newRow("tools setup") << QStringLiteral("工具(&T)") << QStringLiteral("设置工具...") << QStringLiteral("LinksSetup") << 10007;
         QTest::newRow("ageing") << QStringLiteral("帐务(&A)") << QStringLiteral("账龄分析") << QStringLiteral("PayAgeing") << 1029;
+        QTest::newRow("scorecard") << QStringLiteral("业务(&R)") << QStringLiteral("供应商评估") << QStringLiteral("SupplierScore") << 1075;
     }
     void refusedRightsOpenNothing()
     {
@@ -200,7 +201,8 @@ private slots:
         // Holds every other right of the table, not this one.
         QStringList rights = {QStringLiteral("10000"), QStringLiteral("10005"), QStringLiteral("1009"),
                               QStringLiteral("1014"),  QStringLiteral("1069"),  QStringLiteral("1060"),
-                              QStringLiteral("1063"),  QStringLiteral("10007"), QStringLiteral("1029")};
+                              QStringLiteral("1063"),  QStringLiteral("10007"), QStringLiteral("1029"),
+                              QStringLiteral("1075")};
         rights.removeAll(QString::number(right));
         addOperator(QStringLiteral("li"), QLatin1Char(',') + rights.join(QLatin1Char(',')) + QLatin1Char(','));
         login(QStringLiteral("li"));
@@ -374,7 +376,7 @@ private slots:
         QCOMPARE(view->IconPosition(row), QPoint(10, 10));
         view->MoveIcon(row, QPoint(130, 60));
         closeWindow(frm);
-        QCOMPARE(GetMenus(QStringLiteral("li")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 28);
+        QCOMPARE(GetMenus(QStringLiteral("li")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 30);
 
         frm = openWindow();
         view = frm->ListView1();

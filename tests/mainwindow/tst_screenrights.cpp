@@ -52,6 +52,8 @@ const TScreenRight kScreenRights[] = {
     {"ArriveSum", 1037},      {"ArrivePrice", 1036},     {"ShldoutFund", 1029},    {"ShldoutBook", 1029},
     {"PayAgeing", 1029},      {"PriceManager", 1063},    {"Backup", 10005},        {"ClearData", 1009},
     {"LinksSetup", 10007},    {"Feedback", 0},           {"InquiryDetails", 1061},
+    {"InvoiceMatch", 1074},
+    {"SupplierScore", 1075},
     // Run by the closing sequence, not by a command: no entry point.
     {"BackupOnExit", 0},
 };

@@ -9,11 +9,13 @@
 #include "data/KeyValue.h"
 #include "data/Labels.h"
 #include "data/PickList.h"
+#include "payables/invoice/InvMatchRules.h"
 #include "support/ModalDialog.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,8 +82,9 @@ class TestOptionEdt : public QObject
     {
         TOptionEdtFrm frm;
         QCOMPARE(frm.windowTitle(), QStringLiteral("选项"));
-        // A page without options ("采购选项" has none yet) is not shown.
-        const QStringList expected{QStringLiteral("小数位"), QStringLiteral("标签定义"), QStringLiteral("下拉选项")};
+        // "采购选项" holds the limits of the invoices' match.
+        const QStringList expected{QStringLiteral("采购选项"), QStringLiteral("小数位"), QStringLiteral("标签定义"),
+                                   QStringLiteral("下拉选项")};
         QStringList pages;
         for (int i = 0; i < frm.Tabs()->count(); ++i)
             pages << frm.Tabs()->tabText(i);
@@ -128,6 +131,31 @@ class TestOptionEdt : public QObject
         QCOMPARE(TKeyValue::GetValueDef(SettingKey::PriceDecimals, -1), price);
         QCOMPARE(QtyFormat, qtyFormat);
         QCOMPARE(PriceFormat, priceFormat);
+    }
+
+    // "采购选项": the invoice match's limits, read at opening and written
+    // by "确定" only.
+    void invoiceMatchLimitsStored()
+    {
+        TInvMatchRules before;
+        before.Percent = 1.5;
+        before.Amount = 20;
+        before.Days = 60;
+        before.Save();
+        TOptionEdtFrm frm;
+        frm.show();
+        QCOMPARE(frm.MatchPercentEdit()->value(), 1.5);
+        QCOMPARE(frm.MatchAmountEdit()->value(), 20.0);
+        QCOMPARE(frm.MatchDaysEdit()->value(), 60);
+        frm.MatchPercentEdit()->setValue(3);
+        frm.MatchAmountEdit()->setValue(0);
+        frm.MatchDaysEdit()->setValue(45);
+        QCOMPARE(TInvMatchRules::Load().Days, 60);
+        frm.OkButton()->click();
+        const TInvMatchRules after = TInvMatchRules::Load();
+        QCOMPARE(after.Percent, 3.0);
+        QCOMPARE(after.Amount, 0.0);
+        QCOMPARE(after.Days, 45);
     }
 
     void pickListEditsSurviveSwitchingLists()

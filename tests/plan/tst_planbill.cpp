@@ -448,6 +448,26 @@ private slots:
         QCOMPARE(Count(S("select count(*) from buplanfrm where CheckTime is null")), 1);
     }
 
+    // The auditor signs what the copy shows: a copy changed and saved on
+    // another workstation meanwhile is not audited.
+    void auditOfAChangedCopyIsRefused()
+    {
+        const RPlan p = savedPlan(1);
+        RPlan shown = p, edited = p;
+        edited.Lines[0].Qty = 999;
+        QString message;
+        QVERIFY2(TPlanBill2::SaveBill(edited, message), qPrintable(message));
+        QVERIFY(!TPlanBill2::CheckBill(shown));
+        QCOMPARE(sink->Last(), S("\r\n") + BillStore::StaleMessage() + S("\t"));
+        QVERIFY(shown.Checkman.isEmpty());
+        QCOMPARE(Count(S("select count(*) from buplanfrm where CheckTime is null")), 1);
+        // The copy read again may be audited.
+        RPlan fresh;
+        fresh.Id = p.Id;
+        QVERIFY(TPlanBill2::LoadBill(fresh));
+        QVERIFY(TPlanBill2::CheckBill(fresh));
+    }
+
     void auditNeedsTheRight()
     {
         RPlan p = savedPlan(1);

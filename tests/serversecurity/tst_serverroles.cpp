@@ -214,25 +214,33 @@ class TestServerRoles : public QObject
 
     // Whoever opened the purchase summary with the arrival report right
     // keeps it under its own right after the upgrade; nobody else gets it.
+    // Whoever holds the purchase summary right gets the supplier scorecard's.
     void theUpgradeHandsOutThePurchaseSummaryRight_data()
     {
+        QTest::addColumn<int>("version");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("arrival reports") << ",1016,,1036,,1071," << ",1016,,1036,,1037,,1071,";
-        QTest::newRow("arrival reports last") << ",1036," << ",1036,,1037,";
-        QTest::newRow("already held") << ",1036,,1037," << ",1036,,1037,";
-        QTest::newRow("plan reports only") << ",1060," << ",1060,";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("arrival reports") << 5 << ",1016,,1036,,1071," << ",1016,,1036,,1037,,1075,,1071,";
+        QTest::newRow("arrival reports last") << 5 << ",1036," << ",1036,,1037,,1075,";
+        QTest::newRow("already held") << 5 << ",1036,,1037," << ",1036,,1037,,1075,";
+        QTest::newRow("plan reports only") << 5 << ",1060," << ",1060,";
+        QTest::newRow("none") << 5 << "" << "";
+        QTest::newRow("summary: scorecard") << 9 << ",1036,,1037,,1071," << ",1036,,1037,,1075,,1071,";
+        QTest::newRow("scorecard already held") << 9 << ",1037,,1075," << ",1037,,1075,";
+        QTest::newRow("arrival reports without the summary") << 9 << ",1036," << ",1036,";
+        QTest::newRow("summary and invoice reports from 8")
+            << 8 << ",1037,,1068," << ",1037,,1075,,1068,,1074,";
     }
     void theUpgradeHandsOutThePurchaseSummaryRight()
     {
+        QFETCH(int, version);
         QFETCH(QString, before);
         QFETCH(QString, after);
         db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
         Database->ExecSql(QStringLiteral("insert into [operator](LoginId, [Password], Rights) values ('li', 'x', :Rights)"),
                           {DBParam(QStringLiteral("Rights"), before)});
-        Database->ExecSql(QStringLiteral("update keyvalue set Vint=5 where KeyId=:Id"),
-                          {DBParam(QStringLiteral("Id"), kSchemaVersionKey)});
+        Database->ExecSql(QStringLiteral("update keyvalue set Vint=:Version where KeyId=:Id"),
+                          {DBParam(QStringLiteral("Version"), version), DBParam(QStringLiteral("Id"), kSchemaVersionKey)});
         EnsureSchema(*Database);
         QCOMPARE(Database->QueryValue(QStringLiteral("select Rights from [operator] where LoginId='li'")).toString(), after);
     }

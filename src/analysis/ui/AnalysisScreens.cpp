@@ -4,4 +4,5 @@ void RegisterAnalysisScreens(Tmall &mall)
 {
     RegisterBuyReportScreens(mall);
     RegisterBuySumScreens(mall);
+    RegisterSupplierScoreScreens(mall);
 }

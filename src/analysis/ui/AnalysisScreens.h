@@ -7,3 +7,4 @@ class Tmall;
 void RegisterAnalysisScreens(Tmall &mall);
 void RegisterBuyReportScreens(Tmall &mall); // arrival reports, average purchase prices
 void RegisterBuySumScreens(Tmall &mall);    // the purchase summary ("ArriveSum")
+void RegisterSupplierScoreScreens(Tmall &mall); // the scorecard ("SupplierScore") and its supplier editor page

@@ -40,12 +40,14 @@ const QHash<QString, TIconLook> &iconLooks()
         {QStringLiteral("ArriveDetailsAction1"), {S::Report, QColor(0xf4, 0x51, 0x1e)}},
         {QStringLiteral("ArriveSumAction1"), {S::Summary, QColor(0xf4, 0x51, 0x1e)}},
         {QStringLiteral("ArrivePriceAction1"), {S::Price, QColor(0xf4, 0x51, 0x1e)}},
+        {QStringLiteral("SupplierScoreAction1"), {S::Summary, QColor(0x2e, 0x7d, 0x32)}},
         {QStringLiteral("PaymentBillAction1"), {S::Coin, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutBillAction1"), {S::Document, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutFundAction1"), {S::Summary, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ShldoutBookAction1"), {S::Report, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("PayAgeingAction1"), {S::Summary, QColor(0x43, 0xa0, 0x47)}},
         {QStringLiteral("ByQuaBillAction1"), {S::Inspect, QColor(0x39, 0x49, 0xab)}},
+        {QStringLiteral("InvoiceMatchAction1"), {S::Inspect, QColor(0x54, 0x6e, 0x7a)}},
     };
     return looks;
 }

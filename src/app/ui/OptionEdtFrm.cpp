@@ -3,7 +3,9 @@
 #include "session/CommonSettings.h"
 #include "data/KeyValue.h"
 #include "data/PickList.h"
+#include "payables/invoice/InvMatchRules.h"
 
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -51,6 +53,7 @@ TOptionEdtFrm::TOptionEdtFrm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("部份设置需在下次启动后生效！"), this));
     layout->addWidget(tabs_, 1);
+    tabs_->addTab(buildPurchasePage(), QStringLiteral("采购选项"));
     tabs_->addTab(buildDecimalsPage(), QStringLiteral("小数位"));
     tabs_->addTab(buildLabelsPage(), QStringLiteral("标签定义"));
     tabs_->addTab(buildPickListsPage(), QStringLiteral("下拉选项"));
@@ -66,6 +69,29 @@ const QList<int> &TOptionEdtFrm::PickListKeys()
     static const QList<int> keys{PickListKey::Units, PickListKey::SpecialCharacters, PickListKey::CreditRatings,
                                  PickListKey::PaymentMethods};
     return keys;
+}
+
+QWidget *TOptionEdtFrm::buildPurchasePage()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QFormLayout(page);
+    const TInvMatchRules rules = TInvMatchRules::Load();
+    matchPercent_ = new QDoubleSpinBox(page);
+    matchPercent_->setRange(0, 100);
+    matchPercent_->setDecimals(2);
+    matchPercent_->setValue(rules.Percent);
+    matchAmount_ = new QDoubleSpinBox(page);
+    matchAmount_->setRange(0, 1e9);
+    matchAmount_->setDecimals(2);
+    matchAmount_->setValue(rules.Amount);
+    matchDays_ = new QSpinBox(page);
+    matchDays_->setRange(0, 3650);
+    matchDays_->setValue(rules.Days);
+    layout->addRow(new QLabel(QStringLiteral("发票核对: 差异同时超过比例和金额时提示 (0 表示不限)"), page));
+    layout->addRow(QStringLiteral("允许差异比例(%)"), matchPercent_);
+    layout->addRow(QStringLiteral("允许差异金额"), matchAmount_);
+    layout->addRow(QStringLiteral("到货超过天数未开票时提示 (0 不提示)"), matchDays_);
+    return page;
 }
 
 QWidget *TOptionEdtFrm::buildDecimalsPage()
@@ -181,6 +207,11 @@ void TOptionEdtFrm::SaveOptions()
 {
     TKeyValue::SetValue(SettingKey::QtyDecimals, qtyDecimals_->value());
     TKeyValue::SetValue(SettingKey::PriceDecimals, priceDecimals_->value());
+    TInvMatchRules rules;
+    rules.Percent = matchPercent_->value();
+    rules.Amount = matchAmount_->value();
+    rules.Days = matchDays_->value();
+    rules.Save();
     copyCaptions();
     labels_.Save();
     keepPickText();

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class QDoubleSpinBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,6 +28,11 @@ class TOptionEdtFrm : public TaFrm
     static const QList<int> &PickListKeys();
 
     QTabWidget *Tabs() const { return tabs_; }
+    // "采购选项": the limits of the invoices' match against orders and
+    // arrivals.
+    QDoubleSpinBox *MatchPercentEdit() const { return matchPercent_; }
+    QDoubleSpinBox *MatchAmountEdit() const { return matchAmount_; }
+    QSpinBox *MatchDaysEdit() const { return matchDays_; }
     QSpinBox *QtyDecimalsEdit() const { return qtyDecimals_; }
     QSpinBox *PriceDecimalsEdit() const { return priceDecimals_; }
     QTreeWidget *LabelTree() const { return labelTree_; }
@@ -43,6 +49,7 @@ class TOptionEdtFrm : public TaFrm
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    QWidget *buildPurchasePage();
     QWidget *buildDecimalsPage();
     QWidget *buildLabelsPage();
     QWidget *buildPickListsPage();
@@ -59,6 +66,9 @@ class TOptionEdtFrm : public TaFrm
     int pickRow_ = -1;
 
     QTabWidget *tabs_;
+    QDoubleSpinBox *matchPercent_ = nullptr;
+    QDoubleSpinBox *matchAmount_ = nullptr;
+    QSpinBox *matchDays_ = nullptr;
     QSpinBox *qtyDecimals_;
     QSpinBox *priceDecimals_;
     QTreeWidget *labelTree_;

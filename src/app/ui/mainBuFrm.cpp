@@ -95,6 +95,8 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
               [](TmainBuFrm *f) { Mall.ShowArriveSum(owner(f)); });
     defineAction(QStringLiteral("ArrivePriceAction1"), QStringLiteral("采购收货价格表"), QString(),
               [](TmainBuFrm *f) { Mall.ShowArrivePrice(owner(f)); });
+    defineAction(QStringLiteral("SupplierScoreAction1"), QStringLiteral("供应商评估"), QString(),
+              [](TmainBuFrm *f) { Mall.ShowSupplierScore(owner(f)); });
     defineAction(QStringLiteral("PaymentBillAction1"), QStringLiteral("采购付款"), QStringLiteral("付款单录入、查找、修改、打印等"),
               [](TmainBuFrm *f) { Mall.OpenBill(2, owner(f), -1); });
     defineAction(QStringLiteral("ShldoutBillAction1"), QStringLiteral("其他应付"), QString(),
@@ -107,6 +109,8 @@ TmainBuFrm::TmainBuFrm(QWidget *parent) : QMainWindow(parent)
               [](TmainBuFrm *f) { Mall.ShowPayAgeing(owner(f)); });
     defineAction(QStringLiteral("ByQuaBillAction1"), QStringLiteral("采购质检"), QString(),
               [](TmainBuFrm *f) { Mall.OpenBill(8, owner(f), -1); });
+    defineAction(QStringLiteral("InvoiceMatchAction1"), QStringLiteral("发票核对"),
+                 QStringLiteral("发票与订单、到货逐行核对"), [](TmainBuFrm *f) { Mall.ShowInvoiceMatch(owner(f)); });
 
     buildDesktop();
     loadNavPictures();
@@ -204,7 +208,7 @@ void TmainBuFrm::buildMenus()
         business->addAction(act(name));
     business->addSeparator();
     for (const char *name : {"InquiryDetailsAction1", "OrderDetailsAction1", "OrderSumAction1", "ArriveDetailsAction1",
-                             "ArriveSumAction1", "ArrivePriceAction1"})
+                             "ArriveSumAction1", "ArrivePriceAction1", "SupplierScoreAction1", "InvoiceMatchAction1"})
         business->addAction(act(name));
 
     QMenu *accounts = bar->addMenu(QStringLiteral("帐务(&A)"));

@@ -169,7 +169,7 @@ void TFrmBackup::Restore()
                            TMessageSink::Buttons::OkCancel))
         return;
     QString safety;
-    if (frmbackupimpl::runShowingError([&] { safety = TDatabaseBackup::RestoreFrom(*Database, file); }))
+    if (frmbackupimpl::runShowingError([&] { safety = TDatabaseBackup::RestoreFrom(*Database, file, {}, &info); }))
         ShowMsgText(QStringLiteral("\r\n恢复操作执行成功!")
                     + (safety.isEmpty() ? QString()
                                         : QStringLiteral("\r\n恢复前的数据另存在 %1.").arg(QDir::toNativeSeparators(safety))));

@@ -77,6 +77,16 @@ QStringList pickListLines(int key)
 
 } // namespace
 
+namespace SupplierEditorParts {
+
+QList<std::pair<QString, TSupplierEditorFrm::TPageMaker>> &pageMakers()
+{
+    static QList<std::pair<QString, TSupplierEditorFrm::TPageMaker>> makers;
+    return makers;
+}
+
+} // namespace SupplierEditorParts
+
 TSupplierEditorFrm::TSupplierEditorFrm(const RSupplier &data, TSaveFn onSave, TDeleteFn onDelete, QWidget *owner)
     : TWinFrm(owner), onSave_(std::move(onSave)), onDelete_(std::move(onDelete)), docs_(new TSupplierDocsSet(this)),
       wares_(new TSuppwareSet(this))
@@ -101,6 +111,11 @@ TSupplierEditorFrm::TSupplierEditorFrm(const RSupplier &data, TSaveFn onSave, TD
     tabs_->addTab(buildGeneralPage(), QStringLiteral("常规"));
     tabs_->addTab(buildDocsPage(), QStringLiteral("文件"));
     tabs_->addTab(buildWaresPage(), QStringLiteral("供货"));
+    for (const auto &[caption, make] : SupplierEditorParts::pageMakers())
+        if (TSupplierEditorPage *page = make(this)) {
+            tabs_->addTab(page, caption);
+            addedPages_ << page;
+        }
     layout->addWidget(tabs_, 1);
 
     connect(new_, &QPushButton::clicked, this, &TSupplierEditorFrm::NewRecord);
@@ -113,6 +128,17 @@ TSupplierEditorFrm::TSupplierEditorFrm(const RSupplier &data, TSaveFn onSave, TD
 }
 
 TSupplierEditorFrm::~TSupplierEditorFrm() = default;
+
+void TSupplierEditorFrm::AddPageMaker(const QString &caption, TPageMaker make)
+{
+    auto &makers = SupplierEditorParts::pageMakers();
+    for (auto &entry : makers)
+        if (entry.first == caption) {
+            entry.second = std::move(make);
+            return;
+        }
+    makers.append({caption, std::move(make)});
+}
 
 TSuppwarePickFrm *TSupplierEditorFrm::WarePicker() const { return picker_; }
 
@@ -255,6 +281,8 @@ void TSupplierEditorFrm::ShowRecord(const RSupplier &data)
     loading_ = false;
 
     docs_->LoadDocs(data.Id);
+    for (TSupplierEditorPage *page : addedPages_)
+        page->ShowSupplier(data.Id);
     wares_->Where()->SetValue(QStringLiteral("SupplierId"), data.Id);
     if (data.Id > 0) {
         wares_->OpenWhere();

@@ -19,6 +19,16 @@ class TzqDBGrid;
 class TzqMemo;
 struct RWare;
 
+// A page another part of the program adds to every supplier editor (the
+// supplier's figures from the documents): told the shown supplier's Id, 0
+// for a new one, whenever the editor shows a record.
+class TSupplierEditorPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void ShowSupplier(int supplierId) = 0;
+};
+
 // The supplier editor: the supplier's fields ("常规"), its stored files
 // ("文件") and the goods it supplies ("供货"). Stores the supplier only
 // through the save and delete callbacks it is given; files and goods lines
@@ -32,6 +42,13 @@ public:
 
     TSupplierEditorFrm(const RSupplier &data, TSaveFn onSave, TDeleteFn onDelete, QWidget *owner = nullptr);
     ~TSupplierEditorFrm() override;
+
+    // Adds a page, after the editor's own, to every editor made from now
+    // on; a maker of the same caption is replaced. Make may give no page
+    // (the operator may not see it).
+    using TPageMaker = std::function<TSupplierEditorPage *(QWidget *parent)>;
+    static void AddPageMaker(const QString &caption, TPageMaker make);
+    QList<TSupplierEditorPage *> AddedPages() const { return addedPages_; }
 
     // Checks right 1010, then shows the editor modally on Data.
     static void Execute(const RSupplier &data, TSaveFn onSave, TDeleteFn onDelete, QWidget *owner = nullptr);
@@ -107,4 +124,5 @@ private:
     TzqDBGrid *docsGrid_ = nullptr;
     TzqDBGrid *waresGrid_ = nullptr;
     QPointer<TSuppwarePickFrm> picker_;
+    QList<TSupplierEditorPage *> addedPages_;
 };

@@ -20,7 +20,8 @@ namespace InvBillParts
 TBillDescriptor invDescriptor()
 {
     TBillDescriptor d = TBillDescriptor::Of(TBillKind::Inv);
-    d.HeaderColumns = {S("InvCode"), S("InvNo"), S("SupplierId"), S("InvDate"), S("HandmanId")};
+    d.HeaderColumns = {S("InvCode"), S("InvNo"), S("SupplierId"), S("InvDate"), S("HandmanId"), S("MatchMan"),
+                       S("MatchTime")};
     // Only the remark and the link are stored; the arrival columns of a line
     // are its arrival line's.
     d.LineColumns = {S("dlNote")};
@@ -84,7 +85,10 @@ void TInvTraits::HeaderValues(const RInv &bill, TDBParameters &values)
 {
     values << DBParam(S("InvCode"), bill.InvCode) << DBParam(S("InvNo"), bill.InvNo)
            << DBParam(S("SupplierId"), KeyOrNull(bill.SupplierId)) << DBParam(S("InvDate"), bill.InvDate)
-           << DBParam(S("HandmanId"), KeyOrNull(bill.HandmanId)) << DBParam(S("Note"), bill.Note);
+           << DBParam(S("HandmanId"), KeyOrNull(bill.HandmanId))
+           << DBParam(S("MatchMan"), bill.MatchMan.isEmpty() ? QVariant() : QVariant(bill.MatchMan))
+           << DBParam(S("MatchTime"), bill.MatchMan.isEmpty() ? QVariant() : bill.MatchTime)
+           << DBParam(S("Note"), bill.Note);
 }
 
 void TInvTraits::LineValues(const RInvdl &line, TDBParameters &values)
@@ -107,6 +111,8 @@ void TInvTraits::ReadHeader(const TMemDataSet &ds, RInv &bill)
     bill.HandmanId = VariantToInt(c.Value(0, S("HandmanId")));
     bill.HandmanName = c.Value(0, S("HandmanName")).toString();
     bill.TotalFund = c.Value(0, S("TotalFund"));
+    bill.MatchMan = c.Value(0, S("MatchMan")).toString();
+    bill.MatchTime = c.Value(0, S("MatchTime"));
 }
 
 void TInvTraits::ReadLine(const BillStore::TLineReader &reader, int row, RInvdl &line)

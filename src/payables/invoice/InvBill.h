@@ -36,6 +36,11 @@ struct RInv : RBillHead {
     int HandmanId = 0; // required (-1 or 0: none)
     QString HandmanName;
     QVariant TotalFund; // sum of the lines' Fund in "0.00", written on every save
+    // Who let the invoice be saved while its lines differed from their
+    // orders or arrivals, and when (the three-way match); empty when it
+    // matched at its last save.
+    QString MatchMan;
+    QVariant MatchTime;
     RInvdls Lines;
 };
 

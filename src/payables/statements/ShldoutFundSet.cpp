@@ -1,5 +1,6 @@
 #include "payables/statements/ShldoutFundSet.h"
 
+#include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Field.h"
 #include "data/FormatFloat.h"

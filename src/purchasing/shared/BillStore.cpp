@@ -593,9 +593,10 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
     QString checkman;
     QVariant checkTime;
     // The stored state must still be the one the copy shows: an audit
-    // only of a document nobody audited meanwhile, an un-audit only of one
-    // this operator audited and nobody un-audited since. Otherwise a second
-    // auditor would overwrite the first one's audit.
+    // only of a document nobody audited or changed meanwhile (the auditor
+    // signs what the copy shows), an un-audit only of one this operator
+    // audited and nobody un-audited since. Otherwise a second auditor would
+    // overwrite the first one's audit.
     QString stateGuard;
     if (!bill.Checkman.isEmpty()) {
         if (bill.Checkman != CurOperator.LoginId) {
@@ -607,11 +608,13 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
     } else {
         checkman = CurOperator.LoginId;
         checkTime = Database->ServerNow();
-        stateGuard = S(" and CheckTime is null");
+        stateGuard = S(" and CheckTime is null and Version=:Version");
     }
     TDBParameters params{DBParam(S("Checkman"), checkman), DBParam(S("CheckTime"), checkTime), DBParam(S("Id"), bill.Id)};
     if (!bill.Checkman.isEmpty())
         params << DBParam(S("Auditor"), CurOperator.LoginId);
+    else
+        params << DBParam(S("Version"), bill.Version);
     if (Database->ExecSql(QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id%2")
                               .arg(d.HeaderTable, stateGuard),
                           params)
@@ -621,6 +624,8 @@ bool BillStore::CheckBill(const TBillDescriptor &d, RBillHead &bill)
         const TGuardState s = readGuardState(d, bill.Id);
         if (bill.Checkman.isEmpty() && s.Found && !s.CheckTime.isNull())
             ShowMsg(S("单据已经被用户%1在%2时审核.").arg(s.Checkman, timeText(s.CheckTime)));
+        else if (bill.Checkman.isEmpty() && s.Found && s.Version != bill.Version)
+            ShowMsg(BillStore::StaleMessage());
         return false;
     }
     Database->NoteChange(d.HeaderTable, bill.Id, RChangeNotice::Kind::Audited);

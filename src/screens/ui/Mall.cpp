@@ -119,10 +119,12 @@ void Tmall::ShowOrderDetails(QWidget *owner) { openScreen(1053, QStringLiteral("
 void Tmall::ShowOrderSum(QWidget *owner) { openScreen(1053, QStringLiteral("OrderSum"), owner); }
 void Tmall::ShowArriveDetails(QWidget *owner) { openScreen(1036, QStringLiteral("ArriveDetails"), owner); }
 void Tmall::ShowArriveSum(QWidget *owner) { openScreen(1037, QStringLiteral("ArriveSum"), owner); }
+void Tmall::ShowSupplierScore(QWidget *owner) { openScreen(1075, QStringLiteral("SupplierScore"), owner); }
 void Tmall::ShowArrivePrice(QWidget *owner) { openScreen(1036, QStringLiteral("ArrivePrice"), owner); }
 void Tmall::ShowShldoutFund(QWidget *owner) { openScreen(1029, QStringLiteral("ShldoutFund"), owner); }
 void Tmall::ShowShldoutBook(QWidget *owner) { openScreen(1029, QStringLiteral("ShldoutBook"), owner); }
 void Tmall::ShowPayAgeing(QWidget *owner) { openScreen(1029, QStringLiteral("PayAgeing"), owner); }
+void Tmall::ShowInvoiceMatch(QWidget *owner) { openScreen(1074, QStringLiteral("InvoiceMatch"), owner); }
 void Tmall::ShowPriceManager(QWidget *owner) { openScreen(1063, QStringLiteral("PriceManager"), owner); }
 void Tmall::ShowBackup(QWidget *owner) { openScreen(10005, QStringLiteral("Backup"), owner); }
 void Tmall::ShowClearData(QWidget *owner) { openScreen(1009, QStringLiteral("ClearData"), owner); }

@@ -56,9 +56,11 @@ public:
     void ShowArriveDetails(QWidget *owner);    // 1036
     void ShowArriveSum(QWidget *owner);        // 1037
     void ShowArrivePrice(QWidget *owner);      // 1036
+    void ShowSupplierScore(QWidget *owner);    // 1075
     void ShowShldoutFund(QWidget *owner);      // 1029
     void ShowShldoutBook(QWidget *owner);      // 1029
     void ShowPayAgeing(QWidget *owner);        // 1029
+    void ShowInvoiceMatch(QWidget *owner);     // 1074
     void ShowPriceManager(QWidget *owner);     // 1063
     void ShowBackup(QWidget *owner);           // 10005
     void ShowClearData(QWidget *owner);        // 1009

@@ -12,9 +12,18 @@
 #include "screens/ui/zqDateTimePicker.h"
 #include "screens/ui/zqEdit.h"
 
+#include "data/Database.h"
+#include "data/MessageSink.h"
+#include "purchasing/shared/ui/TrackingFrm.h"
+#include "screens/ui/zqBillGrid.h"
+#include "session/Operator.h"
+
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+#include <QVBoxLayout>
 
 TbuInvBillFrm::TbuInvBillFrm(QWidget *owner) : TBillEditorOf(owner), invSet_(new TbuInvSet(this))
 {
@@ -26,6 +35,22 @@ TbuInvBillFrm::TbuInvBillFrm(QWidget *owner) : TBillEditorOf(owner), invSet_(new
     for (TField *f : {lines_->TaxFld, lines_->PurePriceFld, lines_->AppCodeFld})
         f->Visible = false;
     BuildEditor();
+
+    // The match follows the lines, the supplier and the date.
+    TMemDataSet *lines = lines_->DataSet();
+    connect(lines, &TMemDataSet::DataReset, this, [this] { scheduleMatch(); });
+    connect(lines, &TMemDataSet::RowInserted, this, [this] { scheduleMatch(); });
+    connect(lines, &TMemDataSet::RowRemoved, this, [this] { scheduleMatch(); });
+    connect(supplier_, &QComboBox::currentIndexChanged, this, [this] { scheduleMatch(); });
+    connect(invDate_->Editor(), &QDateTimeEdit::dateChanged, this, [this] { scheduleMatch(); });
+    Grid()->OnFieldDraw = [this](QPainter *, const QRect &, int, QStyleOptionViewItem &option, TField *field) {
+        if (field != lines_->QtyFld && field != lines_->PriceFld)
+            return;
+        const int kinds = MatchKinds(VariantToInt(CellValue(option, lines_->BuydlIdFld)));
+        if ((field == lines_->QtyFld && (kinds & InvMatchKind::Qty)) ||
+            (field == lines_->PriceFld && (kinds & InvMatchKind::Price)))
+            PaintCellText(option, Qt::red);
+    };
 }
 
 TbuInvBillFrm::~TbuInvBillFrm() = default;
@@ -105,6 +130,8 @@ void TbuInvBillFrm::ReadHeader(RInv &bill) const
     bill.SupplierName = bill.SupplierId > 0 ? supplier_->currentText() : QString();
     bill.HandmanId = chosen(handman_);
     bill.HandmanName = bill.HandmanId > 0 ? handman_->currentText() : QString();
+    bill.MatchMan = agreedBy_;
+    bill.MatchTime = agreedAt_;
 }
 
 void TbuInvBillFrm::PrepareCopy(RInv &bill) const
@@ -180,4 +207,80 @@ QByteArray TbuInvBillFrm::DefaultTemplate()
 void TbuInvBillFrm::Print()
 {
     PrintBillDocument(this, TBillKind::Inv, TbuInvBill2::PrintValues(current_), lines_->DataSet(), &DefaultTemplate);
+}
+
+void TbuInvBillFrm::BuildLineSide(QVBoxLayout *side)
+{
+    matchLabel_ = new QLabel(this);
+    matchLabel_->setObjectName(QStringLiteral("matchLabel"));
+    matchLabel_->setWordWrap(true);
+    matchLabel_->setMaximumWidth(120);
+    side->addWidget(matchLabel_);
+}
+
+void TbuInvBillFrm::scheduleMatch()
+{
+    if (matchPending_)
+        return;
+    matchPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (matchPending_)
+            RunMatch();
+    });
+}
+
+void TbuInvBillFrm::RunMatch()
+{
+    matchPending_ = false;
+    QList<int> buydlIds;
+    const TMemDataSet *ds = lines_->DataSet();
+    if (ds->Active()) {
+        const int column = lines_->BuydlIdFld->Index();
+        for (int r = 0; r < ds->RecordCount(); ++r)
+            buydlIds << VariantToInt(ds->ValueAt(r, column));
+    }
+    // A new invoice or a copy has no stored lines to stand in for.
+    const int invId = State() == bsNew ? 0 : current_.Id;
+    const TInvMatcher matcher(TInvMatchRules::Load());
+    match_ = matcher.MatchInvoice(invId, invDate_->AsDate().toDate(), supplier_->SelectedId(), buydlIds);
+    kinds_.clear();
+    for (const RInvMatchLine &l : std::as_const(match_.Lines))
+        if (l.Kinds != 0)
+            kinds_.insert(l.Arrival.BuydlId, l.Kinds);
+    showMatch();
+}
+
+void TbuInvBillFrm::showMatch()
+{
+    const int count = match_.Count();
+    QString text = count > 0 ? QStringLiteral("与订单或到货不符 %1 处").arg(count)
+                             : (match_.Lines.isEmpty() ? QString() : QStringLiteral("核对相符"));
+    if (!current_.MatchMan.isEmpty() && State() != bsNew)
+        text += QStringLiteral("\n%1 于 %2 确认保存")
+                    .arg(current_.MatchMan, current_.MatchTime.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    matchLabel_->setText(text);
+    matchLabel_->setStyleSheet(count > 0 ? QStringLiteral("color: red") : QString());
+    Grid()->viewport()->update();
+}
+
+bool TbuInvBillFrm::ConfirmSave()
+{
+    agreedBy_.clear();
+    agreedAt_ = QVariant();
+    RunMatch();
+    if (match_.Count() == 0)
+        return true;
+    // A long list is cut: the match list shows every line.
+    constexpr int kShown = 20;
+    const QStringList all = TInvMatcher::Describe(match_);
+    QStringList shown = all.mid(0, kShown);
+    if (all.size() > kShown)
+        shown << QStringLiteral("... 共 %1 处").arg(all.size());
+    const QString text = QStringLiteral("\r\n以下明细与订单或到货不符: \r\n%1\r\n\r\n是否仍然保存?\t")
+                             .arg(shown.join(QStringLiteral("\r\n")));
+    if (!MessageSink().Ask(text, TMessageSink::Icon::Question, TMessageSink::Buttons::YesNo))
+        return false;
+    agreedBy_ = CurOperator.LoginId;
+    agreedAt_ = Database->ServerNow();
+    return true;
 }

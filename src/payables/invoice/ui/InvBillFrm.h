@@ -1,10 +1,12 @@
 #pragma once
 
 #include "payables/invoice/InvBill.h"
+#include "payables/invoice/InvMatcher.h"
 #include "payables/invoice/InvdlSet.h"
 #include "payables/invoice/ui/InvPickerFrm.h"
 #include "purchasing/shared/ui/BillEditorOf.h"
 
+#include <QHash>
 #include <QPointer>
 
 class QLabel;
@@ -34,6 +36,17 @@ class TbuInvBillFrm : public TBillEditorOf<TbuInvBill2, TbuInvdlSet>
     // The default print template: supplier details above the lines.
     static QByteArray DefaultTemplate();
 
+    // The three-way match of the lines shown against their orders and
+    // arrivals, with the company's rules: the quantity and price cells that
+    // differ turn red and the side panel says how many differences there
+    // are. Run again shortly after the lines, the supplier or the date
+    // change, and before every save.
+    void RunMatch();
+    const RInvMatchResult &Match() const { return match_; }
+    // The differences of the line with BuydlId (InvMatchKind flags).
+    int MatchKinds(int buydlId) const { return kinds_.value(buydlId); }
+    QLabel *MatchLabel() const { return matchLabel_; }
+
     // Header controls, for tests.
     TzqDateTimePicker *InvDateEdit() const { return invDate_; }
     TzqEdit *TotalEdit() const { return total_; }
@@ -58,6 +71,11 @@ class TbuInvBillFrm : public TBillEditorOf<TbuInvBill2, TbuInvdlSet>
     void PrepareCopy(RInv &bill) const override;
 
     QList<TRequiredItem> RequiredItems() const override;
+    // Differences above the company's limits are listed ("以下明细与订单或到
+    // 货不符: ...") and the save goes on only when the user agrees; the
+    // saved invoice then names who agreed and when.
+    bool ConfirmSave() override;
+    void BuildLineSide(QVBoxLayout *side) override;
     QString LineProblems() const override;
     QList<TLineGuard> LineGuards() const override;
     bool RunFinder() override;
@@ -77,4 +95,13 @@ class TbuInvBillFrm : public TBillEditorOf<TbuInvBill2, TbuInvdlSet>
     QLabel *supplierCaption_ = nullptr;
     QLabel *invNoCaption_ = nullptr;
     QLabel *handmanCaption_ = nullptr;
+    QLabel *matchLabel_ = nullptr;
+    RInvMatchResult match_;
+    QHash<int, int> kinds_; // arrival line -> differences
+    bool matchPending_ = false;
+    // The decision of the save under way.
+    QString agreedBy_;
+    QVariant agreedAt_;
+    void scheduleMatch();
+    void showMatch();
 };

@@ -2,6 +2,7 @@
 
 #include "payables/invoice/InvBill.h"
 #include "payables/invoice/ui/InvBillFrm.h"
+#include "payables/invoice/ui/InvMatchFrm.h"
 #include "payables/ui/PayablesScreens.h"
 #include "purchasing/shared/ui/BillEditorOf.h"
 #include "screens/ui/Mall.h"
@@ -9,6 +10,7 @@
 void RegisterInvScreens(Tmall &mall)
 {
     RegisterBillEditor<TbuInvBillFrm>(mall, TBillKind::Inv);
+    mall.RegisterScreen(QStringLiteral("InvoiceMatch"), [](QWidget *owner) { ShowInvoiceMatch(owner); });
 }
 
 void OpenInvoice(int invId, QWidget *near)

@@ -582,6 +582,9 @@ bool TBillEditorFrm::SaveBill()
         }
     }
 
+    if (!ConfirmSave())
+        return false;
+
     QString message;
     bool saved = false;
     {

@@ -153,6 +153,9 @@ protected:
     virtual QString LineProblems() const { return {}; }
     // Whether every line needs a quantity.
     virtual bool RequiresLineQty() const { return true; }
+    // The last word before a save that passed every check (the invoice's
+    // match against orders and arrivals asks here): false stops the save.
+    virtual bool ConfirmSave() { return true; }
     // What "增加明细" needs chosen first, in order: the first one missing
     // shows its message and takes the focus, and no picker opens.
     struct TLineGuard {
