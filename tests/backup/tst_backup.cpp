@@ -218,6 +218,21 @@ private slots:
     {
         const QStringList before = Snapshot(*Database, ComparedTables());
         QVERIFY(before.size() > 20);
+        // The indexes set aside for the load are all there again afterwards.
+        const QString indexes = db->IsPg()
+            ? QStringLiteral("select indexname || ' ' || indexdef from pg_indexes where schemaname=current_schema() "
+                             "order by 1")
+            : QStringLiteral("select name || ' ' || coalesce(sql, '') from sqlite_master where type='index' order by 1");
+        const auto indexList = [&] {
+            TMemDataSet ds;
+            Database->OpenQuery(indexes, {}, ds);
+            QStringList list;
+            for (int r = 0; r < ds.RecordCount(); ++r)
+                list << ds.ValueAt(r, 0).toString();
+            return list;
+        };
+        const QStringList indexesBefore = indexList();
+        QVERIFY(indexesBefore.size() > 20);
         TDatabaseBackup::BackupTo(*Database, file(QStringLiteral("a.bak")));
 
         // Changed afterwards: a row gone, a row more, a row changed.
@@ -228,6 +243,7 @@ private slots:
 
         TDatabaseBackup::RestoreFrom(*Database, file(QStringLiteral("a.bak")));
         QCOMPARE(Snapshot(*Database, ComparedTables()), before);
+        QCOMPARE(indexList(), indexesBefore);
         // The program's connection goes on working on the restored data.
         SavePlan(*Database, 8, 1);
         QCOMPARE(Count(*Database, QStringLiteral("buplanfrm")), 4);
