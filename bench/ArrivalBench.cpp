@@ -8,6 +8,7 @@
 // server. Best of three runs each. An embedded file named on the command
 // line is filled once and kept for later runs.
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -33,60 +34,45 @@ constexpr int kWares = 20000;
 constexpr int kLinesPerDocument = 20;
 constexpr int kArrivalSize = 3000;
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 void fill()
 {
     EnsureSchema(*Database);
     const QString date = Database->SqlDate(QDate(2026, 3, 5));
     const QString later = Database->SqlDate(QDate(2026, 3, 20));
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
-    exec(S("insert into employee(Id, Name) values (1, '王采购')"));
-    exec(S("insert into buordertype(Id, Name) values (1, '常规')"));
-    exec(S("insert into supplier(Id, Name) ") + numbers(50) + S("select i, 'Supplier ' || i from n"));
-    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(20) +
+    ExecFill(S("insert into departments(Id, Name) values (1, '采购部')"));
+    ExecFill(S("insert into employee(Id, Name) values (1, '王采购')"));
+    ExecFill(S("insert into buordertype(Id, Name) values (1, '常规')"));
+    ExecFill(S("insert into supplier(Id, Name) ") + NumbersSql(50) + S("select i, 'Supplier ' || i from n"));
+    ExecFill(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + NumbersSql(20) +
          S("select i, 'C' || i || '.', 'Class ' || i, i, 0 from n"));
-    exec(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + numbers(kWares) +
+    ExecFill(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + NumbersSql(kWares) +
          S("select i, 'W' || i, 'Goods ' || i, 'G' || i, 'pc', (i % 20) + 1 from n"));
     // Orders audited and not (one in five), every line still open.
     const int orders = kOrderLines / kLinesPerDocument;
-    exec(S("insert into buorderfrm(Id, Code, OldCode, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, "
+    ExecFill(S("insert into buorderfrm(Id, Code, OldCode, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, "
            "TotalFund, Billman, CheckTime, Checkman) ") +
-         numbers(orders) +
+         NumbersSql(orders) +
          S("select i, 'OD2603' || (10000+i), 'HT' || i, (i % 50) + 1, 1, 1, 13, %1, 1, 500, 'sa', %1, 'sa' from n")
              .arg(date));
-    exec(S("update buorderfrm set CheckTime=null, Checkman=null where Id % 5 = 0"));
-    exec(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Discount, Fund) ") + numbers(kOrderLines) +
+    ExecFill(S("update buorderfrm set CheckTime=null, Checkman=null where Id % 5 = 0"));
+    ExecFill(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Discount, Fund) ") + NumbersSql(kOrderLines) +
          S("select i, (i-1)/%1+1, (i % %2)+1, 10+(i % 7), 2.5, case when i % 3 = 0 then null else 0.95 end, 25 "
            "from n")
              .arg(kLinesPerDocument)
              .arg(kWares));
     const int arrivals = kArrivalLines / kLinesPerDocument;
-    exec(S("insert into buy(Id, Code, SupplierId, TypeId, TaxRate, BizDate, DeptId, Billman) ") + numbers(arrivals) +
+    ExecFill(S("insert into buy(Id, Code, SupplierId, TypeId, TaxRate, BizDate, DeptId, Billman) ") + NumbersSql(arrivals) +
          S("select i, 'AR' || i, (i % 50) + 1, case when i % 10 = 0 then 2 else 1 end, 13, %1, 1, 'sa' from n")
              .arg(later));
     // One unit of every other order line.
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, Tax, OrdlId) ") + numbers(kArrivalLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, Tax, OrdlId) ") + NumbersSql(kArrivalLines) +
          S("select i, (i-1)/%1+1, ((2*i-1) % %2)+1, 1, 2.5, 2.5, 13, 2*i-1 from n")
              .arg(kLinesPerDocument)
              .arg(kWares));
     t.Commit();
     if (Database->Dialect() == TSqlDialect::Postgres)
-        exec(S("analyze"));
+        ExecFill(S("analyze"));
 }
 
 bool orderLinesPresent()

@@ -39,17 +39,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// "with recursive" numbers 1..N as the source of one insert statement.
-QString numbers(int n)
-{
-    return text("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 // A date literal that a CASE on the server still reads as a date.
 QString day(const QDate &date)
 {
@@ -76,47 +65,47 @@ void fill()
     const int headers = kUpstreamLines / kLinesPerDocument;
     const int arrivals = kArrivalLines / kLinesPerDocument;
     TTransaction t(*Database);
-    exec(text("insert into departments(Id, Name) values (1, '采购部'), (2, '生产部')"));
-    exec(text("insert into employee(Id, Name) values (1, '王采购'), (2, '李采购')"));
-    exec(text("insert into supplier(Id, Name) ") + numbers(50) + text("select i, 'Supplier ' || i from n"));
-    exec(text("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(20) +
+    ExecFill(text("insert into departments(Id, Name) values (1, '采购部'), (2, '生产部')"));
+    ExecFill(text("insert into employee(Id, Name) values (1, '王采购'), (2, '李采购')"));
+    ExecFill(text("insert into supplier(Id, Name) ") + NumbersSql(50) + text("select i, 'Supplier ' || i from n"));
+    ExecFill(text("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + NumbersSql(20) +
          text("select i, 'C' || i || '.', 'Class ' || i, i, 0 from n"));
-    exec(text("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + numbers(kWares) +
+    ExecFill(text("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + NumbersSql(kWares) +
          text("select i, 'W' || i, 'Goods ' || i, 'G' || i, 'pc', (i % 20) + 1 from n"));
     for (const char *table : {"buplanfrm", "buappfrm", "buorderfrm"})
-        exec(text("insert into %1(Id, Code, BizDate, DeptId, Billman) ").arg(QLatin1String(table)) + numbers(headers) +
+        ExecFill(text("insert into %1(Id, Code, BizDate, DeptId, Billman) ").arg(QLatin1String(table)) + NumbersSql(headers) +
              text("select i, '%1' || i, %2, 1, 'sa' from n").arg(QString::fromLatin1(table).mid(2, 2).toUpper(), date));
     for (const char *table : {"buplanfrmdl", "buappfrmdl", "buorderfrmdl"})
-        exec(text("insert into %1(dlId, MastId, WareId, Qty, Price) ").arg(QLatin1String(table)) +
-             numbers(kUpstreamLines) +
+        ExecFill(text("insert into %1(dlId, MastId, WareId, Qty, Price) ").arg(QLatin1String(table)) +
+             NumbersSql(kUpstreamLines) +
              text("select i, (i-1)/%1+1, (i % %2)+1, 10, 2.5 from n").arg(kLinesPerDocument).arg(kWares));
     // One arrival in ten a return; tax 13 % on every other arrival.
-    exec(text("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, TotalFund, Billman, "
+    ExecFill(text("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, TotalFund, Billman, "
               "CheckTime, Checkman) ") +
-         numbers(arrivals) +
+         NumbersSql(arrivals) +
          text("select i, 'AR' || i, (i % 50) + 1, (i % 2) + 1, case when i % 10 = 0 then 2 else 1 end, "
               "case when i % 2 = 0 then 13 else 0 end, %1, (i % 2) + 1, 50, 'sa', %1, 'sa' from n")
              .arg(monthCase(text("i"), arrivals / 3)));
-    exec(text("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId, PlandlId, AppdlId) ") +
-         numbers(kArrivalLines) +
+    ExecFill(text("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId, PlandlId, AppdlId) ") +
+         NumbersSql(kArrivalLines) +
          text("select i, (i-1)/%1+1, ((i*7) % %2)+1, 1+(i % 4), 2.5, 2.5*(1+(i % 4)), (i % %3)+1, (i % %3)+1, "
               "(i % %3)+1 from n")
              .arg(kLinesPerDocument)
              .arg(kWares)
              .arg(kUpstreamLines));
     // Invoices cover every other arrival line, quality checks every third.
-    exec(text("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, Billman) ") + numbers(arrivals) +
+    ExecFill(text("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, Billman) ") + NumbersSql(arrivals) +
          text("select i, 'IV' || i, 'NO' || i, %1, (i % 50) + 1, 'sa' from n").arg(monthCase(text("i"), arrivals / 3)));
-    exec(text("insert into buinvfrmdl(dlId, MastId, BuydlId) ") + numbers(kArrivalLines / 2) +
+    ExecFill(text("insert into buinvfrmdl(dlId, MastId, BuydlId) ") + NumbersSql(kArrivalLines / 2) +
          text("select i, (2*i-1)/%1+1, 2*i from n").arg(kLinesPerDocument));
-    exec(text("insert into buqualifrm(Id, Code, BizDate, Billman) ") + numbers(arrivals) +
+    ExecFill(text("insert into buqualifrm(Id, Code, BizDate, Billman) ") + NumbersSql(arrivals) +
          text("select i, 'QA' || i, %1, 'sa' from n").arg(monthCase(text("i"), arrivals / 3)));
-    exec(
-        text("insert into buqualifrmdl(dlId, MastId, BuydlId, UnQty, Quatxt) ") + numbers(kArrivalLines / 3) +
+    ExecFill(
+        text("insert into buqualifrmdl(dlId, MastId, BuydlId, UnQty, Quatxt) ") + NumbersSql(kArrivalLines / 3) +
         text("select i, (3*i-1)/%1+1, 3*i, case when i % 5 = 0 then 1 else 0 end, 'ok' from n").arg(kLinesPerDocument));
     t.Commit();
     if (Database->Dialect() == TSqlDialect::Postgres)
-        exec(text("analyze"));
+        ExecFill(text("analyze"));
 }
 
 bool linesPresent()

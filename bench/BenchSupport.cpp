@@ -139,3 +139,10 @@ TTiming MedianOf(int repeats, const std::function<void()> &work)
     };
     return {median(walls), median(cpus)};
 }
+
+QString NumbersSql(int n)
+{
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
+}
+
+void ExecFill(const QString &sql) { Database->ExecDirect(sql); }

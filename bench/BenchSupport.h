@@ -46,3 +46,9 @@ QString LiteralSql(QString sql, const QList<TDBParameter> &params);
 
 // The median wall-clock and the median CPU time of Repeats runs.
 TTiming MedianOf(int repeats, const std::function<void()> &work);
+
+// The start of a statement that numbers rows 1 to N as n(i), for filling
+// tables ("insert into t(Id) " + NumbersSql(10) + "select i from n").
+QString NumbersSql(int n);
+// Runs one statement of the filling on the global Database.
+void ExecFill(const QString &sql);

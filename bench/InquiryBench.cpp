@@ -6,6 +6,7 @@
 // runs each. An embedded file named on the command line is filled once and
 // kept for later runs.
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -28,15 +29,6 @@ constexpr int kWares = 2000;
 constexpr int kDays = 5 * 365;
 constexpr int kCurrentLines = 500;
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql) { Database->ExecDirect(sql); }
-
 // The date Days after 1 January 2021, as an expression of the engine.
 QString dayAfterStart(const QString &days)
 {
@@ -50,33 +42,33 @@ void fill()
 {
     EnsureSchema(*Database);
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
-    exec(S("insert into employee(Id, Name) values (1, '王采购')"));
-    exec(S("insert into supplier(Id, Name) ") + numbers(20) + S("select i, 'Supplier ' || i from n"));
-    exec(S("insert into ware(Id, Code, Name, Unit) ") + numbers(kWares)
+    ExecFill(S("insert into departments(Id, Name) values (1, '采购部')"));
+    ExecFill(S("insert into employee(Id, Name) values (1, '王采购')"));
+    ExecFill(S("insert into supplier(Id, Name) ") + NumbersSql(20) + S("select i, 'Supplier ' || i from n"));
+    ExecFill(S("insert into ware(Id, Code, Name, Unit) ") + NumbersSql(kWares)
          + S("select i, 'W' || i, 'Goods ' || i, 'pc' from n"));
     // 10,000 inquiries over five years, 20 lines each; each goods is asked
     // 100 times.
     const int inquiries = kLines / kLinesPerInquiry;
-    exec(S("insert into buinquiryfrm(Id, Code, BizDate, DeptId, SupplierId, BuymanId, Billman) ") + numbers(inquiries)
+    ExecFill(S("insert into buinquiryfrm(Id, Code, BizDate, DeptId, SupplierId, BuymanId, Billman) ") + NumbersSql(inquiries)
          + S("select i, 'IQ' || i, %1, 1, (i % 20) + 1, 1, 'sa' from n").arg(dayAfterStart(S("i % %1").arg(kDays))));
-    exec(S("insert into buinquiryfrmdl(dlId, MastId, WareId, Qty, Price, Fund, MarketPrice, ExecutePrice) ")
-         + numbers(kLines)
+    ExecFill(S("insert into buinquiryfrmdl(dlId, MastId, WareId, Qty, Price, Fund, MarketPrice, ExecutePrice) ")
+         + NumbersSql(kLines)
          + S("select i, (i-1)/%1+1, (i % %2)+1, 10, 2.5 + (i % 13), 25, 2.4 + (i % 11), 2.3 + (i % 7) from n")
                .arg(kLinesPerInquiry)
                .arg(kWares));
     // The inquiry managed: 500 lines after all the others, no executed
     // prices yet (each takes the previous one).
     const int id = currentInquiryId();
-    exec(S("insert into buinquiryfrm(Id, Code, BizDate, DeptId, SupplierId, BuymanId, Billman) values (%1, 'IQ-NOW', "
+    ExecFill(S("insert into buinquiryfrm(Id, Code, BizDate, DeptId, SupplierId, BuymanId, Billman) values (%1, 'IQ-NOW', "
            "%2, 1, 1, 1, 'sa')")
              .arg(id)
              .arg(dayAfterStart(QString::number(kDays + 10))));
-    exec(S("insert into buinquiryfrmdl(dlId, MastId, WareId, Qty, Price, Fund) ") + numbers(kCurrentLines)
+    ExecFill(S("insert into buinquiryfrmdl(dlId, MastId, WareId, Qty, Price, Fund) ") + NumbersSql(kCurrentLines)
          + S("select %1 + i, %2, (i * 3) % %3 + 1, 5, 3, 15 from n").arg(kLines).arg(id).arg(kWares));
     t.Commit();
     if (Database->Dialect() == TSqlDialect::Postgres)
-        exec(S("analyze"));
+        ExecFill(S("analyze"));
 }
 
 bool linesPresent()

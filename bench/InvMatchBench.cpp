@@ -34,16 +34,6 @@ constexpr int kOtherOrderLines = 100000;
 constexpr int kLinesPerDocument = 20;
 const QDate kInvDate(2026, 3, 31);
 
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 void fill()
 {
     EnsureSchema(*Database);
@@ -51,65 +41,65 @@ void fill()
     const QString mar = Database->SqlDate(QDate(2026, 3, 5));
     const QString later = Database->SqlDate(QDate(2026, 3, 20));
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
-    exec(S("insert into employee(Id, Name) values (1, '王采购')"));
-    exec(S("insert into buordertype(Id, Name) values (1, '常规')"));
-    exec(S("insert into supplier(Id, Name) ") + numbers(201) + S("select i, 'Supplier ' || i from n"));
-    exec(S("insert into ware(Id, Code, Name, Unit) ") + numbers(1000) + S("select i, 'W' || i, 'Goods ' || i, 'pc' from n"));
+    ExecFill(S("insert into departments(Id, Name) values (1, '采购部')"));
+    ExecFill(S("insert into employee(Id, Name) values (1, '王采购')"));
+    ExecFill(S("insert into buordertype(Id, Name) values (1, '常规')"));
+    ExecFill(S("insert into supplier(Id, Name) ") + NumbersSql(201) + S("select i, 'Supplier ' || i from n"));
+    ExecFill(S("insert into ware(Id, Code, Name, Unit) ") + NumbersSql(1000) + S("select i, 'W' || i, 'Goods ' || i, 'pc' from n"));
     // Order 1 of supplier 1: 3,000 lines of 10 at 2.5, a discount of 0.95
     // on two lines in three; the other orders 20 lines each.
     const int otherOrders = kOtherOrderLines / kLinesPerDocument;
-    exec(S("insert into buorderfrm(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, Billman) ") +
-         numbers(otherOrders + 1) +
+    ExecFill(S("insert into buorderfrm(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, Billman) ") +
+         NumbersSql(otherOrders + 1) +
          S("select i, 'OD' || i, case when i=1 then 1 else (i % 200)+2 end, 1, 1, 0, %1, 1, 'sa' from n").arg(feb));
-    exec(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Discount, Fund) ") + numbers(kLines) +
+    ExecFill(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Discount, Fund) ") + NumbersSql(kLines) +
          S("select i, 1, (i % 1000)+1, 10, 2.5, case when i % 3 = 0 then null else 0.95 end, 25 from n"));
-    exec(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Discount, Fund) ") + numbers(kOtherOrderLines) +
+    ExecFill(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Discount, Fund) ") + NumbersSql(kOtherOrderLines) +
          S("select %1+i, (i-1)/%2+2, (i % 1000)+1, 40, 2.5, 1, 100 from n").arg(kLines).arg(kLinesPerDocument));
     // Supplier 1: arrival 1 (first delivery of 6 per line, invoiced by
     // invoice 1), arrival 2 (second delivery of 4 per line, the invoice
     // timed), return 3 (1 of every tenth line), arrival 4 (500 old lines
     // without order, not invoiced).
-    exec(S("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, Billman) values "
+    ExecFill(S("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, Billman) values "
            "(1, 'AR1', 1, 1, 1, 0, %1, 1, 'sa'), (2, 'AR2', 1, 1, 1, 0, %2, 1, 'sa'), (3, 'AR3', 1, 1, 2, 0, %2, 1, "
            "'sa'), (4, 'AR4', 1, 1, 1, 0, %3, 1, 'sa')")
              .arg(mar, later, feb));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + NumbersSql(kLines) +
          S("select i, 1, (i % 1000)+1, 6, case when i % 3 = 0 then 2.5 else 2.38 end, 15, i from n"));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + NumbersSql(kLines) +
          S("select %1+i, 2, (i % 1000)+1, 4, case when i % 3 = 0 then 2.5 else 2.38 end, 10, i from n").arg(kLines));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kLines / 10) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + NumbersSql(kLines / 10) +
          S("select %1+i, 3, ((i*10) % 1000)+1, 1, 2.5, 2.5, i*10 from n").arg(2 * kLines));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) ") + numbers(kOldLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) ") + NumbersSql(kOldLines) +
          S("select %1+i, 4, (i % 1000)+1, 1, 2.5, 2.5 from n").arg(3 * kLines));
-    exec(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, HandmanId, Billman) values (1, 'IV1', 'N1', "
+    ExecFill(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, HandmanId, Billman) values (1, 'IV1', 'N1', "
            "%1, 1, 1, 'sa')")
              .arg(later));
-    exec(S("insert into buinvfrmdl(dlId, MastId, BuydlId) ") + numbers(kLines) + S("select i, 1, i from n"));
+    ExecFill(S("insert into buinvfrmdl(dlId, MastId, BuydlId) ") + NumbersSql(kLines) + S("select i, 1, i from n"));
     // The others: 10,000 arrivals of 20 lines on their orders, half invoiced.
     const int firstOther = 10;
     const int others = kOtherLines / kLinesPerDocument;
-    exec(S("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, Billman) ") +
-         numbers(others) +
+    ExecFill(S("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, Billman) ") +
+         NumbersSql(others) +
          S("select %1+i, 'AR' || (%1+i), (i % 200)+2, 1, case when i % 10 = 0 then 2 else 1 end, 0, %2, 1, 'sa' "
            "from n")
              .arg(firstOther)
              .arg(mar));
     const int firstOtherLine = 4 * kLines;
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kOtherLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + NumbersSql(kOtherLines) +
          S("select %1+i, %2+(i-1)/%3+1, (i % 1000)+1, 2, 2.5, 5, %4+((i-1) % %5)+1 from n")
              .arg(firstOtherLine)
              .arg(firstOther)
              .arg(kLinesPerDocument)
              .arg(kLines)
              .arg(kOtherOrderLines));
-    exec(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, HandmanId, Billman) ") + numbers(others / 2) +
+    ExecFill(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, HandmanId, Billman) ") + NumbersSql(others / 2) +
          S("select 1+i, 'IV' || (1+i), 'N' || (1+i), %1, ((2*i) % 200)+2, 1, 'sa' from n").arg(later));
-    exec(S("insert into buinvfrmdl(dlId, MastId, BuydlId) select d.dlId, (m.Id-%1)/2+1, d.dlId from buydl d inner "
+    ExecFill(S("insert into buinvfrmdl(dlId, MastId, BuydlId) select d.dlId, (m.Id-%1)/2+1, d.dlId from buydl d inner "
            "join buy m on m.Id=d.MastId where m.Id>%1 and m.Id % 2 = 0")
              .arg(firstOther));
     t.Commit();
-    exec(S("analyze"));
+    ExecFill(S("analyze"));
 }
 
 bool filled()

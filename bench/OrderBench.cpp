@@ -10,6 +10,7 @@
 // line is filled once and kept for later runs.
 #include "BareRead.h"
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -36,61 +37,45 @@ constexpr int kWares = 20000;
 constexpr int kLinesPerDocument = 20;
 constexpr int kEditedLines = 3000;
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-// "with recursive" numbers 1..N as the source of one insert statement.
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 void fill()
 {
     EnsureSchema(*Database);
     const QString date = Database->SqlDate(QDate(2026, 3, 5));
     const QString later = Database->SqlDate(QDate(2026, 3, 20));
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
-    exec(S("insert into employee(Id, Name) values (1, '王采购')"));
-    exec(S("insert into buordertype(Id, Name) values (1, '常规')"));
-    exec(S("insert into supplier(Id, Name) ") + numbers(50) + S("select i, 'Supplier ' || i from n"));
-    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(20) +
+    ExecFill(S("insert into departments(Id, Name) values (1, '采购部')"));
+    ExecFill(S("insert into employee(Id, Name) values (1, '王采购')"));
+    ExecFill(S("insert into buordertype(Id, Name) values (1, '常规')"));
+    ExecFill(S("insert into supplier(Id, Name) ") + NumbersSql(50) + S("select i, 'Supplier ' || i from n"));
+    ExecFill(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + NumbersSql(20) +
          S("select i, 'C' || i || '.', 'Class ' || i, i, 0 from n"));
-    exec(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + numbers(kWares) +
+    ExecFill(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + NumbersSql(kWares) +
          S("select i, 'W' || i, 'Goods ' || i, 'G' || i, 'pc', (i % 20) + 1 from n"));
     const int orders = kOrderLines / kLinesPerDocument;
-    exec(S("insert into buorderfrm(Id, Code, OldCode, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, "
+    ExecFill(S("insert into buorderfrm(Id, Code, OldCode, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, "
            "TotalFund, Billman, CheckTime, Checkman) ") +
-         numbers(orders) +
+         NumbersSql(orders) +
          S("select i, 'OD2603' || (10000+i), 'HT' || i, (i % 50) + 1, 1, 1, 0, %1, 1, 500, 'sa', %1, 'sa' from n")
              .arg(date));
-    exec(S("insert into buorderfrmdl(dlId, MastId, WareId, WareColor, Qty, Price, Discount, Fund) ") +
-         numbers(kOrderLines) +
+    ExecFill(S("insert into buorderfrmdl(dlId, MastId, WareId, WareColor, Qty, Price, Discount, Fund) ") +
+         NumbersSql(kOrderLines) +
          S("select i, (i-1)/%1+1, (i % %2)+1, case when i % 4 = 0 then 'red' else null end, 10+(i % 7), 2.5, "
            "case when i % 3 = 0 then null else 0.95 end, 25 from n")
              .arg(kLinesPerDocument)
              .arg(kWares));
     const int arrivals = kArrivalLines / kLinesPerDocument;
-    exec(S("insert into buy(Id, Code, SupplierId, TypeId, BizDate, DeptId, Billman) ") + numbers(arrivals) +
+    ExecFill(S("insert into buy(Id, Code, SupplierId, TypeId, BizDate, DeptId, Billman) ") + NumbersSql(arrivals) +
          S("select i, 'AR' || i, (i % 50) + 1, case when i % 10 = 0 then 2 else 1 end, %1, 1, 'sa' from n").arg(later));
     // Three arrival lines per order line.
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kArrivalLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + NumbersSql(kArrivalLines) +
          S("select i, (i-1)/%1+1, ((((i*7) % %2)+1) % %3)+1, 1+(i % 4), 2.5, 2.5, ((i*7) % %2)+1 from n")
              .arg(kLinesPerDocument)
              .arg(kOrderLines)
              .arg(kWares));
-    exec(S("insert into buordercom(OrdlId) select dlId from buorderfrmdl where dlId % 30 = 0"));
+    ExecFill(S("insert into buordercom(OrdlId) select dlId from buorderfrmdl where dlId % 30 = 0"));
     t.Commit();
     if (Database->Dialect() == TSqlDialect::Postgres)
-        exec(S("analyze"));
+        ExecFill(S("analyze"));
 }
 
 bool orderLinesPresent()

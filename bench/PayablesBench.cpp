@@ -48,16 +48,6 @@ constexpr int kDays = 730;
 const QDate kBegin(2026, 1, 1);
 const QDate kEnd(2026, 3, 31);
 
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 // The day Offset days after the first one, as an SQL expression.
 QString dayAfterFirst(const QString &offset)
 {
@@ -77,45 +67,45 @@ void fill()
 {
     EnsureSchema(*Database);
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) values (1, '采购部'), (2, '生产部'), (3, '销售部')"));
-    exec(S("insert into employee(Id, Name) values (1, '王采购')"));
-    exec(S("insert into fn_bank(Id, Name) values (1, '基本户')"));
-    exec(S("insert into shouldout_item(Id, Name) values (1, '运费')"));
-    exec(S("insert into supplier(Id, Name, LookId, Tel, Addr, Linkman) ") + numbers(kSuppliers) +
+    ExecFill(S("insert into departments(Id, Name) values (1, '采购部'), (2, '生产部'), (3, '销售部')"));
+    ExecFill(S("insert into employee(Id, Name) values (1, '王采购')"));
+    ExecFill(S("insert into fn_bank(Id, Name) values (1, '基本户')"));
+    ExecFill(S("insert into shouldout_item(Id, Name) values (1, '运费')"));
+    ExecFill(S("insert into supplier(Id, Name, LookId, Tel, Addr, Linkman) ") + NumbersSql(kSuppliers) +
          S("select i, 'Supplier ' || i, 'S' || i, '0571-' || i, 'Street ' || i, 'Contact ' || i from n"));
-    exec(S("insert into ware(Id, Code, Name, Unit) ") + numbers(1000) + S("select i, 'W' || i, 'Goods ' || i, 'pc' from n"));
+    ExecFill(S("insert into ware(Id, Code, Name, Unit) ") + NumbersSql(1000) + S("select i, 'W' || i, 'Goods ' || i, 'pc' from n"));
     // Every arrival has ten lines worth 75 in all.
-    exec(S("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, TotalFund, Billman, "
+    ExecFill(S("insert into buy(Id, Code, SupplierId, BuymanId, TypeId, TaxRate, BizDate, DeptId, TotalFund, Billman, "
            "BillTime) ") +
-         numbers(kArrivals) +
+         NumbersSql(kArrivals) +
          S("select i, 'AR' || i, %1, 1, case when i % 10 = 0 then 2 else 1 end, 0, %2, (i % 3)+1, 75, 'sa', %2 from n")
              .arg(supplierOf(kBigArrivals), dayAfterFirst(S("i % %1").arg(kDays))));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) ") + numbers(kArrivals * kLinesPerArrival) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) ") + NumbersSql(kArrivals * kLinesPerArrival) +
          S("select i, (i-1)/%1+1, (i % 1000)+1, 1+(i % 5), 2.5, 2.5*(1+(i % 5)) from n").arg(kLinesPerArrival));
     // Three arrivals in five invoiced whole, twenty days after arriving.
-    exec(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, TotalFund, HandmanId, Billman, BillTime) "
+    ExecFill(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, TotalFund, HandmanId, Billman, BillTime) "
            "select Id, 'IV' || Id, 'NO' || Id, %1, SupplierId, 75, 1, 'sa', BillTime from buy where Id % 5 < 3")
              .arg(dayAfterFirst(S("(Id % %1) + 20").arg(kDays))));
-    exec(S("insert into buinvfrmdl(dlId, MastId, BuydlId) select d.dlId, d.MastId, d.dlId from buydl d where "
+    ExecFill(S("insert into buinvfrmdl(dlId, MastId, BuydlId) select d.dlId, d.MastId, d.dlId from buydl d where "
            "d.MastId % 5 < 3"));
     // Payments of 50 (one in twenty received back), a prepayment of 20 in
     // one in seven, a discount of 5 in one in ten but supplier 1's.
-    exec(S("insert into payment(Id, Code, SupplierId, Sign, Prefund, OtherFund, PayFund, DisFund, BankId, HandmanId, "
+    ExecFill(S("insert into payment(Id, Code, SupplierId, Sign, Prefund, OtherFund, PayFund, DisFund, BankId, HandmanId, "
            "BizDate, DeptId, Billman, BillTime) ") +
-         numbers(kPayments) +
+         NumbersSql(kPayments) +
          S("select i, 'FK' || i, %1, case when i % 20 = 0 then -1 else 1 end, case when i % 7 = 0 then 20 else 0 "
            "end, 0, 50, case when i > %2 and i % 10 = 0 then 5 else 0 end, 1, 1, %3, (i % 3)+1, 'sa', %3 from n")
              .arg(supplierOf(kBigPayments))
              .arg(kBigPayments)
              .arg(dayAfterFirst(S("(i * 7) % %1").arg(kDays))));
-    exec(S("insert into shouldout(Id, Code, SupplierId, ItemId, Fund, Sign, HandmanId, BizDate, DeptId, Billman, "
+    ExecFill(S("insert into shouldout(Id, Code, SupplierId, ItemId, Fund, Sign, HandmanId, BizDate, DeptId, Billman, "
            "BillTime) ") +
-         numbers(kOthers) +
+         NumbersSql(kOthers) +
          S("select i, 'YF' || i, %1, 1, 12.5, case when i % 4 = 0 then -1 else 1 end, 1, %2, (i % 3)+1, 'sa', %2 "
            "from n")
              .arg(supplierOf(kBigOthers), dayAfterFirst(S("(i * 3) % %1").arg(kDays))));
     t.Commit();
-    exec(S("analyze"));
+    ExecFill(S("analyze"));
 }
 
 bool filled()

@@ -12,6 +12,7 @@
 // created there and dropped afterwards. The workstations are this program
 // started again with "--child".
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr int kPlans = 20;
 constexpr int kWares = 20;
-
-QString S(const char *text) { return QString::fromUtf8(text); }
 
 void say(const QString &line)
 {

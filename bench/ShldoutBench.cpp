@@ -28,11 +28,6 @@ constexpr int kPayments = 6000;
 constexpr int kShldouts = 2000;
 constexpr int kOtherArrivals = 50000;
 
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
 // A day of the two years from 2025-01-01 for the number in column I.
 QString dayOf(const char *i)
 {
@@ -41,44 +36,42 @@ QString dayOf(const char *i)
         : S("date('2025-01-01', '+' || (%1 % 730) || ' days')").arg(QLatin1String(i));
 }
 
-void exec(const QString &sql) { Database->ExecDirect(sql); }
-
 void fill()
 {
     EnsureSchema(*Database);
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) ") + numbers(4) + S("select i, '部门' || i from n"));
-    exec(S("insert into employee(Id, Name) ") + numbers(2) + S("select i, '经手' || i from n"));
-    exec(S("insert into supplier(Id, Name) ") + numbers(200) + S("select i, '供应商' || i from n"));
-    exec(S("insert into shouldout_item(Id, Name) ") + numbers(2) + S("select i, '项目' || i from n"));
-    exec(S("insert into ware(Id, Code, Name, Unit) ") + numbers(100) + S("select i, 'W' || i, '货品' || i, '个' from n"));
+    ExecFill(S("insert into departments(Id, Name) ") + NumbersSql(4) + S("select i, '部门' || i from n"));
+    ExecFill(S("insert into employee(Id, Name) ") + NumbersSql(2) + S("select i, '经手' || i from n"));
+    ExecFill(S("insert into supplier(Id, Name) ") + NumbersSql(200) + S("select i, '供应商' || i from n"));
+    ExecFill(S("insert into shouldout_item(Id, Name) ") + NumbersSql(2) + S("select i, '项目' || i from n"));
+    ExecFill(S("insert into ware(Id, Code, Name, Unit) ") + NumbersSql(100) + S("select i, 'W' || i, '货品' || i, '个' from n"));
     const int all = kArrivals + kOtherArrivals;
     // Supplier 1 has the first arrivals; every tenth is a return.
-    exec(S("insert into buy(Id, Code, SupplierId, BuymanId, DeptId, TypeId, TaxRate, BizDate, BillTime, Billman, "
+    ExecFill(S("insert into buy(Id, Code, SupplierId, BuymanId, DeptId, TypeId, TaxRate, BizDate, BillTime, Billman, "
            "TotalFund) ")
-         + numbers(all)
+         + NumbersSql(all)
          + S("select i, 'AR' || i, case when i<=%1 then 1 else 2 + (i %% 199) end, 1, (i %% 4) + 1, case when i %% 10 = 0 "
              "then 2 else 1 end, 0, %2, %2, 'sa', 10 * (1 + (i %% 7)) from n")
                .arg(kArrivals)
                .arg(dayOf("i"))
                .replace(S("%%"), S("%")));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) ") + numbers(all)
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund) ") + NumbersSql(all)
          + S("select i, i, (i % 100) + 1, 1 + (i % 7), 10, 10 * (1 + (i % 7)) from n"));
-    exec(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, TotalFund, Billman, BillTime) ")
-         + numbers(kArrivals / 3) + S("select i, 'IV' || i, 'NO' || i, %1, 1, 0, 'sa', %1 from n").arg(dayOf("3*i+5")));
-    exec(S("insert into buinvfrmdl(dlId, MastId, BuydlId) ") + numbers(kArrivals / 3) + S("select i, i, 3*i from n"));
-    exec(S("insert into payment(Id, Code, SupplierId, DeptId, Sign, PayFund, DisFund, Prefund, OtherFund, BizDate, "
+    ExecFill(S("insert into buinvfrm(Id, Code, InvNo, InvDate, SupplierId, TotalFund, Billman, BillTime) ")
+         + NumbersSql(kArrivals / 3) + S("select i, 'IV' || i, 'NO' || i, %1, 1, 0, 'sa', %1 from n").arg(dayOf("3*i+5")));
+    ExecFill(S("insert into buinvfrmdl(dlId, MastId, BuydlId) ") + NumbersSql(kArrivals / 3) + S("select i, i, 3*i from n"));
+    ExecFill(S("insert into payment(Id, Code, SupplierId, DeptId, Sign, PayFund, DisFund, Prefund, OtherFund, BizDate, "
            "BillTime, Billman) ")
-         + numbers(kPayments)
+         + NumbersSql(kPayments)
          + S("select i, 'FK' || i, 1, 1, 1, 15, case when i % 2 = 0 then 1 else 0 end, 0, 0, %1, %1, 'sa' from n")
                .arg(dayOf("2*i")));
-    exec(S("insert into shouldout(Id, Code, SupplierId, ItemId, DeptId, Fund, Sign, HandmanId, BizDate, BillTime, "
+    ExecFill(S("insert into shouldout(Id, Code, SupplierId, ItemId, DeptId, Fund, Sign, HandmanId, BizDate, BillTime, "
            "Billman) ")
-         + numbers(kShldouts)
+         + NumbersSql(kShldouts)
          + S("select i, 'YF' || i, 1, (i % 2) + 1, 1, 3, case when i % 3 = 0 then -1 else 1 end, 1, %1, %1, 'sa' from n")
                .arg(dayOf("6*i")));
     t.Commit();
-    exec(S("analyze"));
+    ExecFill(S("analyze"));
 }
 
 bool filled()

@@ -9,6 +9,7 @@
 // file named on the command line is filled once and kept for later runs.
 #include "BareRead.h"
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "analysis/BuySumObjects.h"
 #include "analysis/BuySumSet.h"
 #include "data/DataAccess.h"
@@ -32,21 +33,6 @@ constexpr int kArrivalLines = 1000000;
 constexpr int kLinesPerArrival = 20;
 constexpr int kWares = 20000;
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 void fill()
 {
     EnsureSchema(*Database);
@@ -54,36 +40,36 @@ void fill()
                               ? S("cast(%1 as date)").arg(Database->SqlDate(QDate(2025, 1, 1)))
                               : Database->SqlDate(QDate(2025, 1, 1));
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) ") + numbers(8) + S("select i, '部门' || i from n"));
-    exec(S("insert into employee(Id, Name) ") + numbers(12) + S("select i, '采购员' || i from n"));
-    exec(S("insert into supplier(Id, Name, Tel, Linkman) ") + numbers(50) +
+    ExecFill(S("insert into departments(Id, Name) ") + NumbersSql(8) + S("select i, '部门' || i from n"));
+    ExecFill(S("insert into employee(Id, Name) ") + NumbersSql(12) + S("select i, '采购员' || i from n"));
+    ExecFill(S("insert into supplier(Id, Name, Tel, Linkman) ") + NumbersSql(50) +
          S("select i, '供应商' || i, '0571-' || (88000000+i), '联系人' || i from n"));
     // Five top catalogues with three nodes below each.
-    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(5) +
+    ExecFill(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + NumbersSql(5) +
          S("select i, i || '.', '大类' || i, i, 0 from n"));
-    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(15) +
+    ExecFill(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + NumbersSql(15) +
          S("select 5+i, ((i-1)/3+1) || '.' || (5+i) || '.', '小类' || i, 5+i, (i-1)/3+1 from n"));
-    exec(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + numbers(kWares) +
+    ExecFill(S("insert into ware(Id, Code, Name, LookId, Unit, ClassId) ") + NumbersSql(kWares) +
          S("select i, 'W' || i, '货品' || i, 'G' || i, '个', case when i % 50 = 0 then null else (i % 20) + 1 end "
            "from n"));
     const int arrivals = kArrivalLines / kLinesPerArrival;
     // Two years of business days; every tenth arrival a return, every fifth
     // not audited.
-    exec(S("insert into buy(Id, Code, SupplierId, BuymanId, DeptId, TypeId, TaxRate, BizDate, Billman, CheckTime, "
+    ExecFill(S("insert into buy(Id, Code, SupplierId, BuymanId, DeptId, TypeId, TaxRate, BizDate, Billman, CheckTime, "
            "Checkman) ") +
-         numbers(arrivals) +
+         NumbersSql(arrivals) +
          S("select i, 'AR' || i, (i % 50) + 1, (i % 12) + 1, (i % 8) + 1, case when i % 10 = 0 then 2 else 1 end, "
            "13, %2, 'sa', case when i % 5 = 0 then null else %1 end, 'sa' from n")
              .arg(first, Database->Dialect() == TSqlDialect::Postgres ? first + S(" + (i % 730)")
                                                                       : first)); // SQLite: dates set below
     if (Database->Dialect() != TSqlDialect::Postgres)
-        exec(S("update buy set BizDate=date('2025-01-01', '+' || (Id % 730) || ' days')"));
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, Tax) ") + numbers(kArrivalLines) +
+        ExecFill(S("update buy set BizDate=date('2025-01-01', '+' || (Id % 730) || ' days')"));
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, Tax) ") + NumbersSql(kArrivalLines) +
          S("select i, (i-1)/%1+1, ((i*7) % %2)+1, 1+(i % 9), 2.5+(i % 13), (1+(i % 9))*(2.5+(i % 13)), 13 from n")
              .arg(kLinesPerArrival)
              .arg(kWares));
     t.Commit();
-    exec(S("analyze"));
+    ExecFill(S("analyze"));
 }
 
 bool linesPresent()

@@ -9,6 +9,7 @@
 // too when XIANGBO_TEST_PG names a server. Best of five runs each. An
 // embedded file named on the command line is filled once and kept.
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "analysis/SupplierScoreSet.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
@@ -34,21 +35,6 @@ constexpr double kSqliteGoalMs = 2000;
 constexpr double kPgGoalMs = 3000;
 constexpr double kBareRatioGoal = 1.2;
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 // The day of an order (0 to 729 after 2025-01-01) as a statement's value.
 QString dayOf(const QString &offset)
 {
@@ -61,47 +47,47 @@ void fill()
 {
     EnsureSchema(*Database);
     TTransaction t(*Database);
-    exec(S("insert into supplier(Id, Name, LookId) ") + numbers(kSuppliers) +
+    ExecFill(S("insert into supplier(Id, Name, LookId) ") + NumbersSql(kSuppliers) +
          S("select i, '供应商' || i, 'S' || i from n"));
-    exec(S("insert into ware(Id, Code, Name, LookId, Unit) ") + numbers(kWares) +
+    ExecFill(S("insert into ware(Id, Code, Name, LookId, Unit) ") + NumbersSql(kWares) +
          S("select i, 'W' || i, '货品' || i, 'G' || i, '个' from n"));
     // Order i of supplier i % 20000 + 1 on day i % 730; its lines 5(i-1)+1..5i.
-    exec(S("insert into buorderfrm(Id, Code, SupplierId, BizDate, TimeLimit, TaxRate, Billman) ") +
-         numbers(kArrivals) +
+    ExecFill(S("insert into buorderfrm(Id, Code, SupplierId, BizDate, TimeLimit, TaxRate, Billman) ") +
+         NumbersSql(kArrivals) +
          S("select i, 'OD' || i, (i % %1) + 1, %2, case when i % 5 = 0 then null else %3 end, 0, 'sa' from n")
              .arg(kSuppliers)
              .arg(dayOf(S("i % 730")), dayOf(S("i % 730 + 7"))));
-    exec(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Fund) ") + numbers(kOrderLines) +
+    ExecFill(S("insert into buorderfrmdl(dlId, MastId, WareId, Qty, Price, Fund) ") + NumbersSql(kOrderLines) +
          S("select i, (i-1)/5+1, ((i*7) % %1)+1, 10, 2.5+(i % 13), 10*(2.5+(i % 13)) from n").arg(kWares));
     // Arrival i delivers order i, 0 to 14 days after it (late after 7).
-    exec(S("insert into buy(Id, Code, SupplierId, TypeId, TaxRate, BizDate, TotalFund, Billman) ") +
-         numbers(kArrivals) +
+    ExecFill(S("insert into buy(Id, Code, SupplierId, TypeId, TaxRate, BizDate, TotalFund, Billman) ") +
+         NumbersSql(kArrivals) +
          S("select i, 'AR' || i, (i % %1) + 1, case when i % 10 = 0 then 2 else 1 end, 0, %2, 0, 'sa' from n")
              .arg(kSuppliers)
              .arg(dayOf(S("i % 730 + i % 15"))));
     // Line j of arrival i: half of order line 5(i-1) + (j-1)/2 + 1, at a
     // price that moves from year to year.
-    exec(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + numbers(kArrivalLines) +
+    ExecFill(S("insert into buydl(dlId, MastId, WareId, Qty, Price, Fund, OrdlId) ") + NumbersSql(kArrivalLines) +
          S("select i, (i-1)/10+1, ((((i-1)/2+1)*7) % %1)+1, 4+(i % 3), 2.5+(((i-1)/2+1) % 13)+(i % 730)/365, "
            "(4+(i % 3))*(2.5+(((i-1)/2+1) % 13)+(i % 730)/365), (i-1)/2+1 from n")
              .arg(kWares));
-    exec(S("update buy set TotalFund=(select sum(d.Fund) from buydl d where d.MastId=buy.Id)"));
+    ExecFill(S("update buy set TotalFund=(select sum(d.Fund) from buydl d where d.MastId=buy.Id)"));
     // Every fourth arrival line inspected, one in seven of those failing.
-    exec(S("insert into buqualifrm(Id, Code, BizDate, Billman) ") + numbers(kArrivalLines / 40) +
+    ExecFill(S("insert into buqualifrm(Id, Code, BizDate, Billman) ") + NumbersSql(kArrivalLines / 40) +
          S("select i, 'QA' || i, %1, 'sa' from n").arg(dayOf(S("i % 730"))));
-    exec(S("insert into buqualifrmdl(dlId, MastId, BuydlId, UnQty) ") + numbers(kArrivalLines / 4) +
+    ExecFill(S("insert into buqualifrmdl(dlId, MastId, BuydlId, UnQty) ") + NumbersSql(kArrivalLines / 4) +
          S("select i, (i-1)/10+1, 4*i, case when i % 7 = 0 then 1 else null end from n"));
     // Four arrivals in five paid in full, 0 to 59 days after they came.
-    exec(S("insert into payment(Id, Code, SupplierId, Sign, BizDate, Billman) ") + numbers(kArrivals) +
+    ExecFill(S("insert into payment(Id, Code, SupplierId, Sign, BizDate, Billman) ") + NumbersSql(kArrivals) +
          S("select i, 'FK' || i, (i % %1) + 1, 1, %2, 'sa' from n where i % 5 <> 0")
              .arg(kSuppliers)
              .arg(dayOf(S("i % 730 + i % 15 + i % 60"))));
-    exec(S("insert into paymentdl(dlId, MastId, BuyId, BuyCode, dlPayFund, dlDisFund) select p.Id, p.Id, b.Id, "
+    ExecFill(S("insert into paymentdl(dlId, MastId, BuyId, BuyCode, dlPayFund, dlDisFund) select p.Id, p.Id, b.Id, "
            "b.Code, b.TotalFund, 0 from payment p inner join buy b on b.Id=p.Id"));
     t.Commit();
     // Vacuumed now, so the server's own vacuum of the new rows does not run
     // during the timing.
-    exec(S(Database->Dialect() == TSqlDialect::Postgres ? "vacuum analyze" : "analyze"));
+    ExecFill(S(Database->Dialect() == TSqlDialect::Postgres ? "vacuum analyze" : "analyze"));
 }
 
 bool present()

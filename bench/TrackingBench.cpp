@@ -8,6 +8,7 @@
 // line is filled once and kept for later runs.
 #include "BareRead.h"
 #include "BenchSupport.h"
+#include "data/Utf8.h"
 #include "data/DataAccess.h"
 #include "data/Database.h"
 #include "data/Exceptions.h"
@@ -32,41 +33,28 @@ constexpr int kAppLines = 60000;
 constexpr int kOrderLines = 70000;
 constexpr int kArrivalLines = 70000;
 
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-// "with recursive" numbers 1..N as the source of one insert statement.
-QString numbers(int n)
-{
-    return S("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ").arg(n);
-}
-
-void exec(const QString &sql)
-{
-    Database->ExecDirect(sql);
-}
-
 void fill()
 {
     EnsureSchema(*Database);
     const QString date = Database->SqlDate(QDate(2026, 3, 5));
     TTransaction t(*Database);
-    exec(S("insert into departments(Id, Name) values (1, '采购部')"));
-    exec(S("insert into buplantype(Id, Name) values (1, '生产计划')"));
-    exec(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + numbers(20)
+    ExecFill(S("insert into departments(Id, Name) values (1, '采购部')"));
+    ExecFill(S("insert into buplantype(Id, Name) values (1, '生产计划')"));
+    ExecFill(S("insert into wareclass(Id, Code, Name, SlfId, PrtId) ") + NumbersSql(20)
          + S("select i, 'C' || i || '.', 'Class ' || i, i, 0 from n"));
-    exec(S("insert into ware(Id, Code, Name, Unit, ClassId) ") + numbers(1000)
+    ExecFill(S("insert into ware(Id, Code, Name, Unit, ClassId) ") + NumbersSql(1000)
          + S("select i, 'W' || i, 'Goods ' || i, 'pc', (i % 20) + 1 from n"));
     const int plans = kPlanLines / kLinesPerDocument;
-    exec(S("insert into buplanfrm(Id, Code, PlanName, BizDate, DeptId, TypeId, Billman, CheckTime, Checkman) ")
-         + numbers(plans) + S("select i, 'PL' || i, 'Plan ' || i, %1, 1, 1, 'sa', %1, 'sa' from n").arg(date));
-    exec(S("insert into buplanfrmdl(dlId, MastId, WareId, Qty, Price, Fund, ComIs) ") + numbers(kPlanLines)
+    ExecFill(S("insert into buplanfrm(Id, Code, PlanName, BizDate, DeptId, TypeId, Billman, CheckTime, Checkman) ")
+         + NumbersSql(plans) + S("select i, 'PL' || i, 'Plan ' || i, %1, 1, 1, 'sa', %1, 'sa' from n").arg(date));
+    ExecFill(S("insert into buplanfrmdl(dlId, MastId, WareId, Qty, Price, Fund, ComIs) ") + NumbersSql(kPlanLines)
          + S("select i, (i-1)/%1+1, (i % 1000)+1, 10+(i % 7), 2.5, 25, 0 from n").arg(kLinesPerDocument));
     auto downstream = [&](const char *header, const char *detail, int lines, const QString &extraColumns,
                           const QString &extraValues) {
-        exec(S("insert into %1(Id, Code, BizDate) ").arg(QLatin1String(header)) + numbers(lines / kLinesPerDocument)
+        ExecFill(S("insert into %1(Id, Code, BizDate) ").arg(QLatin1String(header)) + NumbersSql(lines / kLinesPerDocument)
              + S("select i, '%1' || i, %2 from n").arg(QString::fromLatin1(header).left(2).toUpper(), date));
-        exec(S("insert into %1(dlId, MastId, WareId, Qty, Price%2) ").arg(QLatin1String(detail), extraColumns)
-             + numbers(lines)
+        ExecFill(S("insert into %1(dlId, MastId, WareId, Qty, Price%2) ").arg(QLatin1String(detail), extraColumns)
+             + NumbersSql(lines)
              + S("select i, (i-1)/%1+1, (i % 1000)+1, 3+(i % 5), 2.5%2 from n").arg(kLinesPerDocument).arg(extraValues));
     };
     // Applications and orders point at the first plan lines, arrivals at
@@ -74,13 +62,13 @@ void fill()
     downstream("buappfrm", "buappfrmdl", kAppLines, S(", PlandlId"), S(", i"));
     downstream("buorderfrm", "buorderfrmdl", kOrderLines, S(", PlandlId"), S(", i"));
     downstream("buy", "buydl", kArrivalLines, S(", PlandlId"), S(", (i*2) % %1 + 1").arg(kPlanLines));
-    exec(S("update buy set TypeId=case when Id % 10 = 0 then 2 else 1 end"));
-    exec(S("insert into buplancom(PlandlId) select dlId from buplanfrmdl where dlId % 50 = 0"));
-    exec(S("insert into buappcom(AppdlId) select dlId from buappfrmdl where dlId % 40 = 0"));
-    exec(S("insert into buordercom(OrdlId) select dlId from buorderfrmdl where dlId % 30 = 0"));
+    ExecFill(S("update buy set TypeId=case when Id % 10 = 0 then 2 else 1 end"));
+    ExecFill(S("insert into buplancom(PlandlId) select dlId from buplanfrmdl where dlId % 50 = 0"));
+    ExecFill(S("insert into buappcom(AppdlId) select dlId from buappfrmdl where dlId % 40 = 0"));
+    ExecFill(S("insert into buordercom(OrdlId) select dlId from buorderfrmdl where dlId % 30 = 0"));
     t.Commit();
     if (Database->Dialect() == TSqlDialect::Postgres)
-        exec(S("analyze"));
+        ExecFill(S("analyze"));
 }
 
 bool planLinesPresent()
