@@ -320,6 +320,10 @@ QList<QPair<QString, QByteArray>> checksums(const QString &file)
             const std::lock_guard<std::mutex> lock(failure);
             error = e.Message();
             next = int(order.size());
+        } catch (const std::exception &e) { // out of memory: never out of a thread
+            const std::lock_guard<std::mutex> lock(failure);
+            error = QString::fromLocal8Bit(e.what());
+            next = int(order.size());
         }
     };
     std::thread second(work);

@@ -174,11 +174,8 @@ bool inspectDump(TDatabase &db, const QString &file, TBackupInfo &info, QString 
     return true;
 }
 
-// Writes a backup of Db to FileName with Write, through a part file that
-// replaces FileName only when complete.
-void writeBackup(TDatabase &db, const QString &fileName, void (*write)(TDatabase &, const QString &));
-
-// The file's identity and state: device, inode, size and change time.
+// The file's identity and state: device, inode, size, modification and
+// change times (the last cannot be set back by hand).
 QByteArray stampOf(const QString &file)
 {
     struct stat st {};
