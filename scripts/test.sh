@@ -13,8 +13,10 @@ if [ ! -x "$PGBIN/initdb" ]; then
 fi
 
 port_free() { ! (echo >"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-PORT=55432
-while ! port_free "$PORT"; do PORT=$((PORT + 1)); done
+# Below the system's range of ports for outgoing connections, which no
+# probe sees taken before the server binds.
+LOW=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+PORT=$((LOW - 6000))
 
 PGDIR=$(mktemp -d /tmp/xiangbo-pg.XXXXXX)
 as_pg() {
@@ -31,9 +33,19 @@ trap stop_cluster EXIT
 
 as_pg "$PGBIN/initdb" -D "$PGDIR/data" -U postgres --auth-local=trust --auth-host=trust \
     -E UTF8 --locale=C.UTF-8 >"$PGDIR/initdb.log" 2>&1 || { cat "$PGDIR/initdb.log" >&2; exit 1; }
-as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/log" -w \
-    -o "-p $PORT -k $PGDIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
-    || { cat "$PGDIR/log" >&2; exit 1; }
+# Another program may take the port between the probe and the start: then
+# the next free one.
+STARTED=0
+for ATTEMPT in 1 2 3 4 5; do
+    while ! port_free "$PORT"; do PORT=$((PORT + 1)); done
+    if as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/log" -w \
+        -o "-p $PORT -k $PGDIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
+        STARTED=1
+        break
+    fi
+    PORT=$((PORT + 1))
+done
+[ "$STARTED" = 1 ] || { cat "$PGDIR/log" >&2; exit 1; }
 
 export XIANGBO_TEST_PG="Provider=QPSQL;Data Source=127.0.0.1,$PORT;Initial Catalog=postgres;User ID=postgres;"
 set +e

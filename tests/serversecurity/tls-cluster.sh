@@ -13,8 +13,11 @@ PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 command -v openssl >/dev/null || { echo "tls-cluster: openssl not found" >&2; exit 1; }
 
 port_free() { ! (echo >"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-PORT=$((56432 + RANDOM % 2000))
-while ! port_free "$PORT"; do PORT=$((PORT + 1)); done
+# Below the system's range of ports for outgoing connections: the tests'
+# own client connections take ports from there, which no probe sees free
+# or busy before the server binds.
+LOW=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+PORT=$((LOW - 4000 + RANDOM % 2000))
 
 DIR=$(mktemp -d /tmp/xiangbo-tls.XXXXXX)
 as_pg() {
@@ -51,9 +54,20 @@ local     all  postgres                trust
 hostssl   all  xbtls    127.0.0.1/32  scram-sha-256
 hostnossl all  xbplain  127.0.0.1/32  scram-sha-256
 HBA
-as_pg "$PGBIN/pg_ctl" -D "$DIR/data" -l "$DIR/log" -w -o "-p $PORT -k $DIR/sock \
-    -c listen_addresses=127.0.0.1 -c fsync=off -c ssl=on -c ssl_cert_file=$DIR/certs/server.crt \
-    -c ssl_key_file=$DIR/certs/server.key" start >/dev/null || { cat "$DIR/log" >&2; exit 1; }
+# Another program may take the port between the probe and the start: then
+# the next free one.
+STARTED=0
+for ATTEMPT in 1 2 3 4 5; do
+    while ! port_free "$PORT"; do PORT=$((PORT + 1)); done
+    if as_pg "$PGBIN/pg_ctl" -D "$DIR/data" -l "$DIR/log" -w -o "-p $PORT -k $DIR/sock \
+        -c listen_addresses=127.0.0.1 -c fsync=off -c ssl=on -c ssl_cert_file=$DIR/certs/server.crt \
+        -c ssl_key_file=$DIR/certs/server.key" start >/dev/null; then
+        STARTED=1
+        break
+    fi
+    PORT=$((PORT + 1))
+done
+[ "$STARTED" = 1 ] || { cat "$DIR/log" >&2; exit 1; }
 as_pg "$PGBIN/psql" -q -h "$DIR/sock" -p "$PORT" -U postgres -d postgres \
     -c "create role xbtls login password 'tls-secret'" -c "create role xbplain login password 'plain-secret'" \
     >/dev/null
