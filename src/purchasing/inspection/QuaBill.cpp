@@ -22,7 +22,7 @@ TBillDescriptor quaDescriptor()
     d.HeaderTotals = {{S("TotalFund"), S("Fund")}};
     d.NormaliseLines = false;
     d.NoteColumn = S("Notes");
-    // An arrival line is inspected at most once.
+    // BuydlId is unique among inspection lines.
     d.SoleLinkColumn = S("BuydlId");
     d.SoleLinkMessage = S("\r\n明细第 %1 行: 质检单%2已引用此到货记录, 不能重复检验.");
     d.LoadHeaderSql = S("select i.*, e.Name as HandmanName from (buqualifrm i left join employee e on "

@@ -58,9 +58,8 @@ class TQuaBill2 : public TBillStore<TQuaTraits>
   public:
     // Refuses before any database work what an inspection may not be: no
     // inspector ("\r\n必须填写以下项目: 经手"), and the line problems below,
-    // all in one message; else saves as every document does. A line whose
-    // arrival line belongs to another inspection already is refused, the
-    // message naming the line and that inspection.
+    // all in one message; else the shared save, whose sole-link check
+    // refuses a BuydlId already held by another inspection.
     static bool SaveBill(RQua &bill, QString &message);
 
     // The refusals of the lines: "\r\n明细不能为空,至少需要添加一条记录"
@@ -69,15 +68,12 @@ class TQuaBill2 : public TBillStore<TQuaTraits>
     // so each duplicate pair is named twice. Empty when the lines are fine.
     static QString LineProblems(const RQuadls &lines);
 
-    // Fills Bill as a new, unsaved inspection of Arrival's lines that no
-    // inspection holds yet: dated today, the arrival's buyer inspecting, its
-    // remark kept, each line pointing at its arrival line and showing that
-    // line's goods and figures, nothing found unqualified yet. Inspected,
-    // when given, gets the number of lines left out because they were
-    // inspected before. False, Bill untouched, when no line is left.
+    // An unsaved inspection made from Arrival: one line per arrival line
+    // not yet in InspectedLines(). *Inspected (optional) counts the skipped
+    // ones. Returns false and leaves Bill alone when nothing is left.
     static bool NewFromArrival(const RBuy &arrival, RQua &bill, int *inspected = nullptr);
 
-    // The ids among BuydlIds that some inspection line points at already.
+    // The subset of BuydlIds already held by an inspection line.
     static QSet<int> InspectedLines(const QList<int> &buydlIds);
 
     // The line the picker appends for an arrival line detail: its date,

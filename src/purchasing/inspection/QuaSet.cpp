@@ -34,8 +34,8 @@ int TQuaSet::OpenWhere()
     c.Contains(S("m.Code"), w->CodeFld->Value());
     c.Contains(S("m.UserCode"), w->UserCodeFld->Value());
     c.Checked(S("m.CheckTime"), w->ChecksFld->Value());
-    // An inspection stores no supplier of its own; it counts for the
-    // suppliers whose arrivals its lines point at.
+    // buqualifrm has no SupplierId: the supplier is reached through the
+    // lines' arrivals.
     if (!w->SupplierIdFld->IsNull() && w->SupplierIdFld->AsInteger() >= 1)
         c.Bound(S("exists (select 1 from ((buqualifrmdl qd inner join buydl b on b.dlId=qd.BuydlId) inner join buy "
                   "bm on bm.Id=b.MastId) where qd.MastId=m.Id and bm.SupplierId=%1)"),

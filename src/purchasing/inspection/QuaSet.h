@@ -19,8 +19,7 @@ class TQuaWhere : public TSupplierBillWhere
     TField *ChecksFld; // true: audited only, false: not audited only
 };
 
-// The inspections the finder lists, in Id order; the editor steps back and
-// forth through them.
+// The finder's rows, ordered by Id for the editor's previous/next.
 class TQuaSet : public TBillListOf<TQuaWhere>
 {
     Q_OBJECT
@@ -34,7 +33,6 @@ class TQuaSet : public TBillListOf<TQuaWhere>
     TField *HandmanNameFld;
     TField *NotesFld;
 
-    // Reads the inspections meeting all of Where()'s conditions; gives the
-    // number of rows read.
+    // Opens the rows matching Where(); returns the row count.
     int OpenWhere();
 };
