@@ -341,13 +341,21 @@ private:
         save<TBuyBill2>("arrival", bill);
     }
 
-    void newInspection()
+    // An audited arrival with a line that no row of LineTable (inspection
+    // or invoice lines) points at yet, opened into Arrival.
+    bool openArrivalNotYetIn(const char *lineTable, RBuy &arrival)
     {
         const int id = pickDocument(Arrival, S("CheckTime is not null and exists (select 1 from buydl d where "
-                                               "d.MastId=buy.Id and not exists (select 1 from buqualifrmdl q "
-                                               "where q.BuydlId=d.dlId))"));
+                                               "d.MastId=buy.Id and not exists (select 1 from %1 x "
+                                               "where x.BuydlId=d.dlId))")
+                                                 .arg(QLatin1String(lineTable)));
+        return id >= 1 && open<TBuyBill2>("arrival", id, arrival);
+    }
+
+    void newInspection()
+    {
         RBuy arrival;
-        if (id < 1 || !open<TBuyBill2>("arrival", id, arrival))
+        if (!openArrivalNotYetIn("buqualifrmdl", arrival))
             return;
         RQua bill;
         if (!TQuaBill2::NewFromArrival(arrival, bill))
@@ -372,11 +380,8 @@ private:
     // covers yet.
     void newInvoice()
     {
-        const int id = pickDocument(Arrival, S("CheckTime is not null and exists (select 1 from buydl d where "
-                                               "d.MastId=buy.Id and not exists (select 1 from buinvfrmdl i "
-                                               "where i.BuydlId=d.dlId))"));
         RBuy arrival;
-        if (id < 1 || !open<TBuyBill2>("arrival", id, arrival))
+        if (!openArrivalNotYetIn("buinvfrmdl", arrival))
             return;
         TMemDataSet invoiced;
         Database->OpenQuery(S("select i.BuydlId from buinvfrmdl i inner join buydl d on i.BuydlId=d.dlId "
