@@ -92,6 +92,7 @@ bool TPgEngine::Open(const TConnectionSettings &settings, QString &error)
 void TPgEngine::Close()
 {
     prepared_.clear();
+    shapes_.Clear();
     direct_.reset();
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -143,6 +144,7 @@ QSqlQuery &TPgEngine::run(const TAdaptedSql &sql, const TDBParameters &params, c
                           bool forwardOnly)
 {
     CheckParamsUsed(sql, params, blobs);
+    shapes_.Clear();
     if (sql.ParamOrder.isEmpty()) {
         direct_->finish();
         direct_->setForwardOnly(forwardOnly);
@@ -198,7 +200,8 @@ void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemD
     TPgRowReader::TFailure failure;
     bool ok = false;
     try {
-        ok = TPgRowReader::Query(*static_cast<pg_conn *const *>(handle.constData()), sql, params, target, failure);
+        ok = TPgRowReader::Query(*static_cast<pg_conn *const *>(handle.constData()), sql, params, target, failure,
+                                 &shapes_);
     } catch (...) {
         target.Close();
         throw;
@@ -211,6 +214,7 @@ void TPgEngine::Query(const TAdaptedSql &sql, const TDBParameters &params, TMemD
 
 void TPgEngine::ExecDirect(const QString &sql)
 {
+    shapes_.Clear();
     direct_->finish();
     if (!direct_->exec(sql))
         fail(direct_->lastError());

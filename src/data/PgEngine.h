@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PgCopyReader.h"
 #include "data/SqlEngine.h"
 
 #include <QSqlDatabase>
@@ -37,5 +38,8 @@ private:
     QString connectionName_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
     std::unique_ptr<QSqlQuery> direct_;
+    // Queries read in bulk: their described columns, forgotten whenever
+    // anything else runs.
+    TPgStatementShapes shapes_;
     bool readOnly_ = false;
 };

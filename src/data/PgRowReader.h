@@ -7,6 +7,7 @@
 
 struct pg_conn;
 class TMemDataSet;
+class TPgStatementShapes;
 
 // Runs a query on the server connection through the client library itself
 // and puts each cell of the result, as the library's text, straight into
@@ -25,8 +26,10 @@ public:
     // Runs Sql (its '?' placeholders bound in ParamOrder, as typed text the
     // server resolves like literals) and loads the rows into Target. False
     // with Failure filled when the statement failed; Target is then closed.
+    // With Shapes (the connection's described statements), a select without
+    // parameters is read in the server's bulk format (TPgCopyReader).
     static bool Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParameters &params, TMemDataSet &target,
-                      TFailure &failure);
+                      TFailure &failure, TPgStatementShapes *shapes = nullptr);
 
     // The statement text with '?' outside literals and quoted names as $1, $2, ...
     static QByteArray NumberedPlaceholders(const QString &sql);

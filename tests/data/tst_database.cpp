@@ -391,6 +391,86 @@ private slots:
         QCOMPARE(ds.Fields(0)->AsBytes(), bytes);
     }
 
+    // A statement without parameters is read in the server's bulk format,
+    // one with parameters row by row: both give every text back as stored.
+    void textsReadBackAsStoredWithAndWithoutParameters_data()
+    {
+        QTest::addColumn<QVariant>("note");
+        QTest::newRow("tab and line breaks") << QVariant(QStringLiteral("a\tb\nc\r\nd\x0b\x0c\x08"));
+        QTest::newRow("backslashes") << QVariant(QStringLiteral("C:\\dir\\x41\\101\\t\\"));
+        QTest::newRow("the text of a NULL") << QVariant(QStringLiteral("\\N"));
+        QTest::newRow("empty") << QVariant(QStringLiteral(""));
+        QTest::newRow("NULL") << QVariant();
+        QTest::newRow("Chinese, tab, backslash") << QVariant(QStringLiteral("规格\\型号\t备注"));
+    }
+    void textsReadBackAsStoredWithAndWithoutParameters()
+    {
+        QFETCH(QVariant, note);
+        Database->ExecSql(QStringLiteral("update items set [Note]=:Note where Id=2"), {DBParam(QStringLiteral("Note"), note)});
+        TMemDataSet plain, bound;
+        Database->OpenQuery(QStringLiteral("select [Note], Code, Qty from items where Id=2"), {}, plain);
+        Database->OpenQuery(QStringLiteral("select [Note], Code, Qty from items where Id=:Id"), {DBParam(QStringLiteral("Id"), 2)},
+                            bound);
+        for (const TMemDataSet *ds : {&plain, &bound}) {
+            QCOMPARE(ds->RecordCount(), 1);
+            QCOMPARE(ds->ValueAt(0, 0).isNull(), note.isNull());
+            QCOMPARE(ds->ValueAt(0, 0).toString(), note.toString());
+            QCOMPARE(ds->ValueAt(0, 1).toString(), QStringLiteral("A2"));
+            QCOMPARE(ds->ValueAt(0, 2).toDouble(), 3.0);
+        }
+    }
+
+    void statementEndingsAndCaseDoNotMatter_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("semicolon") << "select Code from items where Id=3;";
+        QTest::newRow("semicolon and blanks") << "select Code from items where Id=3 ; \n";
+        QTest::newRow("trailing comment") << "select Code from items where Id=3 -- the last one";
+        QTest::newRow("leading blanks, capitals") << "\n  SELECT Code FROM items WHERE Id=3";
+        QTest::newRow("parenthesised") << "select(Code) as Code from items where Id=3";
+    }
+    void statementEndingsAndCaseDoNotMatter()
+    {
+        QFETCH(QString, sql);
+        TMemDataSet ds;
+        Database->OpenQuery(sql, {}, ds);
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(ds.ValueAt(0, 0).toString(), QStringLiteral("B1"));
+    }
+
+    // The columns of a statement read before are not assumed: a column added
+    // by another connection, or a table made anew by this one with other
+    // types, is read as it is now.
+    void changedColumnsAreReadAsTheyAreNow()
+    {
+        const QString all = QStringLiteral("select * from items where Id=1");
+        TMemDataSet before;
+        Database->OpenQuery(all, {}, before);
+        QCOMPARE(before.FieldCount(), 6);
+        db->ExecAsOwner(QStringLiteral("alter table items add column Extra varchar(10) default 'x'"));
+        TMemDataSet after;
+        Database->OpenQuery(all, {}, after);
+        QCOMPARE(after.FieldCount(), 7);
+        QCOMPARE(after.FieldByName(QStringLiteral("Extra"))->AsString(), QStringLiteral("x"));
+        QCOMPARE(after.FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("A1"));
+
+        db.reset();
+        db = std::make_unique<TTestDatabase>(true, TTestDatabase::Login::Owner);
+        const QString shapes = QStringLiteral("select A, B from shapes");
+        Database->ExecDirect(QStringLiteral("create table shapes (A integer, B varchar(10))"));
+        Database->ExecDirect(QStringLiteral("insert into shapes values (7, 'x')"));
+        TMemDataSet first;
+        Database->OpenQuery(shapes, {}, first);
+        QCOMPARE(first.ValueAt(0, 0), QVariant(7));
+        Database->ExecDirect(QStringLiteral("drop table shapes"));
+        Database->ExecDirect(QStringLiteral("create table shapes (A varchar(10), B integer)"));
+        Database->ExecDirect(QStringLiteral("insert into shapes values ('y', 8)"));
+        TMemDataSet second;
+        Database->OpenQuery(shapes, {}, second);
+        QCOMPARE(second.ValueAt(0, 0), QVariant(QStringLiteral("y")));
+        QCOMPARE(second.ValueAt(0, 1), QVariant(8));
+    }
+
     // Long results are read by two threads on the embedded engine; every
     // cell must still arrive as stored, in order, NULLs included.
     void longResultsKeepEveryCell()
