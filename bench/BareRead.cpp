@@ -7,6 +7,7 @@
 #include "data/SqlAdapter.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -369,6 +370,36 @@ private:
     PGconn *conn_;
 };
 
+// The same statement as the server's bulk text (COPY ... TO STDOUT): every
+// field of every row found and touched. Only for statements without
+// parameters, which the bulk format cannot bind.
+int readPgBulk(PGconn *conn, const TBareStatement &s)
+{
+    const TAdaptedSql sql = AdaptSql(s.Sql, TSqlDialect::Postgres);
+    const QByteArray copy = "copy (" + sql.Text.toUtf8() + "\n) to stdout";
+    PGresult *started = PQexec(conn, copy.constData());
+    const bool ok = PQresultStatus(started) == PGRES_COPY_OUT;
+    if (!ok)
+        std::fprintf(stderr, "bare statement failed: %s\n", PQresultErrorMessage(started));
+    PQclear(started);
+    int rows = 0;
+    double sum = 0;
+    char *row = nullptr;
+    for (int length; ok && (length = PQgetCopyData(conn, &row, 0)) > 0; PQfreemem(row)) {
+        ++rows;
+        const char *field = row;
+        for (const char *p = row, *end = row + length; p < end; ++p)
+            if (*p == '\t' || *p == '\n') {
+                sum += double(p - field) + static_cast<unsigned char>(*field);
+                field = p + 1;
+            }
+    }
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
+    sink += sum;
+    return rows;
+}
+
 } // namespace
 
 TTiming TBareTiming::Best() const
@@ -401,6 +432,12 @@ TBareTiming BareRead(int repeats, const QList<TBareStatement> &statements)
         TPgBare bare(conn);
         result.Plain = all([&](const TBareStatement &s) { return bare.Run(s, false); });
         result.TwoThreads = all([&](const TBareStatement &s) { return bare.Run(s, true); });
+        const bool bulk = std::all_of(statements.begin(), statements.end(), [](const TBareStatement &s) {
+            return AdaptSql(s.Sql, TSqlDialect::Postgres).ParamOrder.isEmpty();
+        });
+        result.HasBulk = bulk;
+        if (bulk)
+            result.Bulk = all([&](const TBareStatement &s) { return readPgBulk(conn, s); });
     } else {
         std::fprintf(stderr, "bare read: no driver handle\n");
     }
@@ -421,6 +458,9 @@ void PrintBareRatio(int width, const TBareTiming &bare, const TTiming &ours)
 {
     const TTiming best = bare.Best();
     std::printf("%-*s %10.2f %10.2f\n", width, "  ours / bare (wall, CPU)", ours.Wall / best.Wall, ours.Cpu / best.Cpu);
+    if (bare.HasBulk)
+        std::printf("%-*s %10.2f %10.2f\n", width, "  ours / bare in bulk (wall, CPU)", ours.Wall / bare.Bulk.Wall,
+                    ours.Cpu / bare.Bulk.Cpu);
 }
 
 void PrintBare(int width, const TBareTiming &bare, const TTiming &ours)
@@ -429,5 +469,8 @@ void PrintBare(int width, const TBareTiming &bare, const TTiming &ours)
                 bare.Rows);
     std::printf("%-*s %10.1f %10.1f %8d\n", width, "  bare, two threads (read | touch)", bare.TwoThreads.Wall,
                 bare.TwoThreads.Cpu, bare.Rows);
+    if (bare.HasBulk)
+        std::printf("%-*s %10.1f %10.1f %8d\n", width, "  bare, bulk format (COPY)", bare.Bulk.Wall, bare.Bulk.Cpu,
+                    bare.Rows);
     PrintBareRatio(width, bare, ours);
 }

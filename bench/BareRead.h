@@ -16,7 +16,8 @@
 // reader) and touches each cell. TwoThreads is the same read with the
 // cells copied into batches on one thread and touched on a second: the
 // shape of the program's two-thread reader, so that its overlap of reading
-// and decoding is not counted as the program's own gain.
+// and decoding is not counted as the program's own gain. On the server the
+// statements without parameters are also read in the bulk format (Bulk).
 
 struct TBareStatement {
     QString Sql; // the program's dialect-neutral text, ":Name" parameters
@@ -26,6 +27,11 @@ struct TBareStatement {
 struct TBareTiming {
     TTiming Plain;
     TTiming TwoThreads;
+    // The server only, statements without parameters: the same rows in the
+    // server's bulk text format (COPY), which the program's reader uses for
+    // them. Printed beside the ratio, not part of Best().
+    TTiming Bulk;
+    bool HasBulk = false;
     int Rows = 0; // the first statement's rows
     // The faster wall clock and the smaller CPU time of the two reads:
     // what "ours / bare" divides by.
