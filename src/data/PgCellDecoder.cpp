@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr size_t kShareTextsFromRow = 256;
+
 // Type ids of the server's built-in types (pg_type.oid).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
@@ -58,48 +60,6 @@ inline long long integerOf(const char *v, int size)
 
 } // namespace
 
-// Texts repeated down a column (names of catalogues, departments, units)
-// share one string: the last few of each column are kept. A column whose
-// texts turn out to be mostly different (codes, names) stops looking.
-class TPgCellDecoder::TColumnTexts {
-public:
-    QString Get(const char *text, int size)
-    {
-        if (!enabled_)
-            return QString::fromUtf8(text, size);
-        ++lookups_;
-        for (Slot &s : slots_)
-            if (s.Size == size && std::memcmp(s.Key.constData(), text, size_t(size)) == 0) {
-                ++hits_;
-                return s.Value;
-            }
-        if (lookups_ == kProbe && hits_ * 4 < lookups_) {
-            enabled_ = false;
-            return QString::fromUtf8(text, size);
-        }
-        Slot &s = slots_[next_];
-        next_ = (next_ + 1) % kSlots;
-        s.Key = QByteArray(text, size);
-        s.Size = size;
-        s.Value = QString::fromUtf8(text, size);
-        return s.Value;
-    }
-
-private:
-    static constexpr int kSlots = 4;
-    static constexpr int kProbe = 512;
-    struct Slot {
-        QByteArray Key;
-        int Size = -1;
-        QString Value;
-    };
-    Slot slots_[kSlots];
-    int next_ = 0;
-    int lookups_ = 0;
-    int hits_ = 0;
-    bool enabled_ = true;
-};
-
 TPgCellDecoder::TPgCellDecoder(const std::vector<TPgColumn> &columns, const TAdaptedSql &sql, TMemDataSet &target)
 {
     std::vector<TColumnInfo> info;
@@ -110,10 +70,25 @@ TPgCellDecoder::TPgCellDecoder(const std::vector<TPgColumn> &columns, const TAda
     }
     targets_ = target.BeginLoad(info);
     types_ = TargetTypes(target, targets_);
-    shared_ = std::vector<TColumnTexts>(columns.size());
+    shared_ = std::vector<TRepeatedTexts>(columns.size());
 }
 
 TPgCellDecoder::~TPgCellDecoder() = default;
+
+int TPgCellDecoder::Cost(int column) const
+{
+    if (targets_[size_t(column)] < 0)
+        return 0;
+    switch (types_[size_t(column)]) {
+    case TFieldType::String:
+    case TFieldType::Memo:
+        return 4; // a string made from UTF-8
+    case TFieldType::DateTime:
+        return 3;
+    default:
+        return 1;
+    }
+}
 
 void TPgCellDecoder::Put(TColumnStore &store, size_t row, int column, const char *v, int size)
 {
@@ -125,7 +100,10 @@ void TPgCellDecoder::Put(TColumnStore &store, size_t row, int column, const char
     switch (type) {
     case TFieldType::String:
     case TFieldType::Memo:
-        store.SetText(row, size_t(slot), shared_[size_t(column)].Get(v, size));
+        // A short result makes its texts directly: the shared table costs
+        // more than it saves there.
+        store.SetText(row, size_t(slot),
+                      row < kShareTextsFromRow ? QString::fromUtf8(v, size) : shared_[size_t(column)].Get(v, size));
         return;
     case TFieldType::Integer:
         if (oid == kInt2 || oid == kInt4 || oid == kInt8 || oid == kOid) {

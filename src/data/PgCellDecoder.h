@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Field.h"
+#include "data/RepeatedTexts.h"
 #include "data/SqlAdapter.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ struct TPgColumn {
 
 // Puts the server's text of each cell into the data set's columns in the
 // field's own kind. Begins the data set's load with the result's columns;
-// shared by the row-by-row and the bulk (COPY) reading of a query.
+// shared by the row-by-row and the bulk (COPY) reading of a query. Cells of
+// different columns may be put from different threads at once.
 class TPgCellDecoder {
 public:
     TPgCellDecoder(const std::vector<TPgColumn> &columns, const TAdaptedSql &sql, TMemDataSet &target);
@@ -27,14 +29,16 @@ public:
     TPgCellDecoder &operator=(const TPgCellDecoder &) = delete;
 
     int ColumnCount() const { return int(oids_.size()); }
+    // A rough relative cost of a cell of Column (0: the column is not kept),
+    // for sharing the columns between threads.
+    int Cost(int column) const;
     // A cell that is not NULL: Size bytes of text (not terminated) for
     // Column of Row of the loaded rows.
     void Put(TColumnStore &store, size_t row, int column, const char *text, int size);
 
 private:
-    class TColumnTexts;
     std::vector<int> targets_;
     std::vector<TFieldType> types_;
     std::vector<Oid> oids_;
-    std::vector<TColumnTexts> shared_;
+    std::vector<TRepeatedTexts> shared_;
 };

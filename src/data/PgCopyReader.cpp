@@ -2,14 +2,13 @@
 
 #include "data/ColumnStore.h"
 #include "data/MemDataSet.h"
+#include "data/PgCopyDecoder.h"
 
 #include <QtCore/qhashfunctions.h>
 #include <cstring>
 #include <libpq-fe.h>
 
 namespace {
-
-constexpr size_t kCopyBatchRows = 256;
 
 struct TCopyResultDeleter {
     void operator()(PGresult *r) const { PQclear(r); }
@@ -65,37 +64,6 @@ bool describe(pg_conn *conn, const QByteArray &text, TPgStatementShapes::Shape &
     shape.clear();
     for (int c = 0; c < columns; ++c)
         shape.push_back({QString::fromUtf8(PQfname(described.get(), c)), PQftype(described.get(), c)});
-    return true;
-}
-
-// The rows of a batch into the data set: each row is the fields of the
-// bulk text format, tab-separated and ending in a newline.
-bool decodeBatch(TPgCellDecoder &decoder, TMemDataSet &target, const std::vector<std::pair<char *, int>> &rows,
-                 std::string &scratch)
-{
-    TColumnStore &store = target.LoadedColumns();
-    size_t row = target.AppendLoadedRows(rows.size());
-    const int columns = decoder.ColumnCount();
-    for (const auto &[bytes, length] : rows) {
-        const char *p = bytes;
-        const char *end = bytes + length;
-        if (end > p && end[-1] == '\n')
-            --end;
-        for (int c = 0; c < columns; ++c) {
-            const char *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(end - p)));
-            const char *stop = tab ? tab : end;
-            if ((tab == nullptr) != (c == columns - 1))
-                return false; // a row of another width than described
-            const int size = int(stop - p);
-            if (std::memchr(p, '\\', size_t(size)) == nullptr) {
-                decoder.Put(store, row, c, p, size);
-            } else if (TPgCopyReader::Unescape(p, size, scratch)) {
-                decoder.Put(store, row, c, scratch.data(), int(scratch.size()));
-            }
-            p = stop + 1;
-        }
-        ++row;
-    }
     return true;
 }
 
@@ -196,34 +164,20 @@ bool TPgCopyReader::Query(pg_conn *conn, const QByteArray &text, const TAdaptedS
         }
         started.reset();
 
-        std::unique_ptr<TPgCellDecoder> decoder;
-        std::vector<std::pair<char *, int>> rows;
-        rows.reserve(kCopyBatchRows);
-        std::string scratch;
+        std::unique_ptr<TPgCellDecoder> cells;
+        std::unique_ptr<TPgCopyDecoder> decoder;
         bool wellFormed = true;
-        auto freeRows = [&rows] {
-            for (const auto &r : rows)
-                PQfreemem(r.first);
-            rows.clear();
-        };
         try {
             // The data set may refuse the columns: the transfer is still read to its end.
-            decoder = std::make_unique<TPgCellDecoder>(*shape, sql, target);
-            for (;;) {
-                char *row = nullptr;
-                const int length = PQgetCopyData(conn, &row, 0);
-                if (length > 0)
-                    rows.emplace_back(row, length);
-                if (rows.size() == kCopyBatchRows || (length <= 0 && !rows.empty())) {
-                    if (wellFormed)
-                        wellFormed = decodeBatch(*decoder, target, rows, scratch);
-                    freeRows();
-                }
-                if (length <= 0)
-                    break;
-            }
+            cells = std::make_unique<TPgCellDecoder>(*shape, sql, target);
+            decoder = std::make_unique<TPgCopyDecoder>(*cells, target);
+            char *row = nullptr;
+            int length = 0;
+            while ((length = PQgetCopyData(conn, &row, 0)) > 0)
+                wellFormed = decoder->Add(row, length);
+            wellFormed = decoder->Finish();
         } catch (...) {
-            freeRows();
+            decoder.reset();
             drainCopy(conn);
             throw;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Field.h"
+#include "data/RepeatedTexts.h"
 
 #include <memory>
 #include <vector>
@@ -34,7 +35,6 @@ private:
     struct TColumn;
     struct TRawCell;
     struct TBatch;
-    class TTextCache;
     class TPipeline;
 
     void copyRow(TBatch &batch) const;
@@ -43,7 +43,7 @@ private:
     sqlite3_stmt *stmt_;
     TMemDataSet &target_;
     std::vector<TColumn> columns_; // the kept result columns
-    std::vector<TTextCache> texts_; // one per kept column, from kCacheFromRow on
+    std::vector<TRepeatedTexts> texts_; // one per kept column, from kCacheFromRow on
     std::unique_ptr<TBatch> direct_; // one row read without the worker
     int rows_ = 0;
     std::unique_ptr<TPipeline> pipeline_;
