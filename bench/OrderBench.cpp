@@ -122,7 +122,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     InitDataAccess();
     CurOperator.LoginId = S("sa");
-    const QStringList statements{TOrderProgress::StatementSql(QString()), TOrderProgress::ArrivedSql()};
+    // Every statement order tracking runs: the order lines, their arrivals
+    // and the look-ups of names and numbers.
+    const QStringList statements =
+        QStringList{TOrderProgress::StatementSql(QString()), TOrderProgress::ArrivedSql()} + TOrderProgress::LookupSql();
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
         QElapsedTimer fillTimer;

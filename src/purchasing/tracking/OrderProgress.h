@@ -4,6 +4,7 @@
 #include "purchasing/order/OrderSet.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -158,6 +159,10 @@ class TOrderProgress : public TZqClientDataSet
     // order line, Q the signed quantity, D the last date, F the signed
     // amount.
     static QString ArrivedSql();
+    // The look-ups that fill the names and numbers the statement leaves
+    // NULL, each "select key, text": the departments, suppliers, order types
+    // and buyers, then the plan and application numbers of order lines.
+    static QStringList LookupSql();
     // The conditions of Where as " and ..." terms with their parameters.
     static QString ConditionsOf(TOrderWhere &where, TDBParameters &params);
 
