@@ -176,7 +176,11 @@ QString TOrderProgress::ConditionsOf(TOrderWhere &where, TDBParameters &params)
     return c.Text();
 }
 
-int TOrderProgress::OpenWhere()
+int TOrderProgress::OpenWhere() { return open(true); }
+
+int TOrderProgress::OpenFigures() { return open(false); }
+
+int TOrderProgress::open(bool lookUp)
 {
     TDBParameters params;
     const QString conditions = ConditionsOf(*where_, params);
@@ -194,7 +198,7 @@ int TOrderProgress::OpenWhere()
     const std::pair<const TField *, const TField *> lookedUp[] = {
         {DeptIdFld, DeptNameFld}, {SupplierIdFld, SupplierNameFld}, {TypeIdFld, TypeNameFld},
         {BuymanIdFld, BuymanNameFld}, {PlandlIdFld, PlanCodeFld}, {AppdlIdFld, AppCodeFld}};
-    for (qsizetype i = 0; i < lookups.size(); ++i)
+    for (qsizetype i = 0; lookUp && i < lookups.size(); ++i)
         fillTexts(st, size_t(lookedUp[i].first->Index()), size_t(lookedUp[i].second->Index()), lookups[i]);
 
     const int decimals = FormatDecimals(QtyFormat);

@@ -119,6 +119,9 @@ class TOrderProgress : public TZqClientDataSet
     // it does not keep. OnProgress (count, position) after each row. Ends on
     // the first row; returns the number of rows kept.
     int OpenWhere();
+    // OpenWhere without the look-ups (LookupSql): the names and numbers stay
+    // NULL. What a summary of the figures reads.
+    int OpenFigures();
     // The open lines of one supplier (all suppliers when SupplierId < 1),
     // audited orders or not, with their remaining quantity: the arrival
     // picker's "订单到货" source. Resets Where() first; returns the rows.
@@ -167,6 +170,7 @@ class TOrderProgress : public TZqClientDataSet
     static QString ConditionsOf(TOrderWhere &where, TDBParameters &params);
 
   private:
+    int open(bool lookUp);
     void applyFilters();
 
     TOrderWhere *where_;
