@@ -191,15 +191,17 @@ int TOrderProgress::open(bool lookUp)
     TMemDataSet rows;
     Tracking::PrepareRows(*dataSet_, rows);
     Database->OpenQuery(StatementSql(conditions), params, rows);
-    const Tracking::TLineSums arrived(ArrivedSql(), Tracking::TLineSums::Qty | Tracking::TLineSums::Date | Tracking::TLineSums::Fund);
+    using Tracking::TLineSums;
+    const TLineSums arrived(ArrivedSql(), TLineSums::Qty | TLineSums::Date | TLineSums::Fund);
     TColumnStore &st = rows.LoadedColumns();
     // The key and text columns of each look-up, in LookupSql's order.
     const QStringList lookups = LookupSql();
     const std::pair<const TField *, const TField *> lookedUp[] = {
         {DeptIdFld, DeptNameFld}, {SupplierIdFld, SupplierNameFld}, {TypeIdFld, TypeNameFld},
         {BuymanIdFld, BuymanNameFld}, {PlandlIdFld, PlanCodeFld}, {AppdlIdFld, AppCodeFld}};
-    for (qsizetype i = 0; lookUp && i < lookups.size(); ++i)
-        fillTexts(st, size_t(lookedUp[i].first->Index()), size_t(lookedUp[i].second->Index()), lookups[i]);
+    if (lookUp)
+        for (qsizetype i = 0; i < lookups.size(); ++i)
+            fillTexts(st, size_t(lookedUp[i].first->Index()), size_t(lookedUp[i].second->Index()), lookups[i]);
 
     const int decimals = FormatDecimals(QtyFormat);
     const size_t dlId = size_t(OrderdlIdFld->Index()), orderQty = size_t(OrderQtyFld->Index()),
