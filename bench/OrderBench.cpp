@@ -2,8 +2,9 @@
 // with 300,000 arrival lines (one arrival in ten a return, one order line in
 // thirty terminated, a third of the lines without a discount) against the
 // same statements run bare (the order lines and the grouped arrivals, through
-// the engine's own client library, BareRead.h). Then the order summary by
-// goods over the same data (20,000 distinct goods; the same statements), and
+// the engine's own client library, BareRead.h; the look-ups of names and
+// numbers with them). Then the order summary by goods over the same data
+// (20,000 distinct goods; the same statements but the look-ups), and
 // opening, editing and saving an order of 3,000 lines.
 // The embedded file always; PostgreSQL too when XIANGBO_TEST_PG names a
 // server. Medians of three runs (tracking, summary), best of three (the order). An embedded file named on the command
@@ -122,7 +123,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     InitDataAccess();
     CurOperator.LoginId = S("sa");
-    const QStringList statements{TOrderProgress::StatementSql(QString()), TOrderProgress::ArrivedSql()};
+    // Every statement order tracking runs: the order lines, their arrivals
+    // and the look-ups of names and numbers. The summary runs the first two.
+    const QStringList summaryStatements{TOrderProgress::StatementSql(QString()), TOrderProgress::ArrivedSql()};
+    const QStringList statements = summaryStatements + TOrderProgress::LookupSql();
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
         QElapsedTimer fillTimer;
@@ -140,15 +144,18 @@ int main(int argc, char *argv[])
         const TBareTiming bare = BareRead(kRepeats, statements);
         TOrderWareSums sums;
         const TTiming summary = MedianOf(kRepeats, [&] { sumRows = sums.OpenWhere(); });
+        const TBareTiming summaryBare = BareRead(kRepeats, summaryStatements);
 
         std::printf("%-48s %10s %10s %8s\n", "order tracking (median of 3)", "wall ms", "CPU ms", "rows");
         line("TOrderProgress::OpenWhere, all lines", all, rows);
         line("TOrderProgress::OpenWhere, unfinished", unfinished, unfinishedRows);
         std::printf("the same statements bare:\n");
         PrintBare(48, bare, all);
-        // The summary reads the same two statements and groups their rows.
+        // The summary reads the order lines and their arrivals (no names) and
+        // groups the rows.
         line("TOrderWareSums::OpenWhere (summary by goods)", summary, sumRows);
-        PrintBareRatio(48, bare, summary);
+        std::printf("its statements bare (without the look-ups):\n");
+        PrintBare(48, summaryBare, summary);
 
         // An order of 3,000 lines: saved new, opened into the editor's line
         // set, 300 lines changed and saved.

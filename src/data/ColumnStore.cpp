@@ -109,6 +109,17 @@ void TColumnStore::SetText(size_t row, size_t column, const QString &value)
     putText(c, row, value);
 }
 
+void TColumnStore::SetDateTime(size_t row, size_t column, const QDateTime &value)
+{
+    Column &c = columns_[column];
+    if (c.kind != Kind::Date) {
+        put(c, row, QVariant(value));
+        return;
+    }
+    c.dates[row] = value;
+    setNullBit(c, row, false);
+}
+
 size_t TColumnStore::AppendRow(Values &values)
 {
     const size_t row = AppendRow();
@@ -240,6 +251,30 @@ const QString *TColumnStore::Text(size_t row, size_t column) const
     if (c.kind != Kind::Text || c.textIds[row] == kNullText)
         return nullptr;
     return &c.texts[c.textIds[row]];
+}
+
+bool TColumnStore::Integer(size_t row, size_t column, int &out) const
+{
+    const Column &c = columns_[column];
+    if (c.kind == Kind::Int) {
+        if (nullBit(c, row))
+            return false;
+        out = c.ints[row];
+        return true;
+    }
+    const QVariant value = cell(c, row);
+    if (value.isNull())
+        return false;
+    out = VariantToInt(value);
+    return true;
+}
+
+const QDateTime *TColumnStore::DateTime(size_t row, size_t column) const
+{
+    const Column &c = columns_[column];
+    if (c.kind != Kind::Date || nullBit(c, row))
+        return nullptr;
+    return &c.dates[row];
 }
 
 bool TColumnStore::Number(size_t row, size_t column, double &out) const

@@ -41,6 +41,7 @@ public:
     void SetInt(size_t row, size_t column, int value);
     void SetReal(size_t row, size_t column, double value);
     void SetText(size_t row, size_t column, const QString &value);
+    void SetDateTime(size_t row, size_t column, const QDateTime &value);
     void SetRow(size_t row, const Values &values);
     Values RowValues(size_t row) const;
     void ClearRow(size_t row);
@@ -48,6 +49,12 @@ public:
     bool IsNull(size_t row, size_t column) const;
     // The text of a text cell without a copy; null for NULL or another kind of column.
     const QString *Text(size_t row, size_t column) const;
+    // An integer cell (another kind of column: its value as an integer);
+    // false when NULL.
+    bool Integer(size_t row, size_t column, int &out) const;
+    // The date-time of a date-time cell without a copy; null for NULL or
+    // another kind of column.
+    const QDateTime *DateTime(size_t row, size_t column) const;
     // A number, flag or date-time (DateTimeKey) cell as a double; false when
     // NULL or not such a column.
     bool Number(size_t row, size_t column, double &out) const;
@@ -106,6 +113,8 @@ public:
     TRowRef(const TColumnStore &store, size_t row) : store_(&store), row_(row) {}
     QVariant operator[](size_t field) const { return store_->Get(row_, field); }
     const QString *Text(size_t field) const { return store_->Text(row_, field); }
+    bool Number(size_t field, double &out) const { return store_->Number(row_, field, out); }
+    bool Integer(size_t field, int &out) const { return store_->Integer(row_, field, out); }
     bool IsNull(size_t field) const { return store_->IsNull(row_, field); }
     size_t size() const { return store_->ColumnCount(); }
     size_t Index() const { return row_; }

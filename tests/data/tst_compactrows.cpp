@@ -148,6 +148,72 @@ private slots:
         QVERIFY(!ds->RowAt(3).Text(size_t(set.Qty->Index())));
     }
 
+    // The typed reads of loops over many rows: a cell without a variant,
+    // NULL as absent; an integer from a column of another kind reads as
+    // the variant's value would; no date-time from another kind of column.
+    void typedReads()
+    {
+        TCellSet set;
+        set.Open();
+        TColumnStore &st = set.DataSet()->LoadedColumns();
+        const auto col = [](const TField *f) { return size_t(f->Index()); };
+        int n = 0;
+        QVERIFY(st.Integer(0, col(set.Qty), n));
+        QCOMPARE(n, 5);
+        QVERIFY(st.Integer(3, col(set.Qty), n));
+        QCOMPARE(n, 2147483647);
+        QVERIFY(!st.Integer(2, col(set.Qty), n));
+        QVERIFY(st.Integer(1, col(set.Price), n));
+        QCOMPARE(n, 11561460);
+        QVERIFY(!st.Integer(2, col(set.Price), n));
+        QCOMPARE(*st.DateTime(0, col(set.Made)), kDate);
+        QCOMPARE(*st.DateTime(1, col(set.Made)), kTime);
+        QVERIFY(!st.DateTime(2, col(set.Made)));
+        QVERIFY(!st.DateTime(0, col(set.Code)));
+        const TRowRef row = set.DataSet()->RowAt(1);
+        double x = 0;
+        QVERIFY(row.Number(col(set.Price), x));
+        QCOMPARE(x, 11561460.0);
+        QVERIFY(row.Integer(col(set.Qty), n));
+        QCOMPARE(n, -7);
+        QVERIFY(!set.DataSet()->RowAt(2).Number(col(set.Price), x));
+    }
+
+    // A date-time put without a variant reads back as put, in a date-time
+    // column and in a column of another kind (which then keeps variants,
+    // its other cells unchanged).
+    void dateTimeSetter_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("row");
+        QTest::newRow("date-time column") << "Made" << 0;
+        QTest::newRow("NULL date-time cell") << "Made" << 2;
+        QTest::newRow("text column") << "Code" << 1;
+    }
+    void dateTimeSetter()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, row);
+        TCellSet set;
+        set.Open();
+        TMemDataSet &ds = *set.DataSet();
+        const int f = ds.FieldByName(field)->Index();
+        QList<QVariant> before;
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            before << ds.ValueAt(r, f);
+        const QDateTime value(QDate(2026, 2, 28), QTime(8, 30, 15));
+        ds.LoadedColumns().SetDateTime(size_t(row), size_t(f), value);
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const QVariant v = ds.ValueAt(r, f);
+            if (r == row) {
+                QCOMPARE(v.typeId(), int(QMetaType::QDateTime));
+                QCOMPARE(v.toDateTime(), value);
+            } else {
+                QCOMPARE(v, before[r]);
+            }
+        }
+    }
+
     // Values put in by code come back exactly as they were put in, also
     // those of another type than the field's (they may come from code that
     // writes cells directly).

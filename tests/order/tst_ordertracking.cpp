@@ -399,6 +399,36 @@ class TestOrderTracking : public QObject
         QCOMPARE(sums.ResidualQtyFld->AsFloat(), 1.0);
     }
 
+    // A line without a colour and one with an empty colour are the same
+    // variant; each row carries its goods' texts; the rows come by goods,
+    // then colour.
+    void summaryKeysAndGoodsTexts()
+    {
+        ROrderdl none = OrderLine(2, 3, 1), empty = OrderLine(2, 4, 1), red = OrderLine(2, 5, 1);
+        none.WareColor = QString();
+        red.WareColor = S("红");
+        const ROrder o = SavedOrder(NewOrder({red, OrderLine(1, 2, 1), none, empty}));
+        Exec(S("update buorderfrmdl set WareColor=null where dlId=:Id"), {DBParam(S("Id"), o.Lines[2].dlId)});
+        Exec(S("update buorderfrmdl set WareColor='' where dlId=:Id"), {DBParam(S("Id"), o.Lines[3].dlId)});
+
+        TOrderWareSums sums;
+        QCOMPARE(sums.OpenWhere(), 3);
+        const ROrderWareSums rows = sums.AsDatas();
+        QCOMPARE(rows[0].WareId, 1);
+        QCOMPARE(rows[0].WareColor, S("蓝"));
+        QCOMPARE(rows[1].WareId, 2);
+        QVERIFY(rows[1].WareColor.isEmpty());
+        QCOMPARE(VariantToDouble(rows[1].OrderQty), 7.0);
+        QCOMPARE(rows[2].WareColor, S("红"));
+        QCOMPARE(VariantToDouble(rows[2].OrderQty), 5.0);
+        for (const ROrderWareSum &row : rows) {
+            const QString n = QString::number(row.WareId);
+            QCOMPARE(row.WareS[0], S("W00") + n);
+            QCOMPARE(row.WareS[1], S("钢板") + n);
+            QCOMPARE(row.WareS[2], S("GB") + n);
+        }
+    }
+
     void unfinishedSummaryRoundsHalvesToEven_data()
     {
         QTest::addColumn<double>("ordered");

@@ -8,6 +8,7 @@
 #include "purchasing/arrival/BuyBill.h"
 #include "purchasing/inquiry/InquiryBill.h"
 #include "purchasing/order/OrderBill.h"
+#include "purchasing/shared/TrackingSupport.h"
 #include "purchasing/tracking/AppProgress.h"
 #include "purchasing/tracking/PlanProgress.h"
 #include "purchasing/tracking/PlanWareSums.h"
@@ -116,6 +117,39 @@ private slots:
     {
         CurOperator.Clear();
         db.reset();
+    }
+
+    // Downstream figures are found by line id: a flat table for ids close
+    // together, a hash for far apart or negative ones; a row without a key
+    // is never found, of equal keys the last row counts.
+    void rowsByKey_data()
+    {
+        QTest::addColumn<QVariantList>("keys"); // per row; NULL: no key
+        QTest::addColumn<QList<int>>("lookups");
+        QTest::addColumn<QList<int>>("rows"); // found per lookup, -1 absent
+        QTest::newRow("ids close together") << QVariantList{1, 2, 3} << QList<int>{1, 2, 3, 0, 4, -1}
+                                            << QList<int>{0, 1, 2, -1, -1, -1};
+        QTest::newRow("ids far apart") << QVariantList{7, 2000000000, 5} << QList<int>{7, 2000000000, 5, 6, 1999999999}
+                                       << QList<int>{0, 1, 2, -1, -1};
+        QTest::newRow("a negative id") << QVariantList{-3, 4} << QList<int>{-3, 4, -1, 0}
+                                       << QList<int>{0, 1, -1, -1};
+        QTest::newRow("no key, equal keys") << QVariantList{QVariant(), 9, 9} << QList<int>{9, 0}
+                                            << QList<int>{2, -1};
+        QTest::newRow("no rows") << QVariantList{} << QList<int>{1, 0} << QList<int>{-1, -1};
+    }
+    void rowsByKey()
+    {
+        QFETCH(QVariantList, keys);
+        QFETCH(QList<int>, lookups);
+        QFETCH(QList<int>, rows);
+        TColumnStore store;
+        store.Reset({TFieldType::Integer});
+        for (const QVariant &key : keys)
+            store.Set(store.AppendRow(), 0, key);
+        Tracking::TRowsByKey byKey;
+        byKey.Build(store, 0);
+        for (qsizetype i = 0; i < lookups.size(); ++i)
+            QCOMPARE(byKey.Find(lookups[i]), rows[i]);
     }
 
     void planTrackingFigures_data()

@@ -10,6 +10,8 @@
 #include "purchasing/shared/BillTracking.h"
 #include "session/CommonSettings.h"
 
+#include <algorithm>
+
 namespace {
 
 QString dateLiteral(const QVariant &date)
@@ -183,7 +185,14 @@ double Tracking::Remaining(const QVariant &qty, const QVariant &done, int decima
 
 bool Tracking::KeepForCompletion(const QVariant &choice, double residual, bool terminated)
 {
-    switch (IsEmpty(choice) ? 0 : VariantToInt(choice)) {
+    return KeepForCompletion(CompletionChoice(choice), residual, terminated);
+}
+
+int Tracking::CompletionChoice(const QVariant &choice) { return IsEmpty(choice) ? 0 : VariantToInt(choice); }
+
+bool Tracking::KeepForCompletion(int choice, double residual, bool terminated)
+{
+    switch (choice) {
     case 1:
         return residual > 0 && !terminated;
     case 2:
@@ -256,30 +265,65 @@ void Tracking::ToggleCheck(TMemDataSet &ds, TField *check)
     ds.Post();
 }
 
-Tracking::TLineSums::TLineSums(const QString &groupedSql)
+void Tracking::TRowsByKey::Build(const TColumnStore &rows, size_t keyColumn)
 {
-    TMemDataSet ds;
-    // The grouped statement is written to be joined: parenthesised.
-    Database->OpenQuery(groupedSql.mid(1, groupedSql.size() - 2), {}, ds);
-    const int rows = ds.RecordCount();
-    const bool second = ds.FieldCount() > 2;
-    sums_.reserve(rows);
-    TDateReader date;
-    for (int r = 0; r < rows; ++r) {
-        TSums s{NumberOrNull(ds.ValueAt(r, 1)), second ? date(ds.ValueAt(r, 2)) : QVariant()};
-        sums_.insert(VariantToInt(ds.ValueAt(r, 0)), std::move(s));
+    dense_.clear();
+    hash_.clear();
+    const size_t count = rows.RowCount();
+    std::vector<std::pair<int, int>> keyed; // key, row
+    keyed.reserve(count);
+    int lowest = 0, highest = 0;
+    for (size_t r = 0; r < count; ++r) {
+        int key = 0;
+        if (!rows.Integer(r, keyColumn, key))
+            continue;
+        keyed.emplace_back(key, int(r));
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+    }
+    if (keyed.empty())
+        return;
+    // Ids count up from 1, so a table up to the highest id is seldom much
+    // larger than the rows; far apart or negative ids go into a hash.
+    if (lowest >= 0 && size_t(highest) < 4 * count + 1024) {
+        dense_.assign(size_t(highest) + 1, -1);
+        for (const auto &[key, row] : keyed)
+            dense_[size_t(key)] = row;
+    } else {
+        hash_.reserve(qsizetype(keyed.size()));
+        for (const auto &[key, row] : keyed)
+            hash_.insert(key, row);
     }
 }
 
-const Tracking::TLineSums::TSums *Tracking::TLineSums::Find(int dlId) const
+Tracking::TLineSums::TLineSums(const QString &groupedSql, unsigned figures)
 {
-    const auto it = sums_.constFind(dlId);
-    return it == sums_.cend() ? nullptr : &it.value();
+    // The columns by name, each read in its own type.
+    ds_.AddField(S("L"), TFieldType::Integer);
+    const struct {
+        TFigure Figure;
+        int Slot;
+        const char *Name;
+        TFieldType Type;
+    } columns[] = {{Qty, kQ, "Q", TFieldType::Float},
+                   {Count, kN, "N", TFieldType::Integer},
+                   {Date, kD, "D", TFieldType::DateTime},
+                   {Fund, kF, "F", TFieldType::Float}};
+    for (const auto &c : columns)
+        if (figures & c.Figure) {
+            column_[c.Slot] = size_t(ds_.FieldCount());
+            ds_.AddField(S(c.Name), c.Type);
+        }
+    const bool joinable = groupedSql.startsWith(QLatin1Char('('));
+    Database->OpenQuery(joinable ? groupedSql.mid(1, groupedSql.size() - 2) : groupedSql, {}, ds_);
+    store_ = &ds_.LoadedColumns();
+    rows_.Build(*store_, 0);
 }
 
 Tracking::TDownstreamSums::TDownstreamSums(const QString &link)
-    : ordered_(BillTracking::OrderedByLineSql(link)), arrived_(BillTracking::ArrivedByLineSql(link)),
-      inquiries_(BillTracking::InquiriesByLineSql(link))
+    : ordered_(BillTracking::OrderedByLineSql(link), TLineSums::Qty),
+      arrived_(BillTracking::ArrivedByLineSql(link), TLineSums::Qty | TLineSums::Date),
+      inquiries_(BillTracking::InquiriesByLineSql(link), TLineSums::Count)
 {
 }
 
@@ -289,20 +333,17 @@ double Tracking::TDownstreamSums::Fill(TColumnStore &rows, size_t row, const TLi
     auto column = [](const TField *fld) { return size_t(fld->Index()); };
     double lineQty = 0, ordered = 0, arrived = 0;
     rows.Number(row, size_t(qty), lineQty);
-    if (const TLineSums::TSums *s = ordered_.Find(dlId)) {
-        rows.Set(row, column(f.OrderQty), s->First);
-        ordered = VariantToDouble(s->First);
+    if (const int s = ordered_.Find(dlId); s >= 0 && ordered_.QtyOf(s, ordered))
+        rows.SetReal(row, column(f.OrderQty), ordered);
+    if (const int s = arrived_.Find(dlId); s >= 0) {
+        if (arrived_.QtyOf(s, arrived))
+            rows.SetReal(row, column(f.ArriveQty), arrived);
+        if (const QDateTime *date = arrived_.DateOf(s); date && date->isValid())
+            rows.SetDateTime(row, column(f.ArrDate), *date);
     }
-    if (const TLineSums::TSums *s = arrived_.Find(dlId)) {
-        rows.Set(row, column(f.ArriveQty), s->First);
-        rows.Set(row, column(f.ArrDate), s->Second);
-        arrived = VariantToDouble(s->First);
-    }
-    if (const TLineSums::TSums *s = inquiries_.Find(dlId)) {
-        const int count = VariantToInt(s->First);
-        if (count > 0)
-            rows.SetInt(row, column(f.Inquirys), count);
-    }
+    int count = 0;
+    if (const int s = inquiries_.Find(dlId); s >= 0 && inquiries_.CountOf(s, count) && count > 0)
+        rows.SetInt(row, column(f.Inquirys), count);
     const double residual = RoundTo(lineQty - arrived, decimals);
     rows.SetReal(row, column(f.OrderReQty), RoundTo(lineQty - ordered, decimals));
     rows.SetReal(row, column(f.ResidualQty), residual);
@@ -335,10 +376,13 @@ void Tracking::AdoptRows(TMemDataSet &target, TMemDataSet &rows, TFilterExpr::Pt
 
 TFilterExpr::Ptr Tracking::CompletionFilter(const QVariant &choice, int residual, int comId)
 {
-    if (IsEmpty(choice) || VariantToInt(choice) < 1 || VariantToInt(choice) > 3)
+    const int kept = CompletionChoice(choice);
+    if (kept < 1 || kept > 3)
         return nullptr;
-    return RowFilter([choice, residual, comId](const TFilterExpr::Row &row) {
-        return KeepForCompletion(choice, VariantToDouble(row[size_t(residual)]), !row[size_t(comId)].isNull());
+    return RowFilter([kept, residual, comId](const TFilterExpr::Row &row) {
+        double rest = 0; // NULL counts 0
+        row.Number(size_t(residual), rest);
+        return KeepForCompletion(kept, rest, !row.IsNull(size_t(comId)));
     });
 }
 

@@ -11,7 +11,9 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 // Pieces the tracking sets share: conditions with every user value bound
 // (typed text matched literally), the row filters on loaded rows and the
@@ -105,6 +107,9 @@ double Remaining(const QVariant &qty, const QVariant &done, int decimals);
 
 // A completion choice (1 未完成, 2 已完成, 3 已中止; anything else: all).
 bool KeepForCompletion(const QVariant &choice, double residual, bool terminated);
+// The same with the choice read once (CompletionChoice) for a loop over rows.
+int CompletionChoice(const QVariant &choice);
+bool KeepForCompletion(int choice, double residual, bool terminated);
 
 // A row filter from a predicate.
 TFilterExpr::Ptr RowFilter(std::function<bool(const TFilterExpr::Row &)> matches);
@@ -282,24 +287,58 @@ void ReadLine(R &p, const TFilterExpr::Row &row, const TLineFields &f)
 bool ToggleTerminate(TMemDataSet &ds, TBillKind kind, const TLineFields &f,
                      const std::function<QString(bool terminated)> &flag);
 
-// The figures of downstream documents per tracked line (quantities ordered
-// and arrived, the last arrival, the inquiry count...), read from a grouped
-// statement ("select L, Q[, D] ... group by", BillTracking::...ByLineSql) in
-// one pass and looked up by line id. The tracking statement selects NULL in
-// their place: on the embedded engine, joining the grouped tables in the
-// statement costs more than reading them apart.
-class TLineSums {
+// The rows of a loaded result by an integer key column (line ids): a flat
+// table when the keys are dense enough, else a hash. Key column NULLs are
+// left out; of equal keys the last row counts.
+class TRowsByKey {
 public:
-    explicit TLineSums(const QString &groupedSql);
-    struct TSums {
-        QVariant First;  // a number or NULL
-        QVariant Second; // a date or NULL
-    };
-    // The figures of the line; null when no downstream line points at it.
-    const TSums *Find(int dlId) const;
+    void Build(const TColumnStore &rows, size_t keyColumn);
+    // The row of Key; -1 when absent.
+    int Find(int key) const
+    {
+        if (!dense_.empty() || hash_.isEmpty())
+            return key >= 0 && size_t(key) < dense_.size() ? dense_[size_t(key)] : -1;
+        return hash_.value(key, -1);
+    }
 
 private:
-    QHash<int, TSums> sums_;
+    std::vector<int32_t> dense_;
+    QHash<int, int> hash_;
+};
+
+// The figures of downstream documents per tracked line (quantities ordered
+// and arrived, the last arrival, the inquiry count...), read from a grouped
+// statement in one pass and looked up by line id: L the line, then the
+// columns named in Figures (BillTracking::...ByLineSql, written
+// parenthesised to be joined, or a plain statement). The tracking statement
+// selects NULL in their place: on the embedded engine, joining the grouped
+// tables in the statement costs more than reading them apart. The figures
+// stay in the columns they were read into, each read without a variant.
+class TLineSums {
+public:
+    enum TFigure : unsigned {
+        Qty = 1,   // Q, a quantity
+        Count = 2, // N, a count
+        Date = 4,  // D, the last date
+        Fund = 8,  // F, an amount
+    };
+    TLineSums(const QString &groupedSql, unsigned figures);
+    // The row of the line's figures; -1 when no downstream line points at it.
+    int Find(int dlId) const { return rows_.Find(dlId); }
+    // The figures of a found row; false (null) when NULL or not selected.
+    bool QtyOf(int row, double &out) const { return has(kQ) && store_->Number(size_t(row), column_[kQ], out); }
+    bool CountOf(int row, int &out) const { return has(kN) && store_->Integer(size_t(row), column_[kN], out); }
+    bool FundOf(int row, double &out) const { return has(kF) && store_->Number(size_t(row), column_[kF], out); }
+    const QDateTime *DateOf(int row) const { return has(kD) ? store_->DateTime(size_t(row), column_[kD]) : nullptr; }
+
+private:
+    enum { kQ, kN, kD, kF };
+    bool has(int figure) const { return column_[figure] != kNone; }
+    static constexpr size_t kNone = size_t(-1);
+    TMemDataSet ds_;
+    const TColumnStore *store_ = nullptr;
+    size_t column_[4] = {kNone, kNone, kNone, kNone};
+    TRowsByKey rows_;
 };
 
 // The downstream figures every tracking set shows for lines linked through

@@ -91,7 +91,8 @@ void TLineProgress::Load(const QString &sql, const TDBParameters &params, const 
     const int total = int(st.RowCount());
     for (int r = 0; r < total; ++r) {
         const size_t row = size_t(r);
-        const int line = VariantToInt(st.Get(row, dlId));
+        int line = 0;
+        st.Integer(row, dlId, line);
         if (fill)
             fill(st, row, line);
         const double residual = downstream.Fill(st, row, fields, line, lineQty, decimals);

@@ -11,57 +11,38 @@
 #include "purchasing/tracking/LineProgress.h"
 #include "session/CommonSettings.h"
 
-#include <QHash>
+#include <utility>
 
 namespace
 {
 
-// The arrivals of every order line in one grouped pass: the signed
-// quantity, the last date and the signed amount.
-struct TArrived {
-    double Qty = 0;
-    QVariant Date;
-    QVariant Fund;
-};
-
-QHash<int, TArrived> arrivedByLine()
-{
-    TMemDataSet ds;
-    Database->OpenQuery(TOrderProgress::ArrivedSql(), {}, ds);
-    QHash<int, TArrived> out;
-    out.reserve(ds.RecordCount());
-    Tracking::TDateReader date;
-    for (int r = 0; r < ds.RecordCount(); ++r) {
-        const TRowRef row = ds.RowAt(r);
-        out.insert(VariantToInt(row[0]), {VariantToDouble(row[1]), date(row[2]), Tracking::NumberOrNull(row[3])});
-    }
-    return out;
-}
-
-// Id -> text of a small table (names of departments, suppliers, ...).
-QHash<int, QString> textsById(const QString &sql)
+// Puts into column Text of every row the text of its key in column Key,
+// from a look-up statement of two columns: the key and the text.
+void fillTexts(TColumnStore &st, size_t key, size_t text, const QString &sql)
 {
     TMemDataSet ds;
     Database->OpenQuery(sql, {}, ds);
-    QHash<int, QString> out;
-    out.reserve(ds.RecordCount());
-    for (int r = 0; r < ds.RecordCount(); ++r)
-        out.insert(VariantToInt(ds.ValueAt(r, 0)), ds.ValueAt(r, 1).toString());
-    return out;
+    const TColumnStore &texts = ds.LoadedColumns();
+    if (texts.RowCount() == 0)
+        return;
+    Tracking::TRowsByKey byKey;
+    byKey.Build(texts, 0);
+    for (size_t row = 0; row < st.RowCount(); ++row) {
+        int id = 0;
+        if (!st.Integer(row, key, id))
+            continue;
+        if (const int found = byKey.Find(id); found >= 0)
+            if (const QString *value = texts.Text(size_t(found), 1))
+                st.SetText(row, text, *value);
+    }
 }
 
-// Puts the text of the key in column Key into column Text of every row.
-void fillTexts(TColumnStore &st, size_t key, size_t text, const QHash<int, QString> &texts)
+QString completionFlag(bool terminated, double residualQty)
 {
-    if (texts.isEmpty())
-        return;
-    for (size_t row = 0; row < st.RowCount(); ++row) {
-        if (st.IsNull(row, key))
-            continue;
-        const auto it = texts.constFind(VariantToInt(st.Get(row, key)));
-        if (it != texts.cend())
-            st.SetText(row, text, it.value());
-    }
+    static const QString stopped = S("中止"), done = S("√");
+    if (terminated)
+        return stopped;
+    return residualQty <= 0 ? done : QString();
 }
 
 } // namespace
@@ -125,10 +106,7 @@ TOrderProgress::TOrderProgress(QObject *owner) : TZqClientDataSet(owner), where_
 
 QString TOrderProgress::CompletionFlag(bool terminated, const QVariant &residualQty)
 {
-    static const QString stopped = S("中止"), done = S("√");
-    if (terminated)
-        return stopped;
-    return VariantToDouble(residualQty) <= 0 ? done : QString();
+    return completionFlag(terminated, VariantToDouble(residualQty));
 }
 
 int TOrderProgress::FinishStatus(bool terminated, const QVariant &residualQty)
@@ -166,6 +144,16 @@ QString TOrderProgress::ArrivedSql()
              "join buytype st on st.Id=sm.TypeId) where sd.OrdlId is not null group by sd.OrdlId");
 }
 
+QStringList TOrderProgress::LookupSql()
+{
+    return {S("select Id, Name from departments"), S("select Id, Name from supplier"),
+            S("select Id, Name from buordertype"), S("select Id, Name from employee"),
+            S("select pd.dlId, pm.Code from buplanfrmdl pd inner join buplanfrm pm on pm.Id=pd.MastId where pd.dlId "
+              "in (select PlandlId from buorderfrmdl)"),
+            S("select ad.dlId, am.Code from buappfrmdl ad inner join buappfrm am on am.Id=ad.MastId where ad.dlId in "
+              "(select AppdlId from buorderfrmdl)")};
+}
+
 QString TOrderProgress::ConditionsOf(TOrderWhere &where, TDBParameters &params)
 {
     where.PostEdits();
@@ -188,7 +176,11 @@ QString TOrderProgress::ConditionsOf(TOrderWhere &where, TDBParameters &params)
     return c.Text();
 }
 
-int TOrderProgress::OpenWhere()
+int TOrderProgress::OpenWhere() { return open(true); }
+
+int TOrderProgress::OpenFigures() { return open(false); }
+
+int TOrderProgress::open(bool lookUp)
 {
     TDBParameters params;
     const QString conditions = ConditionsOf(*where_, params);
@@ -199,21 +191,17 @@ int TOrderProgress::OpenWhere()
     TMemDataSet rows;
     Tracking::PrepareRows(*dataSet_, rows);
     Database->OpenQuery(StatementSql(conditions), params, rows);
-    const QHash<int, TArrived> arrived = arrivedByLine();
+    using Tracking::TLineSums;
+    const TLineSums arrived(ArrivedSql(), TLineSums::Qty | TLineSums::Date | TLineSums::Fund);
     TColumnStore &st = rows.LoadedColumns();
-    auto fill = [&st](const TField *key, const TField *text, const QString &sql) {
-        fillTexts(st, size_t(key->Index()), size_t(text->Index()), textsById(sql));
-    };
-    fill(DeptIdFld, DeptNameFld, S("select Id, Name from departments"));
-    fill(SupplierIdFld, SupplierNameFld, S("select Id, Name from supplier"));
-    fill(TypeIdFld, TypeNameFld, S("select Id, Name from buordertype"));
-    fill(BuymanIdFld, BuymanNameFld, S("select Id, Name from employee"));
-    fill(PlandlIdFld, PlanCodeFld,
-         S("select pd.dlId, pm.Code from buplanfrmdl pd inner join buplanfrm pm on "
-           "pm.Id=pd.MastId where pd.dlId in (select PlandlId from buorderfrmdl)"));
-    fill(AppdlIdFld, AppCodeFld,
-         S("select ad.dlId, am.Code from buappfrmdl ad inner join buappfrm am on "
-           "am.Id=ad.MastId where ad.dlId in (select AppdlId from buorderfrmdl)"));
+    // The key and text columns of each look-up, in LookupSql's order.
+    const QStringList lookups = LookupSql();
+    const std::pair<const TField *, const TField *> lookedUp[] = {
+        {DeptIdFld, DeptNameFld}, {SupplierIdFld, SupplierNameFld}, {TypeIdFld, TypeNameFld},
+        {BuymanIdFld, BuymanNameFld}, {PlandlIdFld, PlanCodeFld}, {AppdlIdFld, AppCodeFld}};
+    if (lookUp)
+        for (qsizetype i = 0; i < lookups.size(); ++i)
+            fillTexts(st, size_t(lookedUp[i].first->Index()), size_t(lookedUp[i].second->Index()), lookups[i]);
 
     const int decimals = FormatDecimals(QtyFormat);
     const size_t dlId = size_t(OrderdlIdFld->Index()), orderQty = size_t(OrderQtyFld->Index()),
@@ -232,17 +220,19 @@ int TOrderProgress::OpenWhere()
         if (!st.Number(row, discount, f))
             f = 1;
         st.SetReal(row, fund, RoundTo(qty * p * f, 2));
-        if (const auto it = arrived.constFind(VariantToInt(st.Get(row, dlId))); it != arrived.cend()) {
-            done = it->Qty;
-            if (done != 0)
+        int line = 0;
+        if (const int a = st.Integer(row, dlId, line) ? arrived.Find(line) : -1; a >= 0) {
+            if (arrived.QtyOf(a, done) && done != 0)
                 st.SetReal(row, complete, done);
-            st.Set(row, arrDate, it->Date);
-            st.Set(row, arrFund, it->Fund);
+            if (const QDateTime *date = arrived.DateOf(a); date && date->isValid())
+                st.SetDateTime(row, arrDate, *date);
+            if (double amount = 0; arrived.FundOf(a, amount))
+                st.SetReal(row, arrFund, amount);
         }
         const double residual = RoundTo(qty - done, decimals);
         if (residual != 0)
             st.SetReal(row, residualQty, residual);
-        st.SetText(row, comFlag, CompletionFlag(!st.IsNull(row, comId), residual));
+        st.SetText(row, comFlag, completionFlag(!st.IsNull(row, comId), residual));
         if (OnProgress)
             OnProgress(total, r + 1);
     }

@@ -4,6 +4,7 @@
 #include "purchasing/order/OrderSet.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -118,6 +119,9 @@ class TOrderProgress : public TZqClientDataSet
     // it does not keep. OnProgress (count, position) after each row. Ends on
     // the first row; returns the number of rows kept.
     int OpenWhere();
+    // OpenWhere without the look-ups (LookupSql): the names and numbers stay
+    // NULL. What a summary of the figures reads.
+    int OpenFigures();
     // The open lines of one supplier (all suppliers when SupplierId < 1),
     // audited orders or not, with their remaining quantity: the arrival
     // picker's "订单到货" source. Resets Where() first; returns the rows.
@@ -158,10 +162,15 @@ class TOrderProgress : public TZqClientDataSet
     // order line, Q the signed quantity, D the last date, F the signed
     // amount.
     static QString ArrivedSql();
+    // The look-ups that fill the names and numbers the statement leaves
+    // NULL, each "select key, text": the departments, suppliers, order types
+    // and buyers, then the plan and application numbers of order lines.
+    static QStringList LookupSql();
     // The conditions of Where as " and ..." terms with their parameters.
     static QString ConditionsOf(TOrderWhere &where, TDBParameters &params);
 
   private:
+    int open(bool lookUp);
     void applyFilters();
 
     TOrderWhere *where_;

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -22,6 +24,28 @@ namespace
 struct TFigures {
     double Arrived = 0, TerminatedOpen = 0, Open = 0, Over = 0, ArrivedFund = 0;
 };
+
+// Goods and attributes of a tracking row, the texts where the rows keep
+// them. NULL and empty texts are the same attribute, as in Tracking::TWareKey.
+struct TVariantKey {
+    int WareId = 0;
+    QStringView Color, Size, Prop;
+    bool operator==(const TVariantKey &o) const
+    {
+        return WareId == o.WareId && Color == o.Color && Size == o.Size && Prop == o.Prop;
+    }
+    bool operator<(const TVariantKey &o) const
+    {
+        if (WareId != o.WareId)
+            return WareId < o.WareId;
+        if (Color != o.Color)
+            return Color < o.Color;
+        if (Size != o.Size)
+            return Size < o.Size;
+        return Prop < o.Prop;
+    }
+};
+size_t qHash(const TVariantKey &k, size_t seed = 0) { return qHashMulti(seed, k.WareId, k.Color, k.Size, k.Prop); }
 
 } // namespace
 
@@ -61,18 +85,22 @@ int TOrderWareSums::OpenWhere()
     TOrderProgress progress;
     progress.Where()->Assign(*where_);
     progress.Where()->FinishedFld->SetValue(QVariant());
-    progress.OpenWhere();
+    // Neither the names nor the order of the tracking rows count here.
+    progress.DataSet()->SetSort(QString());
+    progress.OpenFigures();
 
-    // One pass over the tracking rows, grouped by goods variant.
+    // One pass over the tracking rows, grouped by goods variant; the texts
+    // of the keys are seen where the tracking rows keep them.
     struct TVariant {
-        Tracking::TWareKey Key;
+        TVariantKey Key;
         int FirstRow = 0;
         double Ordered = 0, OrderFund = 0;
         TFigures F;
     };
-    QList<TVariant> variants;
-    QHash<Tracking::TWareKey, int> index;
+    std::vector<TVariant> variants;
+    QHash<TVariantKey, int> index;
     const TMemDataSet &ds = *progress.DataSet();
+    const int choice = Tracking::CompletionChoice(finished);
     {
         const size_t ware = size_t(progress.WareIdFld->Index()), color = size_t(progress.WareColorFld->Index()),
                      size = size_t(progress.WareSizeFld->Index()), prop = size_t(progress.WarePropFld->Index()),
@@ -82,79 +110,90 @@ int TOrderWareSums::OpenWhere()
                      residual = size_t(progress.ResidualQtyFld->Index()), comId = size_t(progress.ComIdFld->Index()),
                      fund = size_t(progress.ArrFundFld->Index());
         index.reserve(ds.RecordCount());
+        auto text = [](const QString *t) { return t ? QStringView(*t) : QStringView(); };
         for (int r = 0; r < ds.RecordCount(); ++r) {
             const TRowRef row = ds.RowAt(r);
-            Tracking::TWareKey key{VariantToInt(row[ware]), row[color].toString(), row[size].toString(), row[prop].toString()};
+            TVariantKey key{0, text(row.Text(color)), text(row.Text(size)), text(row.Text(prop))};
+            row.Integer(ware, key.WareId);
             auto it = index.constFind(key);
             if (it == index.cend()) {
                 it = index.insert(key, int(variants.size()));
-                variants.append({std::move(key), r, 0, 0, {}});
+                variants.push_back({key, r, 0, 0, {}});
             }
-            TVariant &v = variants[*it];
-            const double qty = VariantToDouble(row[ordered]);
-            // A discount never typed counts as 1, as in the order list.
+            TVariant &v = variants[size_t(*it)];
+            // NULL counts 0; a discount never typed counts as 1, as in the
+            // order list.
+            double qty = 0, p = 0, f = 1, rest = 0, value = 0;
+            row.Number(ordered, qty);
+            row.Number(price, p);
+            if (!row.Number(discount, f))
+                f = 1;
             v.Ordered += qty;
-            v.OrderFund +=
-                qty * VariantToDouble(row[price]) * (row[discount].isNull() ? 1.0 : VariantToDouble(row[discount]));
-            const double rest = VariantToDouble(row[residual]);
-            const bool terminated = !row[comId].isNull();
-            if (!Tracking::KeepForCompletion(finished, rest, terminated))
+            v.OrderFund += qty * p * f;
+            row.Number(residual, rest);
+            const bool terminated = !row.IsNull(comId);
+            if (!Tracking::KeepForCompletion(choice, rest, terminated))
                 continue;
-            TFigures &f = v.F;
-            f.Arrived += VariantToDouble(row[arrived]);
-            f.ArrivedFund += VariantToDouble(row[fund]);
+            TFigures &fig = v.F;
+            if (row.Number(arrived, value))
+                fig.Arrived += value;
+            if (row.Number(fund, value))
+                fig.ArrivedFund += value;
             if (rest > 0 && terminated)
-                f.TerminatedOpen += rest;
+                fig.TerminatedOpen += rest;
             else if (rest > 0)
-                f.Open += rest;
+                fig.Open += rest;
             else if (rest < 0)
-                f.Over += rest;
+                fig.Over += rest;
         }
     }
-    std::sort(variants.begin(), variants.end(), [](const TVariant &a, const TVariant &b) {
-        if (a.Key.WareId != b.Key.WareId)
-            return a.Key.WareId < b.Key.WareId;
-        if (a.Key.Color != b.Key.Color)
-            return a.Key.Color < b.Key.Color;
-        if (a.Key.Size != b.Key.Size)
-            return a.Key.Size < b.Key.Size;
-        return a.Key.Prop < b.Key.Prop;
-    });
+    std::sort(variants.begin(), variants.end(), [](const TVariant &a, const TVariant &b) { return a.Key < b.Key; });
 
+    // The variants kept, then their rows filled in place.
     const int decimals = FormatDecimals(QtyFormat);
-    const bool unfinished = VariantToInt(finished) == TrackingCompletion::Unfinished;
+    const bool unfinished = choice == TrackingCompletion::Unfinished;
+    std::vector<const TVariant *> kept;
+    kept.reserve(variants.size());
+    for (const TVariant &v : variants)
+        // An open quantity that rounds (halves to even) to 0 or less leaves
+        // the "未完成" summary.
+        if (!unfinished || std::nearbyint(RoundTo(v.F.Open, decimals)) > 0)
+            kept.push_back(&v);
     Tracking::BeginRows(*dataSet_, true);
-    const int total = int(variants.size());
-    auto text = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+    TColumnStore &out = dataSet_->LoadedColumns();
+    const size_t first = dataSet_->AppendLoadedRows(kept.size());
+    auto column = [](const TField *f) { return size_t(f->Index()); };
+    const size_t textColumns = 15;
+    std::pair<size_t, size_t> texts[textColumns]; // from the tracking rows, to these
+    for (int i = 0; i < 12; ++i)
+        texts[i] = {column(progress.WareSFld[i]), column(WareSFld[i])};
+    texts[12] = {column(progress.WareColorFld), column(WareColorFld)};
+    texts[13] = {column(progress.WareSizeFld), column(WareSizeFld)};
+    texts[14] = {column(progress.WarePropFld), column(WarePropFld)};
+    const int total = int(kept.size());
+    const QString hint = S("正在提取数据...");
     for (int r = 0; r < total; ++r) {
-        const TVariant &v = variants[r];
+        const TVariant &v = *kept[size_t(r)];
         const TFigures &f = v.F;
-        const double open = RoundTo(f.Open, decimals);
-        // The Part's rule: an open quantity that rounds (halves to even) to 0
-        // or less leaves the "未完成" summary.
-        if (!unfinished || std::nearbyint(open) > 0) {
-            const TRowRef s = ds.RowAt(v.FirstRow);
-            TMemDataSet::Row row = dataSet_->NewLoadedRow();
-            auto set = [&row](const TField *fld, QVariant value) { row[size_t(fld->Index())] = std::move(value); };
-            set(WareIdFld, v.Key.WareId);
-            for (int i = 0; i < 12; ++i)
-                set(WareSFld[i], text(s[size_t(progress.WareSFld[i]->Index())]));
-            set(WareColorFld, text(s[size_t(progress.WareColorFld->Index())]));
-            set(WareSizeFld, text(s[size_t(progress.WareSizeFld->Index())]));
-            set(WarePropFld, text(s[size_t(progress.WarePropFld->Index())]));
-            set(OrderQtyFld, RoundTo(v.Ordered, decimals));
-            set(OrderFundFld, RoundTo(v.OrderFund, 2));
-            set(BuyQtyFld, RoundTo(f.Arrived, decimals));
-            if (RoundTo(f.TerminatedOpen, decimals) != 0)
-                set(TerminateQtyFld, RoundTo(f.TerminatedOpen, decimals));
-            if (RoundTo(f.Over, decimals) != 0)
-                set(OverQtyFld, RoundTo(f.Over, decimals));
-            set(ResidualQtyFld, open);
-            if (RoundTo(f.ArrivedFund, 2) != 0)
-                set(BuyFundFld, RoundTo(f.ArrivedFund, 2));
-            dataSet_->AppendLoadedRow(std::move(row));
-        }
-        DoProgress(total, r + 1, S("正在提取数据..."));
+        const size_t row = first + size_t(r);
+        const TRowRef s = ds.RowAt(v.FirstRow);
+        out.SetInt(row, column(WareIdFld), v.Key.WareId);
+        for (const auto &[from, to] : texts)
+            if (const QString *t = s.Text(from))
+                out.SetText(row, to, *t);
+        out.SetReal(row, column(OrderQtyFld), RoundTo(v.Ordered, decimals));
+        out.SetReal(row, column(OrderFundFld), RoundTo(v.OrderFund, 2));
+        out.SetReal(row, column(BuyQtyFld), RoundTo(f.Arrived, decimals));
+        // A figure that rounds to 0 is left empty.
+        auto nonZero = [&out, row](const TField *fld, double value) {
+            if (value != 0)
+                out.SetReal(row, size_t(fld->Index()), value);
+        };
+        nonZero(TerminateQtyFld, RoundTo(f.TerminatedOpen, decimals));
+        nonZero(OverQtyFld, RoundTo(f.Over, decimals));
+        out.SetReal(row, column(ResidualQtyFld), RoundTo(f.Open, decimals));
+        nonZero(BuyFundFld, RoundTo(f.ArrivedFund, 2));
+        DoProgress(total, r + 1, hint);
     }
     Tracking::EndRows(*dataSet_);
     DoProgress(0, 0, QString());

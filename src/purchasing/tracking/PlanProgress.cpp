@@ -114,11 +114,12 @@ void TPlanProgress::Query()
     if (Tracking::IsEmpty(completion) && w.UnFinishedFld->AsBoolean())
         completion = TrackingCompletion::Unfinished;
 
-    const Tracking::TLineSums applied(BillTracking::AppliedByLineSql());
+    const Tracking::TLineSums applied(BillTracking::AppliedByLineSql(), Tracking::TLineSums::Qty);
     const size_t appQty = size_t(AppQtyFld->Index());
     Load(StatementSql(c.Text()), c.Params(), PlanQtyFld, completion, [&](TColumnStore &rows, size_t row, int line) {
-        if (const Tracking::TLineSums::TSums *a = applied.Find(line))
-            rows.Set(row, appQty, a->First);
+        double qty = 0;
+        if (const int a = applied.Find(line); a >= 0 && applied.QtyOf(a, qty))
+            rows.SetReal(row, appQty, qty);
     });
 }
 
