@@ -126,7 +126,7 @@ void TPgCellDecoder::Put(TColumnStore &store, size_t row, int column, const char
         break;
     case TFieldType::DateTime:
         if (oid == kDate || oid == kTimestamp || oid == kTimestampTz) {
-            store.Set(row, size_t(slot), QVariant(ParseDateTimeBytes(v, size)));
+            store.SetDateTime(row, size_t(slot), ParseDateTimeBytes(v, size));
             return;
         }
         break;

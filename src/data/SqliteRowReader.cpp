@@ -314,6 +314,8 @@ void TSqliteRowReader::buildRows(const TBatch &batch)
                 store.SetReal(row, column.Slot, cell->Real);
             } else if (column.Type == TFieldType::Integer && cell->Storage == SQLITE_INTEGER) {
                 store.SetInt(row, column.Slot, int(cell->Int));
+            } else if (column.Type == TFieldType::DateTime && cell->Storage == SQLITE_TEXT) {
+                store.SetDateTime(row, column.Slot, ParseDateTimeBytes(base + cell->Offset, cell->Size));
             } else {
                 const bool bytes = cell->Storage == SQLITE_TEXT || cell->Storage == SQLITE_BLOB;
                 store.Set(row, column.Slot,
