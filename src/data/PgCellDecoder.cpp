@@ -75,21 +75,6 @@ TPgCellDecoder::TPgCellDecoder(const std::vector<TPgColumn> &columns, const TAda
 
 TPgCellDecoder::~TPgCellDecoder() = default;
 
-int TPgCellDecoder::Cost(int column) const
-{
-    if (targets_[size_t(column)] < 0)
-        return 0;
-    switch (types_[size_t(column)]) {
-    case TFieldType::String:
-    case TFieldType::Memo:
-        return 4; // a string made from UTF-8
-    case TFieldType::DateTime:
-        return 3;
-    default:
-        return 1;
-    }
-}
-
 void TPgCellDecoder::Put(TColumnStore &store, size_t row, int column, const char *v, int size)
 {
     const int slot = targets_[size_t(column)];

@@ -19,8 +19,7 @@ struct TPgColumn {
 
 // Puts the server's text of each cell into the data set's columns in the
 // field's own kind. Begins the data set's load with the result's columns;
-// shared by the row-by-row and the bulk (COPY) reading of a query. Cells of
-// different columns may be put from different threads at once.
+// shared by the row-by-row and the bulk (COPY) reading of a query.
 class TPgCellDecoder {
 public:
     TPgCellDecoder(const std::vector<TPgColumn> &columns, const TAdaptedSql &sql, TMemDataSet &target);
@@ -29,9 +28,8 @@ public:
     TPgCellDecoder &operator=(const TPgCellDecoder &) = delete;
 
     int ColumnCount() const { return int(oids_.size()); }
-    // A rough relative cost of a cell of Column (0: the column is not kept),
-    // for sharing the columns between threads.
-    int Cost(int column) const;
+    // Whether the data set keeps Column (a field of its own takes it).
+    bool Kept(int column) const { return targets_[size_t(column)] >= 0; }
     // A cell that is not NULL: Size bytes of text (not terminated) for
     // Column of Row of the loaded rows.
     void Put(TColumnStore &store, size_t row, int column, const char *text, int size);

@@ -2,7 +2,6 @@
 
 #include "data/PgCellDecoder.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +9,10 @@
 class TMemDataSet;
 
 // The rows of a bulk transfer (COPY text format: fields separated by tabs,
-// a row ending in a newline) into a data set, a batch at a time. A long
-// result is decoded on two threads, each filling its own share of the
-// columns, so that decoding keeps up with the server's sending instead of
-// trailing it.
+// a row ending in a newline) into a data set, a batch at a time: the data
+// set grows once per batch. (Decoding the columns of a batch on two threads
+// was measured no faster: the server's work, not the decoding, sets the
+// pace of a long read.)
 class TPgCopyDecoder {
 public:
     TPgCopyDecoder(TPgCellDecoder &cells, TMemDataSet &target);
@@ -28,25 +27,16 @@ public:
     bool Finish();
 
 private:
-    class TWorker;
-    struct TShare {
-        std::vector<int> Columns;
-        std::string Scratch;
-    };
-
-    bool decodeBatch();
+    void decodeBatch();
     bool findFields();
-    void decodeShare(TShare &share, size_t firstRow);
     void freeRows();
 
     TPgCellDecoder &cells_;
     TMemDataSet &target_;
     int columns_;
+    std::vector<int> kept_; // the columns the data set keeps
     std::vector<std::pair<char *, int>> rows_;
     std::vector<int> starts_; // per row and column, where its field starts; and where the row ends
-    TShare whole_;            // every kept column, decoded on this thread
-    TShare mine_, theirs_;    // the two shares once a second thread helps
-    std::unique_ptr<TWorker> worker_;
-    size_t decoded_ = 0;
+    std::string scratch_;     // a field with its escapes undone
     bool wellFormed_ = true;
 };
