@@ -1,5 +1,7 @@
 #include "data/ColumnStore.h"
 
+#include <utility>
+
 namespace {
 
 // Texts remembered per column to find a repeated text without comparing it:
@@ -51,6 +53,15 @@ void TColumnStore::Swap(TColumnStore &other) noexcept
 {
     columns_.swap(other.columns_);
     std::swap(rows_, other.rows_);
+}
+
+bool TColumnStore::TakeColumn(size_t column, TColumnStore &from, size_t fromColumn)
+{
+    if (&from == this || from.rows_ != rows_ || column >= columns_.size() || fromColumn >= from.columns_.size()
+        || columns_[column].kind != from.columns_[fromColumn].kind)
+        return false;
+    std::swap(columns_[column], from.columns_[fromColumn]);
+    return true;
 }
 
 void TColumnStore::grow(Column &c, size_t rows)

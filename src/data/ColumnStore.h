@@ -25,6 +25,11 @@ public:
     void Reset(const std::vector<TFieldType> &types);
     void Clear(); // no rows, same columns
     void Swap(TColumnStore &other) noexcept;
+    // Column takes over the cells of FromColumn of From whole (From's column
+    // is left with Column's old cells): a column read elsewhere moves in
+    // without a cell copied. Only between stores of as many rows and
+    // columns of one kind; false, and nothing moved, otherwise.
+    bool TakeColumn(size_t column, TColumnStore &from, size_t fromColumn);
     size_t RowCount() const { return rows_; }
     size_t ColumnCount() const { return columns_.size(); }
 

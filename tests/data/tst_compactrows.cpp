@@ -214,6 +214,43 @@ private slots:
         }
     }
 
+    // A column read in one set moves whole into another of as many rows,
+    // only between columns of one kind.
+    void columnMovesWholeBetweenStores_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("extraRows");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("text into text") << "Code" << "Note" << 0 << true;
+        QTest::newRow("integer into integer") << "Id" << "Qty" << 0 << true;
+        QTest::newRow("text into number") << "Code" << "Qty" << 0 << false;
+        QTest::newRow("another number of rows") << "Code" << "Note" << 1 << false;
+    }
+    void columnMovesWholeBetweenStores()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, extraRows);
+        QFETCH(bool, moves);
+        TCellSet source, target;
+        source.Open();
+        target.Open();
+        TMemDataSet &in = *source.DataSet();
+        TMemDataSet &out = *target.DataSet();
+        const int f = in.FieldByName(from)->Index(), t = out.FieldByName(to)->Index();
+        TColumnStore &cells = out.LoadedColumns();
+        cells.AppendRows(size_t(extraRows));
+        QList<QVariant> read, kept;
+        for (int r = 0; r < in.RecordCount(); ++r) {
+            read << in.ValueAt(r, f);
+            kept << out.ValueAt(r, t);
+        }
+        QCOMPARE(cells.TakeColumn(size_t(t), in.LoadedColumns(), size_t(f)), moves);
+        for (int r = 0; r < in.RecordCount(); ++r)
+            QCOMPARE(out.ValueAt(r, t), moves ? read[r] : kept[r]);
+    }
+
     // Values put in by code come back exactly as they were put in, also
     // those of another type than the field's (they may come from code that
     // writes cells directly).

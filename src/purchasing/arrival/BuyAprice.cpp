@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace BuyApriceParts
@@ -243,24 +244,37 @@ void TBuyAprice::OpenWhere()
     const int count = int(listed.size());
     const size_t first = dataSet_->AppendLoadedRows(listed.size());
     TColumnStore &out = dataSet_->LoadedColumns();
-    const auto copyText = [&](size_t from, size_t column, size_t to, const TField *field) {
-        if (const QString *text = in.Text(from, column))
-            out.SetText(to, size_t(field->Index()), *text);
-        else if (!in.IsNull(from, column))
-            out.Set(to, size_t(field->Index()), in.Get(from, column).toString());
+    // The goods' own columns, in the order read: when every goods is
+    // listed they move over whole instead of cell by cell.
+    const TField *const goodsFields[] = {WareIdFld,   WareSFld[0], WareSFld[1], WareSFld[2],  WareSFld[3], WareSFld[4],
+                                         WareSFld[5], WareSFld[6], WareSFld[7], WareSFld[8],  WareSFld[9], WareSFld[10],
+                                         WareSFld[11], CataIdFld,  CataCodeFld, CataNameFld};
+    constexpr size_t kGoodsColumns = std::size(goodsFields);
+    bool moved[kGoodsColumns] = {};
+    if (listed.size() == size_t(goods.RecordCount()))
+        for (size_t i = 0; i < kGoodsColumns; ++i)
+            moved[i] = out.TakeColumn(size_t(goodsFields[i]->Index()), in, i);
+    const auto copyCell = [&](size_t from, size_t column, size_t to) {
+        if (moved[column])
+            return;
+        const size_t target = size_t(goodsFields[column]->Index());
+        double v = 0;
+        if (goodsFields[column]->DataType == TFieldType::Integer) {
+            if (BuyApriceParts::numberAt(in, from, column, v))
+                out.SetInt(to, target, int(v));
+        } else if (const QString *text = in.Text(from, column)) {
+            out.SetText(to, target, *text);
+        } else if (!in.IsNull(from, column)) {
+            out.Set(to, target, in.Get(from, column).toString());
+        }
     };
     for (int r = 0; r < count; ++r) {
         const size_t from = listed[size_t(r)];
         const size_t row = first + size_t(r);
-        double v = 0;
-        const int wareId = BuyApriceParts::numberAt(in, from, 0, v) ? int(v) : 0;
-        out.SetInt(row, size_t(WareIdFld->Index()), wareId);
-        for (int i = 0; i < 12; ++i)
-            copyText(from, size_t(i + 1), row, WareSFld[i]);
-        if (BuyApriceParts::numberAt(in, from, 13, v))
-            out.SetInt(row, size_t(CataIdFld->Index()), int(v));
-        copyText(from, 14, row, CataCodeFld);
-        copyText(from, 15, row, CataNameFld);
+        for (size_t i = 0; i < kGoodsColumns; ++i)
+            copyCell(from, i, row);
+        int wareId = 0;
+        out.Integer(row, size_t(WareIdFld->Index()), wareId);
         if (const BuyApriceParts::TWareSums *s = BuyApriceParts::findWare(sums, wareId)) {
             out.SetInt(row, size_t(TbillFld->Index()), s->Tbill);
             if (!s->FundNull)
