@@ -82,10 +82,8 @@ const TPgStatementShapes::Shape &TPgStatementShapes::Keep(const QByteArray &text
     return shapes_[text] = std::move(shape);
 }
 
-bool TPgCopyReader::Suits(const QByteArray &text, bool hasParameters)
+bool TPgCopyReader::Suits(const QByteArray &text)
 {
-    if (hasParameters)
-        return false;
     qsizetype i = 0;
     while (i < text.size() && isSpace(text[i]))
         ++i;

@@ -3,8 +3,9 @@
 #include "data/PgCellDecoder.h"
 
 #include <QByteArray>
-#include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 struct pg_conn;
 
@@ -31,8 +32,9 @@ private:
 // columns come from a description of the statement, kept per text.
 class TPgCopyReader {
 public:
-    // Whether Text may be read this way: a plain select without parameters.
-    static bool Suits(const QByteArray &text, bool hasParameters);
+    // Whether Text may be read this way: a plain select (the bulk format
+    // binds no parameters: the caller reads only statements without them).
+    static bool Suits(const QByteArray &text);
 
     // Loads the rows of Text into Target (as TPgRowReader::Query does).
     // False with Code/Message filled when the statement failed.

@@ -131,7 +131,7 @@ bool TPgRowReader::Query(pg_conn *conn, const TAdaptedSql &sql, const TDBParamet
 {
     if (shapes && sql.ParamOrder.isEmpty()) {
         const QByteArray text = sql.Text.toUtf8();
-        if (TPgCopyReader::Suits(text, false))
+        if (TPgCopyReader::Suits(text))
             return TPgCopyReader::Query(conn, text, sql, *shapes, target, failure.Code, failure.Text);
     }
     std::vector<TParamText> texts;
