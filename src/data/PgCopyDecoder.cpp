@@ -23,12 +23,11 @@ TPgCopyDecoder::TPgCopyDecoder(TPgCellDecoder &cells, TMemDataSet &target)
 
 TPgCopyDecoder::~TPgCopyDecoder() { freeRows(); }
 
-bool TPgCopyDecoder::Add(char *row, int length)
+void TPgCopyDecoder::Add(char *row, int length)
 {
     rows_.emplace_back(row, length);
     if (rows_.size() == kCopyDecodeBatch)
         decodeBatch();
-    return wellFormed_;
 }
 
 bool TPgCopyDecoder::Finish()

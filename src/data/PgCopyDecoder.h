@@ -20,10 +20,10 @@ public:
     TPgCopyDecoder(const TPgCopyDecoder &) = delete;
     TPgCopyDecoder &operator=(const TPgCopyDecoder &) = delete;
 
-    // Takes a row as the client library gave it (freed here). False once a
-    // row had another number of fields than the columns.
-    bool Add(char *row, int length);
-    // Decodes what is held; false as Add.
+    // Takes a row as the client library gave it (freed here).
+    void Add(char *row, int length);
+    // Decodes what is held; false when a row had another number of fields
+    // than the columns (the rows from its batch on are not kept).
     bool Finish();
 
 private:

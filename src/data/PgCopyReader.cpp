@@ -4,7 +4,6 @@
 #include "data/MemDataSet.h"
 #include "data/PgCopyDecoder.h"
 
-#include <QtCore/qhashfunctions.h>
 #include <cstring>
 #include <libpq-fe.h>
 
@@ -172,7 +171,7 @@ bool TPgCopyReader::Query(pg_conn *conn, const QByteArray &text, const TAdaptedS
             char *row = nullptr;
             int length = 0;
             while ((length = PQgetCopyData(conn, &row, 0)) > 0)
-                wellFormed = decoder->Add(row, length);
+                decoder->Add(row, length);
             wellFormed = decoder->Finish();
         } catch (...) {
             decoder.reset();

@@ -3,6 +3,7 @@
 #include "data/PgCellDecoder.h"
 
 #include <QByteArray>
+#include <QHash> // std::hash of a QByteArray
 #include <string>
 #include <unordered_map>
 #include <vector>
