@@ -27,9 +27,7 @@ TBillDescriptor quaDescriptor()
     d.SoleLinkMessage = S("\r\n明细第 %1 行: 质检单%2已引用此到货记录, 不能重复检验.");
     d.LoadHeaderSql = S("select i.*, e.Name as HandmanName from (buqualifrm i left join employee e on "
                         "i.HandmanId=e.Id) where i.Id=:Id");
-    // Outer joins throughout: a line whose arrival line was deleted still
-    // loads, with empty arrival columns; the others show the arrival's
-    // current values.
+    // Left joins only, so a dangling BuydlId still yields its row.
     d.LoadLinesSql =
         S("SELECT d.*, bm.BizDate as BuyDate, bm.SupplierId, p.Name as SupplierName, b.WareSize, b.WareColor, "
           "b.WareProp, b.Qty, b.Price, b.Fund, om.Code as OrderCode, pm.Code as PlanCode, am.Code as AppCode, "

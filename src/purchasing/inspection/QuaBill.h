@@ -8,10 +8,9 @@
 struct RBuy;
 struct RBuyDetail;
 
-// One line of a quality inspection: the arrival line it inspected and what
-// was found. Only BuydlId, UnQty, Quatxt, Trtmnt and dlNote are stored; the
-// goods, quantities and amounts, supplier and document numbers are the
-// arrival line's, read by join (empty when that line no longer exists).
+// A buqualifrmdl row. Stored: BuydlId, UnQty, Quatxt, Trtmnt, dlNote; the
+// other members come from the linked buydl row when loaded (empty once
+// that row is gone).
 struct RQuadl : RBillLine {
     int BuydlId = 0;     // the inspected arrival line (buydl.dlId)
     QVariant Tax;        // not used
@@ -19,22 +18,22 @@ struct RQuadl : RBillLine {
     QVariant BuyDate;    // the arrival's date
     int SupplierId = 0;  // the arrival's supplier
     QString SupplierName;
-    QVariant UnQty;      // unqualified quantity; NULL or 0: everything passed
-    QString Quatxt;      // what was found
-    QString Trtmnt;      // what was done about it
+    QVariant UnQty;      // NULL or 0: no failed units
+    QString Quatxt;      // findings
+    QString Trtmnt;      // treatment
     QString PlanCode;
     QString OrderCode;
     QString AppCode;
 };
 using RQuadls = QList<RQuadl>;
 
-// A quality inspection. It has no department, supplier or goods of its own.
-// Its remark is kept in Note (stored in the column Notes).
+// A buqualifrm row with its lines. No DeptId or SupplierId columns; Note
+// maps to the column Notes.
 struct RQua : RBillHead {
-    QString UserCode;    // the inspection report number ("检验单号")
+    QString UserCode;    // report number typed by the user
     int HandmanId = 0;   // the inspector; required (-1 or 0: none)
     QString HandmanName; // filled on load
-    QVariant TotalFund;  // sum of the arrival amounts of the lines, written on every save
+    QVariant TotalFund;  // Σ line Fund, recomputed by SaveBill
     RQuadls Lines;
 };
 
@@ -49,23 +48,18 @@ struct TQuaTraits {
     static void ReadTotals(const TBillWrite &w, RQua &bill);
 };
 
-// The store of quality inspections (buqualifrm, buqualifrmdl, numbers "QA",
-// audit right 1070). Nothing points at inspection lines, so deleting has no
-// reference check; an inspection line in turn keeps its arrival line from
-// being deleted (the arrival's own check).
+// Store of buqualifrm/buqualifrmdl (prefix "QA", right 1070). No table
+// references buqualifrmdl, so DeleteBill checks nothing; TBuyBill2 checks
+// buqualifrmdl.BuydlId before removing an arrival line.
 class TQuaBill2 : public TBillStore<TQuaTraits>
 {
   public:
-    // Refuses before any database work what an inspection may not be: no
-    // inspector ("\r\n必须填写以下项目: 经手"), and the line problems below,
-    // all in one message; else the shared save, whose sole-link check
-    // refuses a BuydlId already held by another inspection.
+    // Validates first without touching the database (HandmanId, then
+    // LineProblems; one combined message), then runs the shared save.
     static bool SaveBill(RQua &bill, QString &message);
 
-    // The refusals of the lines: "\r\n明细不能为空,至少需要添加一条记录"
-    // without lines; for every ordered pair of positions i != j (from 1)
-    // inspecting the same arrival line "\r\n明细第 i 行与第 j 行的记录重复.",
-    // so each duplicate pair is named twice. Empty when the lines are fine.
+    // Messages for an empty line list and for each ordered pair (i, j),
+    // i != j, of 1-based positions sharing a BuydlId; empty when none.
     static QString LineProblems(const RQuadls &lines);
 
     // An unsaved inspection made from Arrival: one line per arrival line
@@ -76,8 +70,6 @@ class TQuaBill2 : public TBillStore<TQuaTraits>
     // The subset of BuydlIds already held by an inspection line.
     static QSet<int> InspectedLines(const QList<int> &buydlIds);
 
-    // The line the picker appends for an arrival line detail: its date,
-    // supplier, goods, quantity, price, amount and order and plan numbers,
-    // note empty.
+    // A new line for Detail, copying its display columns; dlNote empty.
     static RQuadl LineFromDetail(const RBuyDetail &detail);
 };

@@ -2,10 +2,9 @@
 
 #include "purchasing/shared/SupplierBillSet.h"
 
-// The conditions of the inspection list; an empty field is no condition.
-// SupplierId keeps inspections with a line of an arrival of that supplier;
-// HandmanId keeps those of that inspector. The names are kept for the
-// finder and not searched.
+// Filter row of TQuaSet; null fields are ignored. SupplierId matches via
+// the lines' buy rows, HandmanId directly; the *Name fields are display
+// only.
 class TQuaWhere : public TSupplierBillWhere
 {
     Q_OBJECT
