@@ -123,12 +123,9 @@ int main(int argc, char *argv[])
     CurOperator.LoginId = S("sa");
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !orderLinesPresent())
-            fill();
+        const double ready = FillIfMissing(fresh, orderLinesPresent, fill);
         std::printf("%s: %d order lines, %d arrival lines, %d goods (filled in %.1f s)\n", engine, kOrderLines,
-                    kArrivalLines, kWares, fillTimer.elapsed() / 1000.0);
+                    kArrivalLines, kWares, ready);
         std::printf("%-52s %10s %10s %8s\n", "arrival (best of 3)", "wall ms", "CPU ms", "rows");
 
         int rows = 0, reports = 0;

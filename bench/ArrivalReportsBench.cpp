@@ -126,12 +126,9 @@ void line(const char *what, const TTiming &t, int n)
 
 void run(const char *engine, bool fresh)
 {
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    if (fresh || !linesPresent())
-        fill();
+    const double ready = FillIfMissing(fresh, linesPresent, fill);
     std::printf("%s: %d arrival lines over three months, %d goods (filled in %.1f s)\n", engine, kArrivalLines, kWares,
-                fillTimer.elapsed() / 1000.0);
+                ready);
     std::printf("%-52s %10s %10s %8s\n", "arrival reports (median of 3)", "wall ms", "CPU ms", "rows");
 
     // February: the middle third of the arrivals.

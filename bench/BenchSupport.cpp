@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "data/SqlAdapter.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -146,3 +147,12 @@ QString NumbersSql(int n)
 }
 
 void ExecFill(const QString &sql) { Database->ExecDirect(sql); }
+
+double FillIfMissing(bool fresh, const std::function<bool()> &present, const std::function<void()> &fill)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (fresh || !present())
+        fill();
+    return timer.elapsed() / 1000.0;
+}

@@ -32,6 +32,9 @@ bool RunOnScratchPg(const QString &server, const std::function<void()> &work);
 // gets the engine's name and whether its database was just created (and so
 // needs filling). False when a database could not be opened.
 bool RunOnBothEngines(const QString &existing, const std::function<void(const char *engine, bool fresh)> &work);
+// Runs Fill when the database is new or Present finds its data missing (a
+// kept file filled by an earlier run is used as it is); the seconds taken.
+double FillIfMissing(bool fresh, const std::function<bool()> &present, const std::function<void()> &fill);
 
 // The bare runs a benchmark compares the program with: the shared baseline
 // of BareRead.h (the engine's own client library on the program's

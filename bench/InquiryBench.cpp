@@ -91,12 +91,9 @@ int main(int argc, char *argv[])
     CurOperator.LoginId = S("sa");
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !linesPresent())
-            fill();
+        const double ready = FillIfMissing(fresh, linesPresent, fill);
         std::printf("%s: %d inquiry lines of %d goods over five years (filled in %.1f s)\n", engine,
-                    kLines + kCurrentLines, kWares, fillTimer.elapsed() / 1000.0);
+                    kLines + kCurrentLines, kWares, ready);
 
         TInquiryPriceMgr mgr;
         int rows = 0, withPrevious = 0;

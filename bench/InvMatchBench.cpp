@@ -126,12 +126,9 @@ int main(int argc, char *argv[])
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     bool slow = false;
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !filled())
-            fill();
+        const double ready = FillIfMissing(fresh, filled, fill);
         std::printf("%s: an invoice of %d lines, %d other arrival lines (filled in %.1f s)\n", engine, kLines,
-                    kOtherLines, fillTimer.elapsed() / 1000.0);
+                    kOtherLines, ready);
         TInvMatchRules rules;
         rules.Percent = 1;
         rules.Days = 30;

@@ -144,12 +144,9 @@ int main(int argc, char *argv[])
     CurOperator.LoginId = S("sa");
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !filled())
-            fill();
+        const double ready = FillIfMissing(fresh, filled, fill);
         std::printf("%s: %d suppliers, %d arrival lines, %d payments, %d other payables (filled in %.1f s)\n", engine,
-                    kSuppliers, kArrivals * kLinesPerArrival, kPayments, kOthers, fillTimer.elapsed() / 1000.0);
+                    kSuppliers, kArrivals * kLinesPerArrival, kPayments, kOthers, ready);
         std::printf("%-56s %10s %10s %8s\n", "payables (median of 3)", "wall ms", "CPU ms", "rows");
 
         int rows = 0, reports = 0;

@@ -106,13 +106,10 @@ int main(int argc, char *argv[])
     CurOperator.LoginId = S("sa");
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !filled())
-            fill();
+        const double ready = FillIfMissing(fresh, filled, fill);
         std::printf("%s: supplier 1 with %d movements among %d arrivals (ready in %.1f s)\n", engine,
                     kArrivals + kPayments + kShldouts + kPayments / 2, kArrivals + kOtherArrivals,
-                    fillTimer.elapsed() / 1000.0);
+                    ready);
         timeBook<TShldoutBook>("statement, two years", QDate(2025, 1, 1), QDate(2026, 12, 31));
         timeBook<TShldoutBook>("statement, one month", QDate(2026, 3, 1), QDate(2026, 3, 31));
         timeBook<TShldoutBookdl>("ledger, two years", QDate(2025, 1, 1), QDate(2026, 12, 31));

@@ -98,12 +98,9 @@ int main(int argc, char *argv[])
     CurOperator.LoginId = S("sa");
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !linesPresent())
-            fill();
+        const double ready = FillIfMissing(fresh, linesPresent, fill);
         std::printf("%s: %d arrival lines, %d goods (ready in %.1f s)\n", engine, kArrivalLines, kWares,
-                    fillTimer.elapsed() / 1000.0);
+                    ready);
         RBuyWhere all;
         RBuyWhere branch;
         branch.CataCode = S("2.");

@@ -110,12 +110,9 @@ int main(int argc, char *argv[])
     CurOperator.LoginId = S("sa");
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !present())
-            fill();
+        const double ready = FillIfMissing(fresh, present, fill);
         std::printf("%s: %d suppliers, %d arrival lines, %d order lines (ready in %.1f s)\n", engine, kSuppliers,
-                    kArrivalLines, kOrderLines, fillTimer.elapsed() / 1000.0);
+                    kArrivalLines, kOrderLines, ready);
         const bool pg = Database->Dialect() == TSqlDialect::Postgres;
         std::printf("%-30s %9s %9s %9s %9s %9s %7s\n", "best of 5, by turns", "wall ms", "CPU ms",
                     "bare ms", "bare CPU", "ours/bare", "rows");

@@ -131,12 +131,9 @@ int main(int argc, char *argv[])
     // An embedded file given on the command line is filled once and kept.
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool ok = RunOnBothEngines(kept, [&](const char *engine, bool fresh) {
-        QElapsedTimer fillTimer;
-        fillTimer.start();
-        if (fresh || !planLinesPresent())
-            fill();
+        const double ready = FillIfMissing(fresh, planLinesPresent, fill);
         std::printf("%s: %d plan lines, %d downstream lines (filled in %.1f s)\n", engine, kPlanLines,
-                    kAppLines + kOrderLines + kArrivalLines, fillTimer.elapsed() / 1000.0);
+                    kAppLines + kOrderLines + kArrivalLines, ready);
         int rows = 0, unfinishedRows = 0;
         const TTiming all = ours(QVariant(), rows);
         const TTiming unfinished = ours(QVariant(1), unfinishedRows);
